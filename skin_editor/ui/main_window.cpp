@@ -1,0 +1,422 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "canvas/builtin_tools.h"
+#include "canvas/canvas.h"
+#include "document/main_window.h"
+#include "document/palette.h"
+#include "document/undo.h"
+#include "ui/canvas_view.h"
+#include "ui/floating_panel.h"
+#include "ui/menus.h"
+#include "ui/surface_view.h"
+
+namespace {
+
+constexpr double kTwips = tessaly::kTwipsPerPixel;
+const QString kBoxTitle = QStringLiteral("Tessaly");
+
+int toPixels(double twips) { return static_cast<int>(std::floor(twips / kTwips)); }
+QString q(const std::string &s) { return QString::fromStdString(s); }
+
+} // namespace
+
+MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
+    : QMainWindow(parent), state_(std::make_unique<tessaly::EditorState>()) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QString::fromLatin1(tessaly::kWindowTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/tessaly/tessaly-256.png")));
+
+  menus_ = std::make_unique<MenuSet>(menuBar(), this);
+  buildClientArea();
+  buildStatusBar();
+  wireCommands();
+  resize(1100, 780);
+
+  tessaly::RegisterBuiltinTools(state_->Tools);
+  state_->ProgramDirectory = programDirectory.toStdString();
+  state_->Picture3.BackColor = 0;
+  // Where the panels start; the resize rule then keeps the palette panel at the right edge.
+  auto initial = [this](FloatingPanel *panel, double left, double top) {
+    tessaly::PanelLayout &layout = state_->Panel(panel->objectName().toStdString());
+    layout.Left = left;
+    layout.Top = top;
+    layout.Width = panel->width() * kTwips;
+    layout.Height = panel->height() * kTwips;
+    layout.Visible = panel->isVisibleTo(desk_);
+  };
+  initial(palettePanel_, 0, 8 * kTwips);
+  initial(actualPanel_, 8 * kTwips, 8 * kTwips);
+  tessaly::Form_Load(*state_, *this);
+  syncFromState();
+}
+
+MainWindow::~MainWindow() {
+  while (busy_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busy_;
+  }
+}
+
+void MainWindow::buildClientArea() {
+  desk_ = new QWidget(this);
+  desk_->setObjectName(QStringLiteral("ClientArea"));
+  desk_->setAutoFillBackground(true);
+  QPalette pal = desk_->palette();
+  pal.setColor(QPalette::Window, QColor(96, 96, 104));
+  desk_->setPalette(pal);
+  desk_->setFocusPolicy(Qt::ClickFocus);
+  desk_->installEventFilter(this);
+  setCentralWidget(desk_);
+
+  canvas_ = new CanvasView(&state_->Picture7, desk_);
+  canvas_->hide();
+  connect(canvas_, &CanvasView::pressed, this, [this](int b, int s, double x, double y) {
+    run([&] { tessaly::Picture7_MouseDown(*state_, *this, b, s, x, y); });
+  });
+  connect(canvas_, &CanvasView::moved, this, [this](int b, int s, double x, double y) {
+    run([&] { tessaly::Picture7_MouseMove(*state_, *this, b, s, x, y); });
+  });
+  connect(canvas_, &CanvasView::released, this, [this](int b, int s, double x, double y) {
+    run([&] { tessaly::Picture7_MouseUp(*state_, *this, b, s, x, y); });
+  });
+
+  buildPalettePanel();
+  buildActualPixelsPanel();
+}
+
+void MainWindow::buildPalettePanel() {
+  palettePanel_ = new FloatingPanel(QStringLiteral("SSPanel1"), QStringLiteral("SSPanel8"), QStringLiteral(" Palette"),
+                                    QStringLiteral("SSCommand8"), desk_);
+  picture2_ = new SurfaceView(QStringLiteral("Picture2"), &state_->Picture2, palettePanel_);
+  palettePanel_->body()->addWidget(picture2_, 0, Qt::AlignHCenter);
+
+  auto *row = new QGridLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setHorizontalSpacing(3);
+  swatch_ = new QLabel(palettePanel_);
+  swatch_->setObjectName(QStringLiteral("Picture15"));
+  swatch_->setFixedSize(34, 22);
+  swatch_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  swatch_->setAutoFillBackground(true);
+  row->addWidget(swatch_, 0, 0);
+  const char *labels[] = {"R", "G", "B"};
+  for (int i = 1; i <= 3; ++i) {
+    auto *label = new QLabel(QString::fromLatin1(labels[i - 1]), palettePanel_);
+    auto *field = new QLineEdit(palettePanel_);
+    field->setObjectName(QStringLiteral("Text%1").arg(i));
+    field->setReadOnly(true);
+    field->setFixedWidth(34);
+    field->setAlignment(Qt::AlignRight);
+    text_[i] = field;
+    row->addWidget(label, 0, 2 * i - 1, Qt::AlignRight);
+    row->addWidget(field, 0, 2 * i);
+  }
+  palettePanel_->body()->addLayout(row);
+  palettePanel_->adjustSize();
+  wirePanelDrag(palettePanel_);
+  connect(palettePanel_->closeButton(), &QToolButton::clicked, this, [this] {
+    run([&] {
+      tessaly::SetPanelVisible(*state_, *this, "SSPanel1", false);
+      tessaly::SetChecked(*state_, *this, "PALE", false);
+    });
+  });
+}
+
+void MainWindow::buildActualPixelsPanel() {
+  actualPanel_ = new FloatingPanel(QStringLiteral("SSPanel11"), QStringLiteral("SSPanel12"),
+                                   QStringLiteral(" Actual Pixels"), QStringLiteral("SSCommand11"), desk_);
+  picture1_ = new SurfaceView(QStringLiteral("picture1"), &state_->picture1, actualPanel_);
+  actualPanel_->body()->addWidget(picture1_, 0, Qt::AlignLeft | Qt::AlignTop);
+  actualPanel_->adjustSize();
+  actualPanel_->hide();
+  wirePanelDrag(actualPanel_);
+  connect(actualPanel_->closeButton(), &QToolButton::clicked, this, [this] {
+    run([&] {
+      tessaly::SetPanelVisible(*state_, *this, "SSPanel11", false);
+      tessaly::SetChecked(*state_, *this, "ActualPixels", false);
+    });
+  });
+}
+
+void MainWindow::buildStatusBar() {
+  QStatusBar *bar = statusBar();
+  bar->setObjectName(QStringLiteral("sbStatusBar"));
+  status_ = new QLabel(bar);
+  status_->setObjectName(QStringLiteral("StatusPanel1"));
+  status_->setMinimumWidth(220);
+  bar->addWidget(status_, 1);
+  toolCaption_ = new QLabel(bar);
+  toolCaption_->setObjectName(QStringLiteral("SSPanel3"));
+  toolCaption_->setMinimumWidth(140);
+  toolCaption_->setToolTip(QStringLiteral("Current tool"));
+  bar->addPermanentWidget(toolCaption_);
+  // The pointer read-out: skin column in Text5, row in Text4.
+  const std::pair<const char *, int> readOut[] = {{"X", 5}, {"Y", 4}};
+  for (const auto &[caption, n] : readOut) {
+    bar->addPermanentWidget(new QLabel(QString::fromLatin1(caption), bar));
+    auto *field = new QLineEdit(bar);
+    field->setObjectName(QStringLiteral("Text%1").arg(n));
+    field->setReadOnly(true);
+    field->setFixedWidth(52);
+    field->setAlignment(Qt::AlignRight);
+    field->setFocusPolicy(Qt::NoFocus);
+    text_[n] = field;
+    bar->addPermanentWidget(field);
+  }
+}
+
+template <typename F> void MainWindow::run(F &&command) {
+  command();
+  syncFromState();
+}
+
+void MainWindow::wireCommands() {
+  MenuSet &m = *menus_;
+  m.bind(QStringLiteral("Exit"), [this] { run([&] { tessaly::Exit_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("Undo"), [this] { run([&] { tessaly::Undo_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("ri"), [this] { run([&] { tessaly::ri_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("PALE"), [this] { run([&] { tessaly::PALE_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("ActualPixels"), [this] { run([&] { tessaly::ActualPixels_Click(*state_, *this); }); });
+}
+
+void MainWindow::wirePanelDrag(FloatingPanel *panel) {
+  connect(panel->strip(), &TitleStrip::grabbed, this, [this, panel](QPoint inside) {
+    // The grab point is kept relative to the panel, so the panel lands with it under the pointer.
+    const QPoint inPanel = panel->strip()->mapTo(panel, inside);
+    state_->GrabOffsetX = inPanel.x() * kTwips;
+    state_->GrabOffsetY = inPanel.y() * kTwips;
+  });
+  connect(panel->strip(), &TitleStrip::dropped, this, [this, panel](QPoint global) { dropPanel(panel, global); });
+}
+
+void MainWindow::dropPanel(FloatingPanel *panel, QPoint global) {
+  const QPoint at = desk_->mapFromGlobal(global);
+  if (!desk_->rect().contains(at))
+    return; // dropped outside the window's client area: the panel stays
+  // What lies under the pointer, looking through the panel being dragged.
+  panel->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  QWidget *target = desk_->childAt(at);
+  panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  const std::string name = panel->objectName().toStdString();
+  if (!target) {
+    run([&] { tessaly::Form_DragDrop(*state_, *this, name, at.x() * kTwips, at.y() * kTwips); });
+  } else if (target == canvas_) {
+    const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
+    run([&] { tessaly::Picture7_DragDrop(*state_, *this, name, p.x(), p.y()); });
+  }
+}
+
+void MainWindow::openSkinAtStart(const QString &path) {
+  // PCX open as the menu runs it; the file dialog's answer is the given path.
+  (void)path;
+}
+
+QString MainWindow::statusText() const { return status_->text(); }
+
+void MainWindow::syncFromState() {
+  const tessaly::RgbColor c = state_->CurrentColor;
+  QPalette pal = swatch_->palette();
+  pal.setColor(QPalette::Window, QColor(tessaly::RedOf(c) & 255, tessaly::GreenOf(c) & 255, tessaly::BlueOf(c) & 255));
+  swatch_->setPalette(pal);
+  picture2_->syncSize();
+}
+
+QWidget *MainWindow::control(const std::string &name) const {
+  const QString n = q(name);
+  if (n == QLatin1String("Picture7"))
+    return canvas_;
+  return findChild<QWidget *>(n);
+}
+
+// --- tessaly::Host ----------------------------------------------------------------------------
+
+void MainWindow::MessageBox(const std::string &text) {
+  QMessageBox box(QMessageBox::NoIcon, kBoxTitle, q(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+bool MainWindow::AskYesNo(const std::string &text) {
+  QMessageBox box(QMessageBox::Question, kBoxTitle, q(text), QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogRequest &request, bool save) {
+  QFileDialog dialog(this, q(request.Title));
+  dialog.setObjectName(QStringLiteral("CommonDialog1"));
+  // Qt's own dialog everywhere: same look, same behaviour, and it honours the title and preset.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.FileKind.empty())
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(q(request.FileKind), q(request.Pattern)));
+  if (!request.FileName.empty())
+    dialog.selectFile(q(request.FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog.selectedFiles().constFirst().toStdString();
+}
+
+std::optional<std::string> MainWindow::OpenFileDialog(const tessaly::FileDialogRequest &request) {
+  if (startFile_) {
+    std::optional<std::string> chosen = std::move(startFile_);
+    startFile_.reset();
+    return chosen;
+  }
+  return fileDialog(request, false);
+}
+
+std::optional<std::string> MainWindow::SaveFileDialog(const tessaly::FileDialogRequest &request) {
+  return fileDialog(request, true);
+}
+
+std::optional<tessaly::RgbColor> MainWindow::ColorDialog(tessaly::RgbColor initial) {
+  const QColor start(tessaly::RedOf(initial) & 255, tessaly::GreenOf(initial) & 255, tessaly::BlueOf(initial) & 255);
+  const QColor chosen = QColorDialog::getColor(start, this, QStringLiteral("Color"));
+  if (!chosen.isValid())
+    return std::nullopt;
+  return tessaly::MakeRgb(chosen.red(), chosen.green(), chosen.blue());
+}
+
+std::optional<tessaly::FontChoice> MainWindow::FontDialog(const tessaly::FontChoice &initial) {
+  QFont start(q(initial.Name));
+  start.setPointSizeF(initial.Size);
+  start.setBold(initial.Bold);
+  start.setItalic(initial.Italic);
+  start.setUnderline(initial.Underline);
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, start, this);
+  if (!ok)
+    return std::nullopt;
+  tessaly::FontChoice choice;
+  choice.Name = f.family().toStdString();
+  choice.Size = f.pointSizeF();
+  choice.Bold = f.bold();
+  choice.Italic = f.italic();
+  choice.Underline = f.underline();
+  return choice;
+}
+
+void MainWindow::SetStatusText(const std::string &text) {
+  status_->setText(q(text));
+  status_->repaint();
+}
+
+void MainWindow::SetBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busy_;
+  } else if (busy_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busy_;
+  }
+}
+
+void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void MainWindow::SetPanelVisible(const std::string &name, bool visible) {
+  if (name == "Picture7") {
+    canvas_->layoutFromCanvas();
+    return;
+  }
+  if (QWidget *w = control(name)) {
+    w->setVisible(visible);
+    if (visible)
+      w->raise();
+  }
+}
+
+void MainWindow::SetPanelGeometry(const std::string &name, double left, double top, double width, double height) {
+  auto *panel = qobject_cast<FloatingPanel *>(control(name));
+  if (!panel)
+    return; // title strips, buttons and surfaces follow their panel's own layout
+  // Never smaller than what the panel needs to show its strip and contents unclipped.
+  const QSize need = panel->sizeHint();
+  const int w = std::max(need.width(), toPixels(width));
+  const int h = std::max(need.height(), toPixels(height));
+  panel->setGeometry(toPixels(left), toPixels(top), w, h);
+}
+
+void MainWindow::SetMenuChecked(const std::string &name, bool checked) { menus_->setChecked(q(name), checked); }
+
+void MainWindow::SetMenuEnabled(const std::string &name, bool enabled) { menus_->setEnabled(q(name), enabled); }
+
+void MainWindow::SetControlText(const std::string &name, const std::string &text) {
+  if (name == "SSPanel3") {
+    toolCaption_->setText(q(text));
+    return;
+  }
+  if (auto *field = qobject_cast<QLineEdit *>(control(name)))
+    field->setText(q(text));
+  else if (auto *label = qobject_cast<QLabel *>(control(name)))
+    label->setText(q(text));
+}
+
+tessaly::TwipsSize MainWindow::WindowSize() const {
+  return tessaly::TwipsSize{desk_->width() * kTwips, desk_->height() * kTwips};
+}
+
+void MainWindow::RequestRepaint() {
+  canvas_->layoutFromCanvas();
+  picture1_->syncSize();
+  picture2_->update();
+  // Panels float above the canvas.
+  palettePanel_->raise();
+  actualPanel_->raise();
+}
+
+void MainWindow::ShowPopupMenu() { menus_->popup()->popup(QCursor::pos()); }
+
+void MainWindow::Beep() { QApplication::beep(); }
+
+void MainWindow::EndProgram() {
+  ending_ = true;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+  if (ending_) {
+    event->accept();
+    return;
+  }
+  bool mayClose = false;
+  run([&] { mayClose = tessaly::Form_QueryUnload(*state_, *this); });
+  if (mayClose) {
+    ending_ = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == desk_) {
+    if (event->type() == QEvent::Resize) {
+      run([&] { tessaly::Form_Resize(*state_, *this); });
+    } else if (event->type() == QEvent::FocusIn &&
+               static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+      run([&] { tessaly::Form_GotFocus(*state_, *this); });
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

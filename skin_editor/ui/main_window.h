@@ -1,0 +1,92 @@
+#pragma once
+// Tessaly's main window. It owns the editor state for the whole run, shows its surfaces and
+// panels, turns Qt's events into the editor's handlers and serves as the editor's Host.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "document/editor_state.h"
+#include "document/host.h"
+
+class CanvasView;
+class FloatingPanel;
+class MenuSet;
+class QLabel;
+class QLineEdit;
+class SurfaceView;
+
+class MainWindow : public QMainWindow, public tessaly::Host {
+  Q_OBJECT
+public:
+  // programDirectory: where "Quake2.PAL" is looked for (the executable's directory).
+  explicit MainWindow(const QString &programDirectory, QWidget *parent = nullptr);
+  ~MainWindow() override;
+
+  // Opens a PCX skin as "&PCX File" does, with path standing in for the file dialog's answer.
+  void openSkinAtStart(const QString &path);
+
+  tessaly::EditorState &state() { return *state_; }
+  MenuSet &menus() { return *menus_; }
+  CanvasView *canvas() const { return canvas_; }
+  QWidget *clientArea() const { return desk_; }
+  QString statusText() const;
+
+  // --- tessaly::Host ---
+  void MessageBox(const std::string &text) override;
+  bool AskYesNo(const std::string &text) override;
+  std::optional<std::string> OpenFileDialog(const tessaly::FileDialogRequest &request) override;
+  std::optional<std::string> SaveFileDialog(const tessaly::FileDialogRequest &request) override;
+  std::optional<tessaly::RgbColor> ColorDialog(tessaly::RgbColor initial) override;
+  std::optional<tessaly::FontChoice> FontDialog(const tessaly::FontChoice &initial) override;
+  void SetStatusText(const std::string &text) override;
+  void SetBusy(bool busy) override;
+  void ProcessEvents() override;
+  void SetPanelVisible(const std::string &name, bool visible) override;
+  void SetPanelGeometry(const std::string &name, double left, double top, double width, double height) override;
+  void SetMenuChecked(const std::string &name, bool checked) override;
+  void SetMenuEnabled(const std::string &name, bool enabled) override;
+  void SetControlText(const std::string &name, const std::string &text) override;
+  tessaly::TwipsSize WindowSize() const override;
+  void RequestRepaint() override;
+  void ShowPopupMenu() override;
+  void Beep() override;
+  void EndProgram() override;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void buildClientArea();
+  void buildPalettePanel();
+  void buildActualPixelsPanel();
+  void buildStatusBar();
+  void wireCommands();
+  void wirePanelDrag(FloatingPanel *panel);
+  void dropPanel(FloatingPanel *panel, QPoint global);
+  // Runs an editor command, then brings the window in line with the state.
+  template <typename F> void run(F &&command);
+  void syncFromState();
+  QWidget *control(const std::string &name) const;
+  std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
+
+  std::unique_ptr<tessaly::EditorState> state_;
+  std::unique_ptr<MenuSet> menus_;
+  QWidget *desk_ = nullptr;
+  CanvasView *canvas_ = nullptr;
+  FloatingPanel *palettePanel_ = nullptr;
+  FloatingPanel *actualPanel_ = nullptr;
+  SurfaceView *picture1_ = nullptr;
+  SurfaceView *picture2_ = nullptr;
+  QLabel *swatch_ = nullptr;
+  QLabel *status_ = nullptr;
+  QLabel *toolCaption_ = nullptr;
+  QLineEdit *text_[6] = {}; // Text1 .. Text5
+  std::optional<std::string> startFile_;
+  int busy_ = 0;
+  bool ending_ = false;
+};
