@@ -34,6 +34,8 @@ namespace {
 constexpr double kTwips = tessaly::kTwipsPerPixel;
 const QString kBoxTitle = QStringLiteral("Tessaly");
 
+constexpr int kStartCanvasSide = 256;
+
 int toPixels(double twips) { return static_cast<int>(std::floor(twips / kTwips)); }
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
@@ -54,6 +56,8 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   tessaly::RegisterBuiltinTools(state_->Tools);
   state_->ProgramDirectory = programDirectory.toStdString();
   state_->Picture3.BackColor = 0;
+  // The empty canvas an editor starts with: picture1's designed size, black.
+  state_->picture1.Resize(kStartCanvasSide, kStartCanvasSide, 0);
   // Where the panels start; the resize rule then keeps the palette panel at the right edge.
   auto initial = [this](FloatingPanel *panel, double left, double top) {
     tessaly::PanelLayout &layout = state_->Panel(panel->objectName().toStdString());
@@ -195,6 +199,14 @@ void MainWindow::wireCommands() {
   m.bind(QStringLiteral("Undo"), [this] { run([&] { tessaly::Undo_Click(*state_, *this); }); });
   m.bind(QStringLiteral("ri"), [this] { run([&] { tessaly::ri_Click(*state_, *this); }); });
   m.bind(QStringLiteral("PALE"), [this] { run([&] { tessaly::PALE_Click(*state_, *this); }); });
+  auto zoomTool = [this] {
+    run([&] {
+      state_->CurrentTool = tessaly::ToolMode::Zoom;
+      SetControlText("SSPanel3", "Zoom");
+    });
+  };
+  m.bind(QStringLiteral("mZoom"), zoomTool);
+  m.bind(QStringLiteral("zPop"), zoomTool);
   m.bind(QStringLiteral("ActualPixels"), [this] { run([&] { tessaly::ActualPixels_Click(*state_, *this); }); });
 }
 
@@ -357,6 +369,11 @@ void MainWindow::SetPanelGeometry(const std::string &name, double left, double t
   panel->setGeometry(toPixels(left), toPixels(top), w, h);
 }
 
+void MainWindow::MovePanel(const std::string &name, double left, double top) {
+  if (auto *panel = qobject_cast<FloatingPanel *>(control(name)))
+    panel->move(toPixels(left), toPixels(top));
+}
+
 void MainWindow::SetMenuChecked(const std::string &name, bool checked) { menus_->setChecked(q(name), checked); }
 
 void MainWindow::SetMenuEnabled(const std::string &name, bool enabled) { menus_->setEnabled(q(name), enabled); }
@@ -392,6 +409,15 @@ void MainWindow::Beep() { QApplication::beep(); }
 void MainWindow::EndProgram() {
   ending_ = true;
   close();
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    // The canvas is first placed in the middle of the client area.
+    run([&] { tessaly::frmCenter(*state_, *this); });
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

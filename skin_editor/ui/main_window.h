@@ -47,6 +47,7 @@ public:
   void ProcessEvents() override;
   void SetPanelVisible(const std::string &name, bool visible) override;
   void SetPanelGeometry(const std::string &name, double left, double top, double width, double height) override;
+  void MovePanel(const std::string &name, double left, double top) override;
   void SetMenuChecked(const std::string &name, bool checked) override;
   void SetMenuEnabled(const std::string &name, bool enabled) override;
   void SetControlText(const std::string &name, const std::string &text) override;
@@ -58,6 +59,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -89,4 +91,5 @@ private:
   std::optional<std::string> startFile_;
   int busy_ = 0;
   bool ending_ = false;
+  bool shown_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 namespace fixtures {
@@ -172,7 +173,7 @@ ModalAnswerer::Answer ModalAnswerer::chooseFile(const QString &path) {
     if (!dialog)
       return;
     dialog->selectFile(path);
-    dialog->accept();
+    QMetaObject::invokeMethod(dialog, "accept");
   };
 }
 

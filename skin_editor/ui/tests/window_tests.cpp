@@ -1,0 +1,220 @@
+// The real main window, driven with QTest's mouse and key functions on the offscreen platform.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fixtures.h"
+#include "ui/canvas_view.h"
+#include "ui/floating_panel.h"
+#include "ui/main_window.h"
+#include "ui/menus.h"
+
+using fixtures::ModalAnswerer;
+
+namespace {
+
+// A program directory of its own for every test, with or without a "Quake2.PAL".
+struct Program {
+  QTemporaryDir dir;
+  explicit Program(bool withPalette = true) {
+    if (withPalette)
+      fixtures::writePalette(dir.filePath(QStringLiteral("Quake2.PAL")));
+  }
+  QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+std::unique_ptr<MainWindow> openWindow(const Program &program) {
+  auto window = std::make_unique<MainWindow>(program.dir.path());
+  window->resize(1000, 700);
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  return window;
+}
+
+QWidget *child(MainWindow &w, const char *name) { return w.findChild<QWidget *>(QString::fromLatin1(name)); }
+
+QString text(MainWindow &w, const char *name) {
+  if (auto *field = w.findChild<QLineEdit *>(QString::fromLatin1(name)))
+    return field->text();
+  if (auto *label = w.findChild<QLabel *>(QString::fromLatin1(name)))
+    return label->text();
+  return QStringLiteral("<no control>");
+}
+
+// The colour Qt shows at a point of a widget.
+QColor shownAt(QWidget *widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+
+} // namespace
+
+TEST(WindowStartUp, WithoutPaletteStillOpensQuietly) {
+  Program program(false);
+  ModalAnswerer boxes;
+  auto w = openWindow(program);
+
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->statusText(), QStringLiteral("Ready..."));
+  EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(child(*w, "SSPanel1")->isVisible());
+}
+
+TEST(WindowLayout, PalettePanelKeepsItsDistanceFromTheRightEdgeOnResize) {
+  Program program;
+  auto w = openWindow(program);
+  for (const QSize size : {QSize(1000, 700), QSize(1300, 820), QSize(820, 640)}) {
+    w->resize(size);
+    QApplication::processEvents();
+    QWidget *desk = w->clientArea();
+    // 3275 twips at 15 twips per pixel are 218.3 pixels; the panel's left edge is the pixel below.
+    EXPECT_EQ(child(*w, "SSPanel1")->x(), desk->width() - 219) << size.width();
+  }
+}
+
+TEST(WindowExit, CloseAsksAndNoKeepsTheWindow) {
+  Program program;
+  auto w = openWindow(program);
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    w->close();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Exit Tessaly?")});
+    EXPECT_TRUE(w->isVisible());
+  }
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+    w->close();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Exit Tessaly?")});
+    EXPECT_FALSE(w->isVisible());
+  }
+}
+
+TEST(WindowExit, ExitMenuAsksTheSameQuestion) {
+  Program program;
+  auto w = openWindow(program);
+  QAction *exit = w->menus().action(QStringLiteral("Exit"));
+  ASSERT_TRUE(exit && exit->isEnabled());
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    exit->trigger();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Exit Tessaly?")});
+    EXPECT_TRUE(w->isVisible());
+  }
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+  exit->trigger();
+  EXPECT_FALSE(w->isVisible());
+  // Yes ends at once: no second question from the close that follows.
+  EXPECT_EQ(boxes.seen().size(), 1);
+}
+
+TEST(WindowCanvas, PressBeforeALoadSaysImageNotLoaded) {
+  Program program;
+  auto w = openWindow(program);
+  CanvasView *canvas = w->canvas();
+  ASSERT_TRUE(canvas->isVisible());
+  const std::vector<std::int16_t> before = w->state().UndoIndex;
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
+  EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Image not loaded.")});
+  EXPECT_EQ(w->state().UndoIndex, before);
+  EXPECT_EQ(w->state().ZoomFactor, 1);
+}
+
+TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
+  Program program;
+  auto w = openWindow(program);
+  struct Case {
+    const char *name;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"Exit", true},    {"Undo", true},     {"ri", true},       {"PALE", true},   {"ActualPixels", true},
+      {"mZoom", true},   {"zPop", true},     {"Eye", false},     {"pEdit", false}, {"Blur", false},
+      {"Pbrush", false}, {"p", false},       {"About", false},   {"ePop", false},  {"shPop", false},
+      {"ToolBar", false}, {"fil", false},    {"bcolor", false},  {"ia", false},
+  };
+  for (const Case &c : cases) {
+    QAction *a = w->menus().action(QString::fromLatin1(c.name));
+    ASSERT_NE(a, nullptr) << c.name;
+    EXPECT_EQ(a->isEnabled(), c.enabled) << c.name;
+  }
+}
+
+TEST(WindowMenus, ShortcutsReachTheirCommands) {
+  Program program;
+  auto w = openWindow(program);
+  w->activateWindow();
+  QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(w->state().CurrentTool, tessaly::ToolMode::Zoom);
+  EXPECT_EQ(text(*w, "SSPanel3"), QStringLiteral("Zoom"));
+}
+
+TEST(WindowPanels, PaletteAndActualPixelsToggleWithTheirMenuItemsAndCloseButtons) {
+  Program program;
+  auto w = openWindow(program);
+  QWidget *palette = child(*w, "SSPanel1");
+  QWidget *actual = child(*w, "SSPanel11");
+  QAction *pale = w->menus().action(QStringLiteral("PALE"));
+  QAction *ap = w->menus().action(QStringLiteral("ActualPixels"));
+
+  pale->trigger();
+  EXPECT_FALSE(palette->isVisible());
+  EXPECT_FALSE(pale->isChecked());
+  pale->trigger();
+  EXPECT_TRUE(palette->isVisible());
+  EXPECT_TRUE(pale->isChecked());
+  QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("SSCommand8")), Qt::LeftButton);
+  EXPECT_FALSE(palette->isVisible());
+  EXPECT_FALSE(pale->isChecked());
+
+  EXPECT_FALSE(actual->isVisible());
+  ap->trigger();
+  EXPECT_TRUE(actual->isVisible());
+  EXPECT_TRUE(ap->isChecked());
+  ap->trigger();
+  EXPECT_FALSE(actual->isVisible());
+  EXPECT_FALSE(ap->isChecked());
+  ap->trigger();
+  QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("SSCommand11")), Qt::LeftButton);
+  EXPECT_FALSE(actual->isVisible());
+  EXPECT_FALSE(ap->isChecked());
+}
+
+TEST(WindowPanels, DraggedByItsTitleStripThePaletteLandsWithTheGrabPointUnderThePointer) {
+  Program program;
+  auto w = openWindow(program);
+  QWidget *panel = child(*w, "SSPanel1");
+  QWidget *strip = child(*w, "SSPanel8");
+  const QPoint grab(30, 6);
+  const QPoint grabInPanel = strip->mapTo(panel, grab);
+  // Drop over the empty client area, and then over the canvas.
+  const QPoint targets[] = {QPoint(120, 400), w->canvas()->geometry().center()};
+  for (const QPoint &target : targets) {
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint release = strip->mapFrom(w->clientArea(), target);
+    QTest::mouseMove(strip, release);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, release);
+    EXPECT_EQ(panel->pos(), target - grabInPanel);
+  }
+  // Released outside the client area (over the menu bar) the panel stays.
+  const QPoint before = panel->pos();
+  QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grab);
+  const QPoint overMenu = strip->mapFromGlobal(w->menuBar()->mapToGlobal(QPoint(300, 5)));
+  QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, overMenu);
+  EXPECT_EQ(panel->pos(), before);
+}
