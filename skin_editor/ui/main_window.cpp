@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -24,6 +25,9 @@
 #include "document/main_window.h"
 #include "document/palette.h"
 #include "document/undo.h"
+#include "formats/palette_files.h"
+#include "formats/pcx.h"
+#include "model/wireframe.h"
 #include "ui/canvas_view.h"
 #include "ui/floating_panel.h"
 #include "ui/menus.h"
@@ -54,6 +58,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   resize(1100, 780);
 
   tessaly::RegisterBuiltinTools(state_->Tools);
+  tessaly::Install_Model_Hooks(*state_);
   state_->ProgramDirectory = programDirectory.toStdString();
   state_->Picture3.BackColor = 0;
   // The empty canvas an editor starts with: picture1's designed size, black.
@@ -195,6 +200,18 @@ template <typename F> void MainWindow::run(F &&command) {
 
 void MainWindow::wireCommands() {
   MenuSet &m = *menus_;
+  m.bind(QStringLiteral("pcxIm"), [this] { run([&] { tessaly::pcxIm_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("ACT"), [this] { run([&] { tessaly::ACT_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("PAL2"), [this] { run([&] { tessaly::PAL2_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("ex"), [this] { run([&] { tessaly::ex_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("SKas"), [this] { run([&] { tessaly::SKas_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("NewSkin"), [this] { run([&] { tessaly::NewSkin_Click(*state_, *this); }); });
+  auto wireFrame = [this] { run([&] { tessaly::wF_Click(*state_, *this); }); };
+  m.bind(QStringLiteral("wF"), wireFrame);
+  m.bind(QStringLiteral("wiPop"), wireFrame);
+  m.bind(QStringLiteral("UCW"), [this] { run([&] { tessaly::UCW_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("wFc"), [this] { run([&] { tessaly::wFc_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("ma"), [this] { run([&] { tessaly::ma_Click(*state_, *this); }); });
   m.bind(QStringLiteral("Exit"), [this] { run([&] { tessaly::Exit_Click(*state_, *this); }); });
   m.bind(QStringLiteral("Undo"), [this] { run([&] { tessaly::Undo_Click(*state_, *this); }); });
   m.bind(QStringLiteral("ri"), [this] { run([&] { tessaly::ri_Click(*state_, *this); }); });
@@ -238,8 +255,8 @@ void MainWindow::dropPanel(FloatingPanel *panel, QPoint global) {
 }
 
 void MainWindow::openSkinAtStart(const QString &path) {
-  // PCX open as the menu runs it; the file dialog's answer is the given path.
-  (void)path;
+  const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
+  run([&] { tessaly::Open_PCX_File(*state_, *this, file); });
 }
 
 QString MainWindow::statusText() const { return status_->text(); }
@@ -290,11 +307,6 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
 }
 
 std::optional<std::string> MainWindow::OpenFileDialog(const tessaly::FileDialogRequest &request) {
-  if (startFile_) {
-    std::optional<std::string> chosen = std::move(startFile_);
-    startFile_.reset();
-    return chosen;
-  }
   return fileDialog(request, false);
 }
 
@@ -362,7 +374,12 @@ void MainWindow::SetPanelGeometry(const std::string &name, double left, double t
   auto *panel = qobject_cast<FloatingPanel *>(control(name));
   if (!panel)
     return; // title strips, buttons and surfaces follow their panel's own layout
-  // Never smaller than what the panel needs to show its strip and contents unclipped.
+  // Never smaller than what the panel needs to show its strip and contents unclipped; the
+  // surfaces may just have changed size.
+  picture1_->syncSize();
+  picture2_->syncSize();
+  if (panel->layout())
+    panel->layout()->activate();
   const QSize need = panel->sizeHint();
   const int w = std::max(need.width(), toPixels(width));
   const int h = std::max(need.height(), toPixels(height));

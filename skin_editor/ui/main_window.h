@@ -88,7 +88,6 @@ private:
   QLabel *status_ = nullptr;
   QLabel *toolCaption_ = nullptr;
   QLineEdit *text_[6] = {}; // Text1 .. Text5
-  std::optional<std::string> startFile_;
   int busy_ = 0;
   bool ending_ = false;
   bool shown_ = false;

@@ -218,3 +218,25 @@ TEST(WindowPanels, DraggedByItsTitleStripThePaletteLandsWithTheGrabPointUnderThe
   QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, overMenu);
   EXPECT_EQ(panel->pos(), before);
 }
+
+TEST(WindowCanvas, RightPressOpensThePopUpUnlessTheZoomToolIsChosen) {
+  Program program;
+  auto w = openWindow(program);
+  CanvasView *canvas = w->canvas();
+  QMenu *pop = w->menus().popup();
+  ASSERT_EQ(pop->objectName(), QStringLiteral("Pop"));
+
+  // No tool chosen yet: the right button opens the pop-up, and no "Image not loaded." box.
+  ModalAnswerer boxes;
+  QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, canvas->rect().center());
+  EXPECT_TRUE(pop->isVisible());
+  pop->hide();
+  QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, canvas->rect().center());
+
+  // With the zoom tool the right press is a zoom-out click, which needs a skin.
+  w->menus().action(QStringLiteral("mZoom"))->trigger();
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+  QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, canvas->rect().center());
+  EXPECT_FALSE(pop->isVisible());
+  EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Image not loaded.")});
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the real editor: starts build/bin/tessaly under Xvfb on a
+# generated sample skin, zooms in, lays a generated model's wireframe over it and saves what the
+# screen shows into docs/screenshots/ (ImageMagick's import).
+#
+# usage: skin_editor/ui/screenshots.sh [path/to/tessaly]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+tessaly=$(realpath "${1:-$root/build/bin/tessaly}")
+out=$root/docs/screenshots
+[ -x "$tessaly" ] || { echo "no editor at $tessaly: build it first" >&2; exit 1; }
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+# Everything below runs inside the virtual screen.
+if [ -z "${TESSALY_SHOTS_DISPLAY:-}" ]; then
+  TESSALY_SHOTS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$tessaly"
+fi
+
+python=
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then python=$candidate; break; fi
+done
+[ -n "$python" ] || { echo "python3 with Pillow is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$python" "$root/skin_editor/ui/make_sample_skin.py" "$root/skin_editor/data/Quake2.PAL" \
+  "$work/sample.pcx" "$work/sample.md2"
+mkdir -p "$out"
+
+settle() { sleep "${1:-0.8}"; }
+shot() { import -window root "$out/$1"; echo "wrote $out/$1"; }
+
+"$tessaly" "$work/sample.pcx" &
+pid=$!
+win=
+for _ in $(seq 50); do
+  win=$(xdotool search --name '^Tessaly - 256 Color' 2>/dev/null | head -1) && [ -n "$win" ] && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "the editor's window did not appear" >&2; exit 1; }
+# No window manager here: give the window the whole screen ourselves.
+xdotool windowmove "$win" 0 0 windowsize "$win" 1280 800
+settle 1.5
+# "Import Palette From Skin?": the default button is Yes.
+shot tessaly-question.png
+xdotool key --clearmodifiers Return
+settle
+xdotool windowfocus "$win" 2>/dev/null || true
+shot tessaly-skin.png
+
+# Two left clicks with the zoom tool on the middle of the canvas, which is centred in the window.
+read -r cx cy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print int(w/2), int(h/2)}')
+xdotool mousemove --window "$win" "$cx" "$cy" click 1
+settle
+xdotool mousemove --window "$win" "$cx" "$cy" click 1
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-zoom.png
+
+# View > Wire Frame (Ctrl+W) asks for the model; type its path into the file dialog.
+xdotool key --clearmodifiers ctrl+w
+settle 1.2
+xdotool type --delay 5 "$work/sample.md2"
+xdotool key Return
+settle 1.2
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-wireframe.png
