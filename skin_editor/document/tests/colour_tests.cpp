@@ -146,6 +146,21 @@ TEST(TempColorCheck, CacheAgreesWithTheScanAndFollowsPaletteChanges) {
   EXPECT_EQ(Match(s, probe).index, ReferenceMatch(s.SkinPalette, probe));
 }
 
+TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
+  EditorState s;
+  std::mt19937 rng(1);
+  for (int n = 0; n < 256; ++n)
+    Store_Palette_Entry(s, n, 0, 0, static_cast<int>(rng() & 255), static_cast<int>(rng() & 255),
+                        static_cast<int>(rng() & 255));
+  ColourMatchCache small(64);
+  for (int i = 0; i < 3000; ++i) {
+    const RgbColor c = static_cast<RgbColor>(rng() & 0xFFFFFF);
+    ASSERT_EQ(small.Lookup(s.SkinPalette, c), ReferenceMatch(s.SkinPalette, c));
+    ASSERT_EQ(small.Lookup(s.SkinPalette, c), ReferenceMatch(s.SkinPalette, c));
+    ASSERT_LE(small.Colours(), 32u);
+  }
+}
+
 TEST(RgbColorCommand, SplitsTheCurrentColourAndShowsIt) {
   EditorState s;
   testing::ScriptedHost host;
