@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -172,7 +173,13 @@ ModalAnswerer::Answer ModalAnswerer::chooseFile(const QString &path) {
     auto *dialog = qobject_cast<QFileDialog *>(w);
     if (!dialog)
       return;
-    dialog->selectFile(path);
+    // As a user types the path into the file name field and presses Open.
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+      dialog->reject();
+      return;
+    }
+    name->setText(path);
     QMetaObject::invokeMethod(dialog, "accept");
   };
 }

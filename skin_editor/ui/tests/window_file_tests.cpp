@@ -1,0 +1,259 @@
+// The window's file flows end to end: real dialogs and boxes answered as a user would, real files
+// written by the tests, and what the canvas then shows on screen.
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fixtures.h"
+#include "ui/canvas_view.h"
+#include "ui/main_window.h"
+#include "ui/menus.h"
+
+using fixtures::ModalAnswerer;
+
+namespace {
+
+constexpr int kW = 40, kH = 30;
+// Index of skin pixel (x, y) in the test skin; 192 and up need a count byte in the file.
+int skinIndex(int x, int y) { return (x * 5 + y * 11) % 256; }
+QColor paletteColour(int n) { return QColor(n, 255 - n, (n * 7) % 256); }
+
+struct Session {
+  QTemporaryDir dir;
+  std::unique_ptr<MainWindow> w;
+  QString skin;
+
+  Session() {
+    fixtures::writePalette(dir.filePath(QStringLiteral("Quake2.PAL")));
+    skin = dir.filePath(QStringLiteral("skin.pcx"));
+    fixtures::writePcx(skin, kW, kH, skinIndex);
+    w = std::make_unique<MainWindow>(dir.path());
+    w->resize(1000, 700);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  }
+
+  // Opens the test skin as the command line does, answering the palette question.
+  void openSkin(bool paletteFromSkin = true) {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(paletteFromSkin ? QStringLiteral("&Yes") : QStringLiteral("&No")));
+    w->openSkinAtStart(skin);
+    ASSERT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Import Palette From Skin?")});
+  }
+
+  CanvasView *canvas() const { return w->canvas(); }
+  QImage shown() const { return canvas()->grab().toImage(); }
+  // The colour the canvas shows at canvas position (cx, cy) (which must be on screen).
+  QColor at(int cx, int cy) const {
+    const QPoint origin = canvas()->canvasOrigin() - canvas()->pos();
+    return shown().pixelColor(origin + QPoint(cx, cy));
+  }
+  QPoint canvasCentreOnScreen() const { return canvas()->rect().center(); }
+  QString field(const char *name) const { return w->findChild<QLineEdit *>(QString::fromLatin1(name))->text(); }
+};
+
+void expectCentred(const Session &s) {
+  const QRect desk = s.w->clientArea()->rect();
+  const QRect whole(s.canvas()->canvasOrigin(), QSize(s.w->state().Picture7.Width(), s.w->state().Picture7.Height()));
+  EXPECT_LE(std::abs(whole.center().x() - desk.center().x()), 1);
+  EXPECT_LE(std::abs(whole.center().y() - desk.center().y()), 1);
+}
+
+} // namespace
+
+TEST(WindowOpen, SkinNamedAtStartIsShownCentredAtActualSize) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  EXPECT_EQ(w.statusText(), QStringLiteral("Ready..."));
+  EXPECT_EQ(w.state().SkinWidth, kW);
+  EXPECT_TRUE(s.canvas()->isVisible());
+  // Three rows more than the file's image, as every PCX load holds.
+  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  expectCentred(s);
+  EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("SSPanel11"))->isVisible());
+  EXPECT_TRUE(w.menus().checked(QStringLiteral("ActualPixels")));
+  EXPECT_EQ(w.state().CurrentTool, tessaly::ToolMode::Zoom);
+  for (const QPoint p : {QPoint(3, 3), QPoint(20, 7), QPoint(39, 29), QPoint(38, 17)})
+    EXPECT_EQ(s.at(p.x(), p.y()), paletteColour(skinIndex(p.x(), p.y()))) << p.x() << "," << p.y();
+  // The actual-size picture shows the same pixels.
+  const QImage actual = w.findChild<QWidget *>(QStringLiteral("picture1"))->grab().toImage();
+  EXPECT_EQ(actual.pixelColor(20, 7), paletteColour(skinIndex(20, 7)));
+}
+
+TEST(WindowOpen, MenuOpenShowsTheSkinDialogThenTheQuestion) {
+  Session s;
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(s.skin));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+  s.w->menus().action(QStringLiteral("pcxIm"))->trigger();
+  EXPECT_EQ(boxes.seen(), (QStringList{QStringLiteral("file|Load Quake 2 PCX Skin Image|Quake 2 Skins (*.PCX)"),
+                                       QStringLiteral("Tessaly|Import Palette From Skin?")}));
+  EXPECT_EQ(s.w->state().ImageState, 2);
+  EXPECT_EQ(s.at(20, 7), paletteColour(skinIndex(20, 7)));
+}
+
+TEST(WindowOpen, AFileThatIsNotASkinGivesTheLoadMessage) {
+  Session s;
+  const QString bad = s.dir.filePath(QStringLiteral("short.pcx"));
+  {
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PCX?", 4);
+  }
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+  s.w->openSkinAtStart(bad);
+  ASSERT_FALSE(boxes.seen().isEmpty());
+  EXPECT_EQ(boxes.seen().last(),
+            QStringLiteral("Tessaly|There was a problem loading the file. Check the filename and/or format."));
+  EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
+}
+
+TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
+  EXPECT_EQ(w.state().ZoomFactor, 2);
+  EXPECT_EQ(s.canvas()->size(), QSize(2 * kW, 2 * (kH + 3)));
+  expectCentred(s);
+  // Each skin pixel is now a 2 x 2 block.
+  for (const QPoint p : {QPoint(20, 7), QPoint(5, 25)}) {
+    EXPECT_EQ(s.at(2 * p.x(), 2 * p.y()), paletteColour(skinIndex(p.x(), p.y())));
+    EXPECT_EQ(s.at(2 * p.x() + 1, 2 * p.y() + 1), paletteColour(skinIndex(p.x(), p.y())));
+  }
+  QTest::mouseClick(s.canvas(), Qt::RightButton, Qt::NoModifier, s.canvasCentreOnScreen());
+  EXPECT_EQ(w.state().ZoomFactor, 1);
+  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  expectCentred(s);
+}
+
+TEST(WindowZoom, ACanvasLargerThanTheWindowIsShownOnlyWhereItIsVisible) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  for (int i = 0; i < 6; ++i) // zoom 64: the canvas is 2560 x 2112 pixels
+    QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
+  ASSERT_EQ(w.state().ZoomFactor, 64);
+  EXPECT_EQ(w.state().Picture7.Width(), 64 * kW);
+  // The widget covers the client area and no more.
+  EXPECT_EQ(s.canvas()->geometry(), w.clientArea()->rect());
+  expectCentred(s);
+  // What shows at the middle of the window is the skin pixel under it.
+  const QPoint middle = s.canvas()->rect().center();
+  const QPointF c = s.canvas()->toCanvas(QPointF(middle));
+  const int x = static_cast<int>(c.x()) / 64, y = static_cast<int>(c.y()) / 64;
+  EXPECT_EQ(s.shown().pixelColor(middle), paletteColour(skinIndex(x, y)));
+}
+
+TEST(WindowCanvas, ShiftDragPansAndTheReadOutFollowsThePointer) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  const QPoint before = s.canvas()->canvasOrigin();
+  const double leftTwips = w.state().Picture7.Left;
+  const QPoint grab(10, 10);
+  QTest::mousePress(s.canvas(), Qt::LeftButton, Qt::ShiftModifier, grab);
+  // QTest's moves carry no modifier keys; this one is sent as the window system sends it.
+  const QPointF to(grab + QPoint(10, 4));
+  QMouseEvent move(QEvent::MouseMove, to, s.canvas()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::ShiftModifier);
+  QApplication::sendEvent(s.canvas(), &move);
+  QTest::mouseRelease(s.canvas(), Qt::LeftButton, Qt::ShiftModifier, grab + QPoint(10, 4));
+  EXPECT_EQ(w.state().Picture7.Left, leftTwips + 150);
+  EXPECT_EQ(s.canvas()->canvasOrigin(), before + QPoint(10, 4));
+  EXPECT_EQ(w.state().ZoomFactor, 1);
+
+  // Moving with no button held only updates the read-out (skin column and row).
+  QTest::mouseMove(s.canvas(), QPoint(17, 9));
+  const QPointF c = s.canvas()->toCanvas(QPointF(17, 9));
+  EXPECT_EQ(s.field("Text5"), QString::number(static_cast<int>(c.x())));
+  EXPECT_EQ(s.field("Text4"), QString::number(static_cast<int>(c.y())));
+  EXPECT_EQ(w.state().ZoomFactor, 1);
+}
+
+TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
+  Session s;
+  s.openSkin();
+  const QString target = s.dir.filePath(QStringLiteral("saved"));
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(target));
+  s.w->menus().action(QStringLiteral("ex"))->trigger();
+  ASSERT_EQ(boxes.seen(), QStringList{QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)")});
+  EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
+
+  QFile saved(target + QStringLiteral(".PCX"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  QFile source(s.skin);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray original = source.readAll();
+  // The header as opened; every pixel of the image as in the file, then the three extra rows of 0.
+  const qsizetype pixels = original.size() - 128 - 769;
+  ASSERT_EQ(bytes.size(), original.size() + 3 * kW);
+  EXPECT_EQ(bytes.left(128 + pixels), original.left(128 + pixels));
+  EXPECT_EQ(bytes.mid(128 + pixels, 3 * kW), QByteArray(3 * kW, '\0'));
+  EXPECT_EQ(bytes.right(769), original.right(769));
+}
+
+TEST(WindowWireframe, ShownThenHiddenOnTheCanvasWithoutAskingAgain) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  const QString model = s.dir.filePath(QStringLiteral("model.md2"));
+  // One triangle whose top edge runs along skin row 4 from column 4 to 30.
+  fixtures::writeMd2(model, kW, kH, {{4, 4}, {30, 4}, {4, 24}}, {{0, 1, 2}});
+  const QColor wire(15, 0, 0);
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(model));
+    w.menus().action(QStringLiteral("wF"))->trigger();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("file|Import Base MD2 Wireframe.|Quake 2 Model Files (*.MD2)")});
+  }
+  EXPECT_TRUE(w.menus().checked(QStringLiteral("wF")));
+  EXPECT_TRUE(w.menus().checked(QStringLiteral("wiPop")));
+  EXPECT_EQ(s.at(17, 4), wire);
+  EXPECT_EQ(s.at(17, 10), paletteColour(skinIndex(17, 10)));
+
+  ModalAnswerer none;
+  w.menus().action(QStringLiteral("wF"))->trigger();
+  EXPECT_FALSE(w.menus().checked(QStringLiteral("wF")));
+  EXPECT_EQ(s.at(17, 4), paletteColour(skinIndex(17, 4)));
+  w.menus().action(QStringLiteral("wiPop"))->trigger();
+  EXPECT_TRUE(w.menus().checked(QStringLiteral("wF")));
+  EXPECT_EQ(s.at(17, 4), wire);
+  EXPECT_TRUE(none.seen().isEmpty()) << none.seen().join(QLatin1Char('\n')).toStdString();
+
+  // Zoomed in, the overlay scales with the canvas.
+  QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
+  EXPECT_EQ(s.at(34, 8), wire);
+}
+
+TEST(WindowNewSkin, NewSkinFromAModelShowsItsOutlineAndTheAdvice) {
+  Session s;
+  const QString model = s.dir.filePath(QStringLiteral("model.md2"));
+  fixtures::writeMd2(model, 64, 48, {{4, 4}, {60, 4}, {4, 40}}, {{0, 1, 2}});
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(model));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+  s.w->menus().action(QStringLiteral("NewSkin"))->trigger();
+  ASSERT_EQ(boxes.seen().size(), 2);
+  EXPECT_EQ(boxes.seen()[0], QStringLiteral("file|New Skin From Base MD2 Wireframe.|Quake 2 Model Files (*.MD2)"));
+  EXPECT_TRUE(boxes.seen()[1].startsWith(QStringLiteral("Tessaly|Tessaly Recommends that you now save")));
+  EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready"));
+  EXPECT_EQ(s.canvas()->size(), QSize(64, 48));
+  expectCentred(s);
+  EXPECT_EQ(s.at(30, 4), QColor(255, 255, 255));
+  EXPECT_EQ(s.at(30, 20), QColor(0, 0, 0));
+}
