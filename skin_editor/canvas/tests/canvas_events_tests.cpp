@@ -243,6 +243,29 @@ TEST_F(Canvas, ReleaseRedrawsTheWireframeOnlyWhileItIsShown) {
   EXPECT_EQ(frames, 1);
 }
 
+TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
+  Load(32, 32);
+  Zoom_Step(s, host, true);
+  Zoom_Step(s, host, true);  // zoom 4
+  s.WireST = {{2, 2}, {20, 2}, {2, 20}};
+  s.WireTris = {{0, 1, 2}};
+  s.MdlNumTris = 1;
+  s.WireLoaded = 1;
+  s.WireVisible = kWireShown;
+  s.WireColor = 15;
+  Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.Picture7.Point(8, 8), 15);    // A at (2, 2) x 4
+  EXPECT_EQ(s.Picture7.Point(50, 8), 15);   // on A-B
+  EXPECT_EQ(s.Picture7.Point(8, 60), 15);   // on C-A
+  EXPECT_EQ(s.Picture7.Point(9, 9), s.picture1.Pixel(2, 2));  // inside: the picture
+  EXPECT_EQ(s.SkinIndex, [&] {
+    EditorState ref;
+    testing::GreyPalette(ref);
+    testing::PutSkin(ref, 32, 32, [](int x, int y) { return (x + y) % 256; });
+    return ref.SkinIndex;
+  }());  // the overlay is never part of the skin
+}
+
 TEST_F(Canvas, ActualPixelsTogglesThePanel) {
   ActualPixels_Click(s, host);
   EXPECT_TRUE(host.PanelVisible["SSPanel11"]);

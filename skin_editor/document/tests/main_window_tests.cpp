@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
 #include "canvas/canvas.h"
 #include "document/main_window.h"
 #include "document/tests/fake_host.h"
@@ -38,6 +41,43 @@ TEST(StartUp, SetsTheFirstValuesAndShowsReady) {
   EXPECT_EQ(s.Picture7.Height(), 30);
   EXPECT_GE(host.EventPumps, 1);
   EXPECT_TRUE(host.Messages.empty());
+}
+
+TEST(StartUp, LoadsQuakePaletteFromTheProgramDirectoryAndTheHeaderTemplate) {
+  EditorState s;
+  testing::ScriptedHost host;
+  s.ProgramDirectory = testing::ProgramDirectory();
+  Form_Load(s, host);
+  std::ifstream in(s.PaletteFile, std::ios::binary);
+  std::vector<unsigned char> pal((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(pal.size(), 768u);
+  const PaletteTable& table = s.SkinPalette;
+  for (int n : {0, 17, 128, 255}) {
+    EXPECT_EQ(table[n].R, pal[3 * n]);
+    EXPECT_EQ(table[n].B, pal[3 * n + 2]);
+    EXPECT_EQ(table[n].Index, n);
+  }
+  EXPECT_EQ(table[17].CellX, 11);
+  EXPECT_EQ(table[17].CellY, 11);
+  EXPECT_EQ(s.Picture2.Pixel(11 + 5, 11 + 5), MakeRgb(pal[51], pal[52], pal[53]));
+  // The header template: a 284 x 195 image, version 5.
+  EXPECT_EQ(s.PcxHeader[0], 10);
+  EXPECT_EQ(s.PcxHeader[1], 5);
+  EXPECT_EQ(s.PcxHeader[8], 27);
+  EXPECT_EQ(s.PcxHeader[9], 1);
+  EXPECT_TRUE(host.Messages.empty());
+}
+
+TEST(StartUp, WithoutQuakePaletteStillStartsSilently) {
+  EditorState s;
+  testing::ScriptedHost host;
+  s.ProgramDirectory = testing::TempDir("nopal").string();
+  Form_Load(s, host);
+  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_TRUE(host.Questions.empty());
+  EXPECT_EQ(host.LastStatus(), "Ready...");
+  EXPECT_EQ(s.ImageState, kNoImage);
+  EXPECT_EQ(s.PcxHeader[0], 10);  // the later steps still ran
 }
 
 TEST(StartUp, MenuChecksStartAsTheMenusShowThem) {
