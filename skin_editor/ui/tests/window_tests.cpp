@@ -59,6 +59,23 @@ QColor shownAt(QWidget *widget, QPoint at) { return widget->grab().toImage().pix
 
 } // namespace
 
+TEST(WindowStartUp, WithPaletteShowsItsCellsAndTheStartState) {
+  Program program;
+  ModalAnswerer boxes;
+  auto w = openWindow(program);
+
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Tessaly - 256 Color Pixel Editor - Version Beta - Build 033"));
+  EXPECT_EQ(w->statusText(), QStringLiteral("Ready..."));
+  EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join(QLatin1Char('\n')).toStdString();
+  // Entry 17 of the palette file is (17, 238, 119); its square starts at (11, 11).
+  QWidget *picture2 = child(*w, "Picture2");
+  ASSERT_NE(picture2, nullptr);
+  EXPECT_EQ(shownAt(picture2, QPoint(15, 15)), QColor(17, 238, 119));
+  EXPECT_EQ(shownAt(picture2, QPoint(2, 2)), QColor(0, 255, 0));
+  EXPECT_TRUE(w->menus().checked(QStringLiteral("PALE")));
+  EXPECT_EQ(w->state().ImageState, 1);
+}
+
 TEST(WindowStartUp, WithoutPaletteStillOpensQuietly) {
   Program program(false);
   ModalAnswerer boxes;
