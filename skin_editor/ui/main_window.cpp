@@ -51,6 +51,10 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   setWindowTitle(QString::fromLatin1(tessaly::kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/tessaly/tessaly-256.png")));
 
+  // The palette display: 16 squares of 11 pixels across, 17 rows (two spare entries), on black.
+  state_->Picture2.BackColor = 0;
+  state_->Picture2.Resize(16 * 11, 17 * 11, state_->Picture2.BackColor);
+
   menus_ = std::make_unique<MenuSet>(menuBar(), this);
   buildClientArea();
   buildStatusBar();
