@@ -220,6 +220,7 @@ void MainWindow::wireCommands() {
   m.bind(QStringLiteral("Undo"), [this] { run([&] { tessaly::Undo_Click(*state_, *this); }); });
   m.bind(QStringLiteral("ri"), [this] { run([&] { tessaly::ri_Click(*state_, *this); }); });
   m.bind(QStringLiteral("PALE"), [this] { run([&] { tessaly::PALE_Click(*state_, *this); }); });
+  // Tools menu "&Zoom" and the pop-up's "Zoom": the zoom tool, captioned "Zoom".
   auto zoomTool = [this] {
     run([&] {
       state_->CurrentTool = tessaly::ToolMode::Zoom;

@@ -85,6 +85,8 @@ TEST(WindowStartUp, WithoutPaletteStillOpensQuietly) {
   EXPECT_EQ(w->statusText(), QStringLiteral("Ready..."));
   EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(child(*w, "SSPanel1")->isVisible());
+  // No palette was read: the display shows no squares.
+  EXPECT_EQ(shownAt(child(*w, "Picture2"), QPoint(15, 15)), QColor(0, 0, 0));
 }
 
 TEST(WindowLayout, PalettePanelKeepsItsDistanceFromTheRightEdgeOnResize) {
