@@ -10,6 +10,7 @@
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <unordered_set>
 
 namespace bundlex {
 namespace {
@@ -170,11 +171,11 @@ private:
     // or end up pointing in front of it. Such an archive is refused before the first write.
     void check_replaced_members() const
     {
-        for (std::size_t k = 0; k < names_.size(); ++k) {
-            if (std::find(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(k),
-                          names_[k]) != names_.begin() + static_cast<std::ptrdiff_t>(k))
-                continue;  // later copies of a name replace the newly added member
-            const std::optional<std::size_t> found = find_last(names_[k]);
+        std::unordered_set<std::string_view> seen;
+        for (const std::string& name : names_) {
+            if (!seen.insert(name).second)
+                continue;  // a name given again replaces the member added for it just before
+            const std::optional<std::size_t> found = find_last(name);
             if (!found)
                 continue;
             const PakEntry& cut = entries_[*found];
