@@ -26,6 +26,9 @@ if [ ! -x "$build/bin/bundlex" ] || [ ! -x "$build/bin/bundlex_block_bench" ]; t
 fi
 bundlex=$build/bin/bundlex
 block_bench=$build/bin/bundlex_block_bench
+# The same two, quoted for the command lines that hyperfine hands to the shell.
+bundlex_cmd=$(printf %q "$bundlex")
+block_bench_cmd=$(printf %q "$block_bench")
 
 work=$(mktemp -d -t bundlex-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -51,7 +54,7 @@ echo
 echo "== bundlex against a plain copy of the same bytes"
 hyperfine --warmup 1 --runs "$runs" --prepare "$prepare_both" \
   --export-markdown side_by_side.md \
-  -n "bundlex (replace first member)" "$bundlex work.pak data/m000.bin" \
+  -n "bundlex (replace first member)" "$bundlex_cmd work.pak data/m000.bin" \
   -n "dd (copy of the tail, same bytes)" "$dd_copy"
 
 # The result must be the archive with the member replaced: the others moved down, the new one last.
@@ -80,7 +83,7 @@ echo "== block sizes"
 hyperfine --warmup 1 --runs "$runs" --prepare "$prepare" \
   --export-markdown block_sizes.md \
   -L block 8192,65536,262144,1048576,4194304 \
-  -n "block {block}" "$block_bench {block} work.pak data/m000.bin"
+  -n "block {block}" "$block_bench_cmd {block} work.pak data/m000.bin"
 
 peak_rss() {
   eval "$prepare"
