@@ -178,8 +178,8 @@ private:
             if (!seen.insert(name).second)
                 continue;  // a name given again replaces the member added for it just before
             const std::optional<std::size_t> found = find_last(name);
-            if (!found)
-                continue;
+            if (!found || entries_[*found].length == 0)
+                continue;  // nothing to cut out
             const PakEntry& cut = entries_[*found];
             const std::int64_t begin = cut.offset;
             const std::int64_t end = begin + cut.length;

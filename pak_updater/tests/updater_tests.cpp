@@ -421,6 +421,23 @@ TEST(BadArchiveTest, MembersSharingDataAreKeptWhenNotReplaced)
               header_bytes(23, 192) + "datadata" + "new" + entries + entry_bytes("m.txt", 20, 3));
 }
 
+// Cutting out an empty member moves nothing, so it may lie inside another member's data.
+TEST(BadArchiveTest, AnEmptyMemberInsideAnotherCanBeReplaced)
+{
+    ScratchDir dir;
+    ScopedChdir cd(dir.path());
+    write_bytes("a.pak", header_bytes(20, 128) + "datadata" + entry_bytes("one", 12, 8) +
+                             entry_bytes("m.txt", 14, 0));
+    write_bytes("m.txt", "new");
+
+    const RunResult r = run_core({"a.pak", "m.txt"}, 8192);
+
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, updating("a.pak") + removing("m.txt") + adding("m.txt"));
+    EXPECT_EQ(read_bytes("a.pak"), header_bytes(23, 128) + "datadata" + "new" +
+                                       entry_bytes("one", 12, 8) + entry_bytes("m.txt", 20, 3));
+}
+
 TEST(PassOverTest, AFileThatCannotBeOpenedIsPassedOverWithOneWarning)
 {
     ScratchDir dir;
