@@ -70,6 +70,17 @@ std::int64_t PosixFile::size() const
     return st.st_size;
 }
 
+std::optional<std::int64_t> PosixFile::size_of_other_file(const std::string& path) const
+{
+    struct stat own {};
+    struct stat other {};
+    if (::fstat(fd_, &own) != 0 || ::stat(path.c_str(), &other) != 0 || !S_ISREG(other.st_mode))
+        return std::nullopt;
+    if (own.st_dev == other.st_dev && own.st_ino == other.st_ino)
+        return std::nullopt;
+    return other.st_size;
+}
+
 std::int64_t PosixFile::read_at(void* buffer, std::size_t count, std::int64_t offset) const
 {
     auto* p = static_cast<unsigned char*>(buffer);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace bundlex {
@@ -30,6 +31,10 @@ public:
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     std::int64_t size() const;  // -1 on failure
+
+    // The size of the regular file at `path`, unless it is missing, not a regular file, or this
+    // very file under another name.
+    std::optional<std::int64_t> size_of_other_file(const std::string& path) const;
 
     // Reads up to `count` bytes at `offset`, retrying short reads until `count` bytes or the end
     // of the file. Returns the number read, or -1 on a read error.

@@ -10,6 +10,8 @@
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace bundlex {
 namespace {
@@ -62,6 +64,7 @@ public:
         read_directory();
         make_member_names();
         check_replaced_members();
+        check_final_size();
         buffer_ = std::make_unique<unsigned char[]>(block_size_);
 
         // While the update runs the archive carries no valid header, so that an interrupted run
@@ -170,13 +173,13 @@ private:
     // or end up pointing in front of it. Such an archive is refused before the first write.
     void check_replaced_members() const
     {
-        for (std::size_t k = 0; k < names_.size(); ++k) {
-            if (std::find(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(k),
-                          names_[k]) != names_.begin() + static_cast<std::ptrdiff_t>(k))
-                continue;  // later copies of a name replace the newly added member
-            const std::optional<std::size_t> found = find_last(names_[k]);
-            if (!found)
-                continue;
+        std::unordered_set<std::string_view> seen;
+        for (const std::string& name : names_) {
+            if (!seen.insert(name).second)
+                continue;  // a name given again replaces the member added for it just before
+            const std::optional<std::size_t> found = find_last(name);
+            if (!found || entries_[*found].length == 0)
+                continue;  // nothing to cut out
             const PakEntry& cut = entries_[*found];
             const std::int64_t begin = cut.offset;
             const std::int64_t end = begin + cut.length;
@@ -191,6 +194,34 @@ private:
                     throw Failure{kFormatError};
             }
         }
+    }
+
+    // The format's offsets are signed 32-bit, so the archive cannot grow past 2 GiB. Where the
+    // files' sizes show that it would, the update is refused before the first write; the copy
+    // checks again for files that grow meanwhile or do not tell their size. The estimate is an
+    // upper bound: cutting a member out lowers the end of the data by at least its length.
+    void check_final_size() const
+    {
+        std::int64_t end = data_end();
+        auto count = static_cast<std::int64_t>(entries_.size());
+        std::unordered_map<std::string_view, std::int64_t> added;  // name -> size put in for it
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            const std::optional<std::int64_t> size = archive_.size_of_other_file(files_[i]);
+            if (!size)
+                continue;  // passed over when its turn comes
+            if (const auto it = added.find(names_[i]); it != added.end()) {
+                end -= it->second;
+                --count;
+            } else if (const std::optional<std::size_t> found = find_last(names_[i])) {
+                end -= entries_[*found].length;
+                --count;
+            }
+            end += *size;
+            ++count;
+            added[names_[i]] = *size;
+        }
+        if (end + count * static_cast<std::int64_t>(kEntrySize) > kMaxOffset)
+            throw Failure{kTooLargeError};
     }
 
     std::int64_t data_end() const

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,7 +136,16 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
     ScratchDir capture;
     const std::string out_path = capture / "stdout";
     const std::string err_path = capture / "stderr";
-    const std::string program = BUNDLEX_PROGRAM;
+    std::string program = BUNDLEX_PROGRAM;
+    if (options.as_unprivileged_user && ::geteuid() == 0) {
+        // The build tree may lie where that user cannot reach; a copy beside the captured output
+        // can always be run.
+        ::chmod(capture.path().c_str(), 0755);
+        const std::string copy = capture / "bundlex";
+        std::filesystem::copy_file(program, copy);
+        ::chmod(copy.c_str(), 0755);
+        program = copy;
+    }
 
     std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());

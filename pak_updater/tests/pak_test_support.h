@@ -69,7 +69,7 @@ RunResult run_core(const std::vector<std::string>& args, std::size_t block_size)
 struct SpawnOptions {
     std::string working_dir;          // empty: the test's own
     std::int64_t file_size_limit = -1;  // RLIMIT_FSIZE for the child, -1 for none
-    bool as_unprivileged_user = false;  // when root, run as uid/gid 65534
+    bool as_unprivileged_user = false;  // when root, run a copy of it as uid/gid 65534
 };
 
 // Runs the bundlex executable with `args` and collects its exit code and output.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -420,6 +421,23 @@ TEST(BadArchiveTest, MembersSharingDataAreKeptWhenNotReplaced)
               header_bytes(23, 192) + "datadata" + "new" + entries + entry_bytes("m.txt", 20, 3));
 }
 
+// Cutting out an empty member moves nothing, so it may lie inside another member's data.
+TEST(BadArchiveTest, AnEmptyMemberInsideAnotherCanBeReplaced)
+{
+    ScratchDir dir;
+    ScopedChdir cd(dir.path());
+    write_bytes("a.pak", header_bytes(20, 128) + "datadata" + entry_bytes("one", 12, 8) +
+                             entry_bytes("m.txt", 14, 0));
+    write_bytes("m.txt", "new");
+
+    const RunResult r = run_core({"a.pak", "m.txt"}, 8192);
+
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, updating("a.pak") + removing("m.txt") + adding("m.txt"));
+    EXPECT_EQ(read_bytes("a.pak"), header_bytes(23, 128) + "datadata" + "new" +
+                                       entry_bytes("one", 12, 8) + entry_bytes("m.txt", 20, 3));
+}
+
 TEST(PassOverTest, AFileThatCannotBeOpenedIsPassedOverWithOneWarning)
 {
     ScratchDir dir;
@@ -509,42 +527,113 @@ TEST(FailureTest, AReadErrorWhileCopyingIsAnError)
     EXPECT_EQ(read_prefix("a.pak", 12), std::string(12, '\0'));
 }
 
-// An archive of just under 2 GiB, held sparse: the member is a hole.
+// Archives of just under 2 GiB, held sparse: the one member is a hole.
 class LargeArchiveTest : public ::testing::Test {
 protected:
-    static constexpr std::int32_t kMember = 0x7FFFFFFF - 12 - 64 - 100;
-    static constexpr std::int32_t kDirOffset = 12 + kMember;
+    static constexpr std::int64_t kLimit = 0x7FFFFFFF;
 
-    void SetUp() override
+    void SetUp() override { cd_ = std::make_unique<ScopedChdir>(dir_.path()); }
+
+    // An archive whose data ends `room` bytes before the directory of one more entry would
+    // reach the 2 GiB limit.
+    static void make_archive(std::int64_t room)
     {
-        cd_ = std::make_unique<ScopedChdir>(dir_.path());
-        const std::string head = header_bytes(kDirOffset, 64);
-        const std::string entry = entry_bytes("big.bin", 12, kMember);
+        const auto dir_offset = static_cast<std::int32_t>(kLimit - 128 - room);
+        const std::string head = header_bytes(dir_offset, 64);
+        const std::string entry = entry_bytes("big.bin", 12, dir_offset - 12);
         const int fd = ::open("a.pak", O_RDWR | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), 12);
-        ASSERT_EQ(::pwrite(fd, entry.data(), entry.size(), kDirOffset), 64);
+        ASSERT_EQ(::pwrite(fd, entry.data(), entry.size(), dir_offset), 64);
         ::close(fd);
+    }
+
+    static std::string tail(std::size_t count)
+    {
+        std::ifstream in("a.pak", std::ios::binary);
+        in.seekg(-static_cast<std::streamoff>(count), std::ios::end);
+        std::string bytes(count, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(count));
+        return bytes;
     }
 
     ScratchDir dir_;
     std::unique_ptr<ScopedChdir> cd_;
 };
 
-TEST_F(LargeArchiveTest, AnArchiveCannotGrowPastTwoGibibytes)
+TEST_F(LargeArchiveTest, AnArchiveMayGrowToExactlyTheLimit)
 {
-    // 30 more bytes still fit with the second entry; 200 more do not.
+    make_archive(30);
     write_bytes("fits.bin", std::string(30, 'f'));
-    write_bytes("too_big.bin", std::string(200, 'x'));
 
-    RunResult r = run_core({"a.pak", "fits.bin"}, kDefaultBlockSize);
+    const RunResult r = run_core({"a.pak", "fits.bin"}, kDefaultBlockSize);
+
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, updating("a.pak") + adding("fits.bin"));
-    EXPECT_EQ(std::filesystem::file_size("a.pak"), 0x7FFFFFFFu - 100 + 30 + 64);
+    EXPECT_EQ(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit));
+    EXPECT_EQ(read_prefix("a.pak", 12), header_bytes(static_cast<std::int32_t>(kLimit - 128), 128));
+    EXPECT_EQ(tail(158), std::string(30, 'f') +
+                             entry_bytes("big.bin", 12, static_cast<std::int32_t>(kLimit - 158 - 12)) +
+                             entry_bytes("fits.bin", static_cast<std::int32_t>(kLimit - 158), 30));
+}
 
-    r = run_core({"a.pak", "too_big.bin"}, kDefaultBlockSize);
+struct LimitCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::size_t>> files;
+    bool fits;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.label; }
+
+class SizeLimitTest : public LargeArchiveTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// With 30 bytes of room, the files' sizes decide before the first write whether the update fits;
+// a member that is replaced no longer counts.
+TEST_P(SizeLimitTest, IsCheckedBeforeTheFirstWrite)
+{
+    const LimitCase& c = GetParam();
+    make_archive(30);
+    const std::string head = read_prefix("a.pak", 12);
+    const std::string old_tail = tail(64);
+    std::vector<std::string> args{"a.pak"};
+    for (const auto& [name, size] : c.files) {
+        write_bytes(name, std::string(size, 'x'));
+        args.push_back(name);
+    }
+
+    const RunResult r = run_core(args, kDefaultBlockSize);
+
+    if (c.fits) {
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(read_prefix("a.pak", 4), "PACK");
+        EXPECT_LE(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit));
+    } else {
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, updating("a.pak") + error("archive too large (max. 2 GiB)"));
+        EXPECT_EQ(read_prefix("a.pak", 12), head);
+        EXPECT_EQ(tail(64), old_tail);
+        EXPECT_EQ(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit - 30 - 64));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Room30, SizeLimitTest,
+    ::testing::Values(LimitCase{"OneByteTooMany", {{"f.bin", 31}}, false},
+                      LimitCase{"ThreeFilesTooMany", {{"a", 10}, {"b", 10}, {"c", 11}}, false},
+                      LimitCase{"SecondCopyReplacesTheFirst", {{"part.bin", 20}, {"PART.BIN", 25}},
+                                true},
+                      LimitCase{"ReplacingTheBigMember", {{"big.bin", 1000}}, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A file under /proc reports a size of 0 but reads as more: the copy itself stops at the limit.
+TEST_F(LargeArchiveTest, TheCopyStopsAtTheLimitWhenTheSizeWasNotKnown)
+{
+    make_archive(0);
+
+    const RunResult r = run_core({"a.pak", "/proc/self/status"}, kDefaultBlockSize);
+
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, updating("a.pak") + adding("too_big.bin") +
+    EXPECT_EQ(r.out, updating("a.pak") + adding("/proc/self/status") +
                          error("archive too large (max. 2 GiB)"));
     EXPECT_EQ(read_prefix("a.pak", 12), std::string(12, '\0'));
 }
