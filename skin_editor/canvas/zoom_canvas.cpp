@@ -1,0 +1,282 @@
+#include "canvas/zoom_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaly {
+
+namespace {
+
+int ClampSide(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, kMaxCanvasSide)); }
+
+int InnerFromTwips(double twips) {
+  double px = std::floor(twips / kTwipsPerPixel + 1e-9);
+  if (!(px > 0)) return 0;
+  return ClampSide(static_cast<std::int64_t>(std::min(px, 1e12)));
+}
+
+std::int64_t FloorToInt64(double v) {
+  if (!(v > -1e15)) return -1;  // NaN or far off: outside
+  if (v > 1e15) return static_cast<std::int64_t>(1e15);
+  return static_cast<std::int64_t>(std::floor(v));
+}
+
+}  // namespace
+
+void ZoomCanvas::SetInnerSize(int width, int height) {
+  width_ = ClampSide(width);
+  height_ = ClampSide(height);
+  outer_width_ = width_ * kTwipsPerPixel;
+  outer_height_ = height_ * kTwipsPerPixel;
+  Rebuild();
+}
+
+void ZoomCanvas::SetOuterSize(double width_twips, double height_twips) {
+  width_ = InnerFromTwips(width_twips);
+  height_ = InnerFromTwips(height_twips);
+  outer_width_ = std::min(width_twips, kMaxCanvasSide * kTwipsPerPixel);
+  outer_height_ = std::min(height_twips, kMaxCanvasSide * kTwipsPerPixel);
+  Rebuild();
+}
+
+void ZoomCanvas::Rebuild() {
+  cols_ = std::clamp((width_ + kMinCellSide - 1) / kMinCellSide, 1, kGridCells);
+  rows_ = std::clamp((height_ + kMinCellSide - 1) / kMinCellSide, 1, kGridCells);
+  cell_w_ = std::max(1, (width_ + cols_ - 1) / cols_);
+  cell_h_ = std::max(1, (height_ + rows_ - 1) / rows_);
+  DropOverlay();
+}
+
+void ZoomCanvas::DropOverlay() {
+  figures_.clear();
+  cells_.assign(static_cast<std::size_t>(cols_) * rows_, {});
+}
+
+void ZoomCanvas::Repaint() {
+  shows_picture_ = true;
+  DropOverlay();
+}
+
+void ZoomCanvas::Clear() {
+  shows_picture_ = false;
+  DropOverlay();
+}
+
+std::uint32_t ZoomCanvas::BaseWord(int x, int y) const {
+  const int sw = source_ ? source_->Width() : 0, sh = source_ ? source_->Height() : 0;
+  if (!shows_picture_ || sw <= 0 || sh <= 0) return EditSurface::Word(BackColor);
+  const int sx = static_cast<int>(static_cast<std::int64_t>(x) * sw / width_);
+  const int sy = static_cast<int>(static_cast<std::int64_t>(y) * sh / height_);
+  return EditSurface::Word(source_->Pixel(sx, sy));
+}
+
+bool ZoomCanvas::Covers(const Figure& f, std::int64_t x, std::int64_t y) {
+  switch (f.kind) {
+    case Kind::Line:
+      return LineRaster{f.x1, f.y1, f.x2, f.y2}.Covers(x, y);
+    case Kind::Outline:
+      return x >= f.x1 && x <= f.x2 && y >= f.y1 && y <= f.y2 && (x == f.x1 || x == f.x2 || y == f.y1 || y == f.y2);
+    case Kind::Filled:
+      return x >= f.x1 && x <= f.x2 && y >= f.y1 && y <= f.y2;
+  }
+  return false;
+}
+
+void ZoomCanvas::Apply(const Figure& f, std::uint32_t& word) {
+  if (f.mode == DrawMode::Copy)
+    word = f.colour | 0xFF000000u;
+  else
+    word ^= f.colour;
+}
+
+RgbColor ZoomCanvas::Point(double x, double y) const {
+  const std::int64_t ix = FloorToInt64(x), iy = FloorToInt64(y);
+  if (ix < 0 || iy < 0 || ix >= width_ || iy >= height_) return kNoPixel;
+  std::uint32_t word = BaseWord(static_cast<int>(ix), static_cast<int>(iy));
+  const auto& cell = cells_[static_cast<std::size_t>(iy / cell_h_) * cols_ + static_cast<std::size_t>(ix / cell_w_)];
+  for (std::uint32_t id : cell) {
+    const Figure& f = figures_[id];
+    if (Covers(f, ix, iy)) Apply(f, word);
+  }
+  return static_cast<RgbColor>(word & 0xFFFFFFu);
+}
+
+void ZoomCanvas::IndexCellRange(std::uint32_t id, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                                std::int64_t y2) {
+  // Clip to the inner area; a range wholly outside adds nothing.
+  x1 = std::max<std::int64_t>(x1, 0);
+  y1 = std::max<std::int64_t>(y1, 0);
+  x2 = std::min<std::int64_t>(x2, width_ - 1);
+  y2 = std::min<std::int64_t>(y2, height_ - 1);
+  if (x1 > x2 || y1 > y2) return;
+  for (std::int64_t cy = y1 / cell_h_; cy <= y2 / cell_h_; ++cy)
+    for (std::int64_t cx = x1 / cell_w_; cx <= x2 / cell_w_; ++cx) {
+      auto& cell = cells_[static_cast<std::size_t>(cy) * cols_ + static_cast<std::size_t>(cx)];
+      if (cell.empty() || cell.back() != id) cell.push_back(id);
+    }
+}
+
+void ZoomCanvas::AddFigure(const Figure& f) {
+  // Drawing the same inverted figure twice restores the pixels: cancel the pair instead of keeping
+  // both (rubber bands are redrawn this way at every move).
+  if (f.mode == DrawMode::Invert && !figures_.empty()) {
+    const Figure& last = figures_.back();
+    if (last.mode == DrawMode::Invert && last.kind == f.kind && last.colour == f.colour && last.x1 == f.x1 &&
+        last.y1 == f.y1 && last.x2 == f.x2 && last.y2 == f.y2) {
+      const std::uint32_t id = static_cast<std::uint32_t>(figures_.size() - 1);
+      for (auto& cell : cells_)
+        if (!cell.empty() && cell.back() == id) cell.pop_back();
+      figures_.pop_back();
+      return;
+    }
+  }
+  if ((f.colour == 0 && f.mode == DrawMode::Invert) || width_ == 0 || height_ == 0) return;  // changes nothing
+  const std::int64_t bx1 = std::min(f.x1, f.x2), bx2 = std::max(f.x1, f.x2);
+  const std::int64_t by1 = std::min(f.y1, f.y2), by2 = std::max(f.y1, f.y2);
+  if (bx2 < 0 || by2 < 0 || bx1 >= width_ || by1 >= height_) return;  // never visible, never read
+  if (figures_.size() >= 0xFFFFFFFFu) return;
+  const std::uint32_t id = static_cast<std::uint32_t>(figures_.size());
+  figures_.push_back(f);
+  switch (f.kind) {
+    case Kind::Filled:
+      IndexCellRange(id, bx1, by1, bx2, by2);
+      break;
+    case Kind::Outline:
+      IndexCellRange(id, bx1, by1, bx2, by1);
+      IndexCellRange(id, bx1, by2, bx2, by2);
+      IndexCellRange(id, bx1, by1, bx1, by2);
+      IndexCellRange(id, bx2, by1, bx2, by2);
+      break;
+    case Kind::Line: {
+      const LineRaster line{f.x1, f.y1, f.x2, f.y2};
+      const bool mx = line.MajorX();
+      const std::int64_t lo = mx ? bx1 : by1, hi = mx ? bx2 : by2;
+      const std::int64_t extent = mx ? width_ : height_;
+      const std::int64_t step = mx ? cell_w_ : cell_h_;
+      const std::int64_t clo = std::max<std::int64_t>(lo, 0), chi = std::min<std::int64_t>(hi, extent - 1);
+      // Walk the cell columns (or rows) along the major axis; within each the minor coordinate runs
+      // monotonically between its values at the two ends.
+      for (std::int64_t a = clo; a <= chi;) {
+        const std::int64_t b = std::min(chi, (a / step + 1) * step - 1);
+        const std::int64_t m1 = line.MinorAt(a), m2 = line.MinorAt(b);
+        if (mx)
+          IndexCellRange(id, a, std::min(m1, m2), b, std::max(m1, m2));
+        else
+          IndexCellRange(id, std::min(m1, m2), a, std::max(m1, m2), b);
+        a = b + 1;
+      }
+      break;
+    }
+  }
+}
+
+void ZoomCanvas::PSet(int x, int y, RgbColor c) { FilledBox(x, y, x, y, c); }
+
+void ZoomCanvas::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, RgbColor c) {
+  AddFigure({Kind::Line, Mode, static_cast<std::uint32_t>(c) & 0xFFFFFFu, x1, y1, x2, y2});
+}
+
+void ZoomCanvas::Box(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, RgbColor c) {
+  AddFigure({Kind::Outline, Mode, static_cast<std::uint32_t>(c) & 0xFFFFFFu, std::min(x1, x2), std::min(y1, y2),
+             std::max(x1, x2), std::max(y1, y2)});
+}
+
+void ZoomCanvas::FilledBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, RgbColor c) {
+  AddFigure({Kind::Filled, Mode, static_cast<std::uint32_t>(c) & 0xFFFFFFu, std::min(x1, x2), std::min(y1, y2),
+             std::max(x1, x2), std::max(y1, y2)});
+}
+
+void ZoomCanvas::DrawClipped(const Figure& f, int rx, int ry, int rw, int rh, std::uint32_t* dst,
+                             std::size_t stride_words) const {
+  // Clip rectangle: the requested rectangle within the inner area (canvas coordinates).
+  const std::int64_t cx1 = std::max(rx, 0), cy1 = std::max(ry, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(std::int64_t{rx} + rw, width_) - 1;
+  const std::int64_t cy2 = std::min<std::int64_t>(std::int64_t{ry} + rh, height_) - 1;
+  if (cx1 > cx2 || cy1 > cy2) return;
+  auto at = [&](std::int64_t x, std::int64_t y) -> std::uint32_t& {
+    return dst[static_cast<std::size_t>(y - ry) * stride_words + static_cast<std::size_t>(x - rx)];
+  };
+  auto span = [&](std::int64_t x1, std::int64_t x2, std::int64_t y) {
+    if (y < cy1 || y > cy2) return;
+    for (std::int64_t x = std::max(x1, cx1); x <= std::min(x2, cx2); ++x) Apply(f, at(x, y));
+  };
+  switch (f.kind) {
+    case Kind::Filled:
+      for (std::int64_t y = std::max(f.y1, cy1); y <= std::min(f.y2, cy2); ++y) span(f.x1, f.x2, y);
+      break;
+    case Kind::Outline:
+      span(f.x1, f.x2, f.y1);
+      if (f.y2 > f.y1) span(f.x1, f.x2, f.y2);
+      for (std::int64_t y = std::max(f.y1 + 1, cy1); y <= std::min(f.y2 - 1, cy2); ++y) {
+        if (f.x1 >= cx1 && f.x1 <= cx2) Apply(f, at(f.x1, y));
+        if (f.x2 > f.x1 && f.x2 >= cx1 && f.x2 <= cx2) Apply(f, at(f.x2, y));
+      }
+      break;
+    case Kind::Line: {
+      const LineRaster line{f.x1, f.y1, f.x2, f.y2};
+      if (line.MajorX()) {
+        for (std::int64_t x = std::max(std::min(f.x1, f.x2), cx1); x <= std::min(std::max(f.x1, f.x2), cx2); ++x) {
+          const std::int64_t y = line.MinorAt(x);
+          if (y >= cy1 && y <= cy2) Apply(f, at(x, y));
+        }
+      } else {
+        for (std::int64_t y = std::max(std::min(f.y1, f.y2), cy1); y <= std::min(std::max(f.y1, f.y2), cy2); ++y) {
+          const std::int64_t x = line.MinorAt(y);
+          if (x >= cx1 && x <= cx2) Apply(f, at(x, y));
+        }
+      }
+      break;
+    }
+  }
+}
+
+void ZoomCanvas::Render(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dst_stride_bytes) const {
+  if (w <= 0 || h <= 0 || dst == nullptr) return;
+  const std::size_t stride = dst_stride_bytes / 4;
+  const std::uint32_t back = EditSurface::Word(BackColor);
+  const int sw = source_ ? source_->Width() : 0, sh = source_ ? source_->Height() : 0;
+  const bool picture = shows_picture_ && sw > 0 && sh > 0;
+
+  // Source column of every destination column (-1: outside the canvas).
+  std::vector<int> column(static_cast<std::size_t>(w), -1);
+  for (int i = 0; i < w; ++i) {
+    const std::int64_t cx = std::int64_t{x} + i;
+    if (cx >= 0 && cx < width_) column[static_cast<std::size_t>(i)] = picture ? static_cast<int>(cx * sw / width_) : 0;
+  }
+  for (int j = 0; j < h; ++j) {
+    std::uint32_t* row = dst + static_cast<std::size_t>(j) * stride;
+    const std::int64_t cy = std::int64_t{y} + j;
+    if (cy < 0 || cy >= height_) {
+      std::fill(row, row + w, back);
+      continue;
+    }
+    if (!picture) {
+      std::fill(row, row + w, back);
+      continue;
+    }
+    const int sy = static_cast<int>(cy * sh / height_);
+    const std::uint32_t* src = source_->Bits() + static_cast<std::size_t>(sy) * sw;
+    for (int i = 0; i < w; ++i) {
+      const int c = column[static_cast<std::size_t>(i)];
+      row[i] = c < 0 ? back : src[c];
+    }
+  }
+
+  if (figures_.empty()) return;
+  // Figures of the cells the rectangle touches, each once, in drawing order.
+  const std::int64_t vx1 = std::max(x, 0), vy1 = std::max(y, 0);
+  const std::int64_t vx2 = std::min<std::int64_t>(std::int64_t{x} + w, width_) - 1;
+  const std::int64_t vy2 = std::min<std::int64_t>(std::int64_t{y} + h, height_) - 1;
+  if (vx1 > vx2 || vy1 > vy2) return;
+  std::vector<std::uint32_t> ids;
+  for (std::int64_t cy = vy1 / cell_h_; cy <= vy2 / cell_h_; ++cy)
+    for (std::int64_t cx = vx1 / cell_w_; cx <= vx2 / cell_w_; ++cx) {
+      const auto& cell = cells_[static_cast<std::size_t>(cy) * cols_ + static_cast<std::size_t>(cx)];
+      ids.insert(ids.end(), cell.begin(), cell.end());
+    }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (std::uint32_t id : ids) DrawClipped(figures_[id], x, y, w, h, dst, stride);
+}
+
+}  // namespace tessaly

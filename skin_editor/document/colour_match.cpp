@@ -1,0 +1,193 @@
+#include "document/colour_match.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "document/editor_state.h"
+#include "document/host.h"
+#include "document/palette.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr std::int64_t kStartDistance = 780;
+
+struct Target {
+  double r, g, b;
+};
+
+// The target components exactly as the matching derives them (also for values outside
+// 0..0xFFFFFF): red = value mod 256 (sign kept), green and blue by masking and dividing, rounded.
+Target TargetOf(RgbColor c) {
+  const std::int64_t v = c;
+  const std::int64_t masked_g = static_cast<std::int32_t>(static_cast<std::uint32_t>(c) & 0xFF00FF00u);
+  const std::int64_t masked_b = v & 0xFF0000;
+  return {static_cast<double>(v % 256), RoundHalfEven(masked_g / 256.0), RoundHalfEven(masked_b / 65536.0)};
+}
+
+// Entry number chosen for the target, -1 when none lies within the start distance.
+int Scan(const PaletteTable& palette, const Target& t) {
+  double best = kStartDistance;
+  int chosen = -1;
+  for (int n = 0; n < 256; ++n) {
+    const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
+    double d = std::fabs(e.R - t.r) + std::fabs(e.G - t.g) + std::fabs(e.B - t.b);
+    if (d == 0) return n;
+    if (d < best) {
+      best = d;
+      chosen = n;
+    }
+  }
+  return chosen;
+}
+
+}  // namespace
+
+RgbColor EntryColour(std::int32_t r, std::int32_t g, std::int32_t b) {
+  return MakeRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+}
+
+int ScanNearestEntry(const PaletteTable& palette, RgbColor colour) {
+  if (colour < 0 || colour > 0xFFFFFF) {
+    return Scan(palette, TargetOf(colour));
+  }
+  // Whole components: the same rule in integer arithmetic.
+  const std::int64_t r = colour & 255, g = (colour >> 8) & 255, b = (colour >> 16) & 255;
+  std::int64_t best = kStartDistance;
+  int chosen = -1;
+  for (int n = 0; n < 256; ++n) {
+    const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
+    const std::int64_t d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
+    if (d == 0) return n;
+    if (d < best) {
+      best = d;
+      chosen = n;
+    }
+  }
+  return chosen;
+}
+
+namespace {
+constexpr std::size_t kFirstSlots = 4096;
+std::size_t SlotOf(std::uint32_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B1u) >> 7) & mask;
+}
+}  // namespace
+
+ColourMatchCache::ColourMatchCache(std::size_t max_slots)
+    : max_slots_(std::bit_floor(std::max(max_slots, std::size_t{16}))) {}
+
+void ColourMatchCache::Reset(std::size_t slots) {
+  slots_.assign(slots, Slot{});
+  used_ = 0;
+}
+
+void ColourMatchCache::Invalidate() {
+  slots_.clear();
+  used_ = 0;
+  generation_ = ~std::uint64_t{0};
+}
+
+void ColourMatchCache::Sync(const PaletteTable& palette) {
+  if (palette.Generation() == generation_ && !slots_.empty()) return;
+  generation_ = palette.Generation();
+  std::array<Fingerprint, 256> now{};
+  for (std::size_t n = 0; n < 256; ++n) {
+    const PaletteEntry& e = palette[n];
+    now[n] = {e.R, e.G, e.B, e.Index};
+  }
+  if (now != seen_ || slots_.empty()) {
+    seen_ = now;
+    Reset(std::min(kFirstSlots, max_slots_));
+  }
+}
+
+void ColourMatchCache::Insert(std::uint32_t key, std::int32_t entry) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    if (slots_.size() * 2 > max_slots_) {
+      Reset(slots_.size());  // full: start afresh rather than grow without bound
+    } else {
+      std::vector<Slot> old = std::move(slots_);
+      Reset(old.size() * 2);
+      for (const Slot& s : old)
+        if (s.key != 0) Insert(s.key, s.entry);
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = SlotOf(key, mask);
+  while (slots_[i].key != 0) i = (i + 1) & mask;
+  slots_[i] = {key, entry};
+  ++used_;
+}
+
+int ColourMatchCache::Lookup(const PaletteTable& palette, RgbColor colour) {
+  Sync(palette);
+  const std::uint32_t key = (static_cast<std::uint32_t>(colour) & 0xFFFFFFu) + 1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.key == key) return s.entry;
+    if (s.key == 0) break;
+  }
+  const int n = ScanNearestEntry(palette, static_cast<RgbColor>(key - 1));
+  Insert(key, n);
+  return n;
+}
+
+void Temp_Color_Check(EditorState& state) {
+  const PaletteTable& palette = state.SkinPalette;
+  const RgbColor w = state.WorkColor;
+  int n;
+  if (w >= 0 && w <= 0xFFFFFF) {
+    n = state.MatchCache.Lookup(palette, w);
+  } else {
+    n = ScanNearestEntry(palette, w);
+  }
+  if (n < 0) {
+    // No entry close enough (only possible for values outside 0..0xFFFFFF or palettes whose
+    // components lie far above 255): the best colour of the previous matching is kept.
+    state.WorkColor = state.MatchBestColor;
+    return;
+  }
+  const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
+  state.WorkColor = EntryColour(e.R, e.G, e.B);
+  state.MatchBestColor = state.WorkColor;
+  state.CurrentIndex = e.Index;
+}
+
+namespace {
+std::string NumberText(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  std::string s = std::to_string(v);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  return s;
+}
+}  // namespace
+
+void RGB_Color(EditorState& state, Host& host) {
+  const std::int64_t c = state.CurrentColor;
+  state.CurrentRed = static_cast<double>(c % 256);
+  state.CurrentGreen = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(c) & 0xFF00FF00u)) / 256.0;
+  state.CurrentBlue = static_cast<double>(c & 0xFF0000) / 65536.0;
+  host.SetControlText("Text1", NumberText(state.CurrentRed));
+  host.SetControlText("Text2", NumberText(state.CurrentGreen));
+  host.SetControlText("Text3", NumberText(state.CurrentBlue));
+}
+
+void Calc_Pixels(EditorState& state) {
+  const EditSurface& p = state.picture1;
+  for (int x = 1;; ++x) {
+    ++state.PixelWidth;
+    if (p.Pixel(x, 1) == kNoPixel) break;
+  }
+  for (int y = 1;; ++y) {
+    ++state.PixelHeight;
+    if (p.Pixel(1, y) == kNoPixel) break;
+  }
+}
+
+}  // namespace tessaly

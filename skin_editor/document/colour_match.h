@@ -1,0 +1,73 @@
+// Nearest-colour matching against the palette, the current colour's components and the measuring
+// of picture1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstddef>
+#include <vector>
+
+#include "document/rgb_color.h"
+
+namespace tessaly {
+
+class EditorState;
+class Host;
+class PaletteTable;
+
+// Matches WorkColor to palette entries 0..255: the sum of absolute component differences, the first
+// exact match wins, ties go to the lowest entry. Sets WorkColor to the entry's colour and
+// CurrentIndex to the entry's Index field.
+void Temp_Color_Check(EditorState& state);
+
+// CurrentRed, CurrentGreen, CurrentBlue := the components of CurrentColor, shown in Text1..Text3.
+void RGB_Color(EditorState& state, Host& host);
+
+// Measures picture1 into PixelWidth and PixelHeight by probing row 1 and column 1 (adding to the
+// values they held, which every load sets to 0 first).
+void Calc_Pixels(EditorState& state);
+
+// The colour a palette entry stands for: each component limited to 0..255 (text palettes may store
+// larger values).
+RgbColor EntryColour(std::int32_t r, std::int32_t g, std::int32_t b);
+
+// Exact cache of the matching for colours 0..0xFFFFFF: gives the same entry the scan gives (first
+// exact match and ties included), because it stores each colour's full value with its answer.
+// An open-addressing hash table (linear probing, at most half full) that grows with the number of
+// distinct colours seen, up to max_slots slots of 8 bytes; when that is reached it starts afresh.
+// The cache remembers the palette it was filled against (entries 0..255: R, G, B, Index) and
+// empties itself when the palette's change counter moved and the contents really differ.
+class ColourMatchCache {
+ public:
+  explicit ColourMatchCache(std::size_t max_slots = std::size_t{1} << 22);
+  // Entry number 0..255 for a colour 0..0xFFFFFF, -1 when no entry is close enough.
+  int Lookup(const PaletteTable& palette, RgbColor colour);
+  void Invalidate();
+  std::size_t Colours() const { return used_; }
+
+ private:
+  struct Fingerprint {
+    std::int32_t r, g, b;
+    std::int16_t index;
+    bool operator==(const Fingerprint&) const = default;
+  };
+  struct Slot {
+    std::uint32_t key = 0;  // colour + 1; 0 = empty
+    std::int32_t entry = 0;
+  };
+  void Sync(const PaletteTable& palette);
+  void Reset(std::size_t slots);
+  void Insert(std::uint32_t key, std::int32_t entry);
+
+  std::uint64_t generation_ = ~std::uint64_t{0};
+  std::array<Fingerprint, 256> seen_{};
+  std::size_t max_slots_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+// The plain scan (what the cache must agree with): the entry chosen for any colour value, also
+// outside 0..0xFFFFFF; -1 when no entry lies within distance 779.
+int ScanNearestEntry(const PaletteTable& palette, RgbColor colour);
+
+}  // namespace tessaly

@@ -1,0 +1,36 @@
+// The life of the main window: start-up, centring the canvas, resize, panel drops, focus and exit.
+#pragma once
+
+#include "document/editor_state.h"
+#include "document/host.h"
+
+namespace tessaly {
+
+// Start-up: status "Ready...", PaletteFile beside the program, the first values of the tool, view
+// and colour state, RGB_Color, the canvas sized like picture1, Get_Pal, Get_Header, pending events.
+// A step that fails is skipped. The window must have set state.ProgramDirectory and
+// state.Picture3.BackColor before.
+void Form_Load(EditorState& state, Host& host);
+
+// Centres Picture7 in the window (halves in floating point), clears it, repaints it from picture1
+// and processes pending events.
+void frmCenter(EditorState& state, Host& host);
+
+// Every change of the window's size: panels SSPanel1, SSPanel13, SSPanel2 placed 3275, 2405 and
+// 3125 twips left of the right edge, SSPanel15 2000 twips above the bottom; the canvas repainted.
+void Form_Resize(EditorState& state, Host& host);
+
+// The window got the focus: "Refresh Image".
+void Form_GotFocus(EditorState& state, Host& host);
+
+// A dragged panel dropped on the window at (x, y) twips: its top-left becomes (x - GrabOffsetX,
+// y - GrabOffsetY); the canvas is repainted.
+void Form_DragDrop(EditorState& state, Host& host, const std::string& panel, double x, double y);
+
+// File menu "&Exit": asks "Exit Tessaly?"; Yes ends the program at once.
+void Exit_Click(EditorState& state, Host& host);
+// The window's close request: asks "Exit Tessaly?"; returns true when the window may close
+// (Yes), false to cancel the closing (No).
+bool Form_QueryUnload(EditorState& state, Host& host);
+
+}  // namespace tessaly

@@ -1,0 +1,219 @@
+#include "formats/pcx.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "document/colour_match.h"
+#include "document/editor_state.h"
+#include "document/host.h"
+#include "document/main_window.h"
+#include "formats/binary_file.h"
+#include "formats/palette_files.h"
+#include "formats/pcx_codec.h"
+#include "model/wireframe.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+pcx::DecodePalette DecodePaletteOf(const EditorState& state) {
+  pcx::DecodePalette p;
+  for (int v = 0; v < 256; ++v) {
+    const PaletteEntry& e = state.SkinPalette[static_cast<std::size_t>(v)];
+    p.Colour[v] = EntryColour(e.R, e.G, e.B);
+    p.Loaded[v] = e.Index == v;
+  }
+  return p;
+}
+
+FileDialogRequest SkinOpenRequest() {
+  return FileDialogRequest{"Load Quake 2 PCX Skin Image", "*.PCX", "Quake 2 Skins", "*.PCX"};
+}
+
+// Steps of the open after the dialog, for the chosen path.
+void OpenChosen(EditorState& state, Host& host, const std::string& path) {
+  // The pictures go, and the views are hidden until the skin is in place.
+  state.Picture7.Clear();
+  state.picture1.Clear();
+  state.Picture7.Visible = false;
+  state.picture1.Visible = false;
+  host.RequestRepaint();
+
+  state.ImageState = kImageLoaded;
+  state.ZoomFactor = 1;
+  state.ZoomX = 1;
+  state.ZoomY = 1;
+  state.PixelWidth = 0;
+  state.PixelHeight = 0;
+
+  state.DialogFileName = path;
+  state.SkinFileName = path;
+  host.ProcessEvents();
+  host.SetBusy(true);
+  host.SetStatusText("Importing Image...");
+  Erase_Array(state);
+
+  const bool yes = host.AskYesNo(kImportPaletteQuestion);
+  state.PaletteFromSkin = yes ? kAnswerYes : kAnswerNo;
+  if (yes) {
+    state.PaletteFile = state.DialogFileName;
+    Get_Pal(state, host);
+  }
+
+  if (!Get_PCX(state, host)) {
+    host.SetBusy(false);
+    host.MessageBox(kLoadFailedMessage);
+    host.SetStatusText("Ready...");
+    return;
+  }
+
+  SetPanelVisible(state, host, "SSPanel11", true);
+  SetChecked(state, host, "ActualPixels", true);
+
+  EditSurface& p1 = state.picture1;
+  state.Picture7.SetInnerSize(p1.Width(), p1.Height());
+  Calc_Pixels(state);
+  host.SetBusy(false);
+
+  state.Picture7.Left = p1.Left;
+  state.Picture7.Top = p1.Top + 200;
+  state.ViewScaleWidth = p1.Width();
+  state.ViewScaleHeight = p1.Height();
+  PanelLayout& panel = state.Panel("SSPanel11");
+  panel.Width = p1.OuterWidth() + 100;
+  panel.Height = p1.OuterHeight() + 450;
+  ApplyPanel(state, host, "SSPanel11");
+  PanelLayout& strip = state.Panel("SSPanel12");
+  strip.Width = panel.Width - 75;
+  ApplyPanel(state, host, "SSPanel12");
+  PanelLayout& button = state.Panel("SSCommand11");
+  button.Left = panel.Width - 350;
+  ApplyPanel(state, host, "SSCommand11");
+
+  state.Picture7.Visible = true;
+  p1.Visible = true;
+  SetPanelVisible(state, host, "SSPanel11", true);
+  state.Picture7.Repaint();
+  host.RequestRepaint();
+  host.ProcessEvents();
+
+  frmCenter(state, host);
+  state.CurrentTool = ToolMode::Zoom;
+  frmCenter(state, host);
+  state.CurrentTool = ToolMode::Zoom;
+  host.SetControlText("SSPanel3", "Zoom");
+  host.SetStatusText("Ready...");
+}
+
+}  // namespace
+
+void Get_Header(EditorState& state) { state.PcxHeader = pcx::TemplateHeader(); }
+
+bool Get_PCX(EditorState& state, Host& host) {
+  BinaryReader in(state.DialogFileName);
+  if (!in.IsOpen() || in.Size() < pcx::kHeaderSize) return false;
+  pcx::Header header;
+  if (!in.ReadAt(0, header)) return false;
+  const pcx::Geometry g = pcx::GeometryOf(header);
+  if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return false;
+
+  const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(g.SkinHeight);
+  state.Picture4.Resize(w, h, 0);
+  state.RedimSkin(w, h);
+  host.ProcessEvents();
+
+  // The pixel data lies between the header and the palette tail; it is read in chunks and only as
+  // far as the decoder needs it. Whatever lies past it decodes as zero bytes.
+  const pcx::DecodePalette palette = DecodePaletteOf(state);
+  pcx::Decoder decoder(g, palette, state.SkinIndex,
+                       std::span(state.Picture4.Bits(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)));
+  const std::uint64_t data_end = in.Size() > pcx::kHeaderSize + pcx::kTailSize ? in.Size() - pcx::kTailSize : pcx::kHeaderSize;
+  std::vector<std::uint8_t> chunk(kReadChunk);
+  for (std::uint64_t pos = pcx::kHeaderSize; pos < data_end && !decoder.Ended();) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, data_end - pos));
+    const std::size_t got = in.ReadSome(pos, std::span(chunk.data(), want));
+    if (got == 0) break;
+    decoder.Feed(std::span(chunk.data(), got));
+    pos += got;
+  }
+  decoder.Finish();
+
+  state.picture1.CopyPictureFrom(state.Picture4);
+  SetPanelVisible(state, host, "SSPanel6", false);
+  state.PcxHeader = header;
+  return true;
+}
+
+void pcxIm_Click(EditorState& state, Host& host) {
+  host.SetStatusText("Select Image");
+  const std::optional<std::string> chosen = host.OpenFileDialog(SkinOpenRequest());
+  if (!chosen) {
+    host.SetStatusText("Ready...");
+    return;
+  }
+  OpenChosen(state, host, *chosen);
+}
+
+void Open_PCX_File(EditorState& state, Host& host, const std::string& path) {
+  host.SetStatusText("Select Image");
+  OpenChosen(state, host, path);
+}
+
+std::string PcxTargetName(const std::string& chosen) {
+  const std::size_t slash = chosen.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = chosen.rfind('.');
+  // A dot that begins the file name ("/home/u/.skin") does not start an extension.
+  if (dot == std::string::npos || dot <= base) return chosen + ".PCX";
+  return chosen.substr(0, dot) + ".PCX";
+}
+
+void ex_Click(EditorState& state, Host& host) {
+  state.Picture7.Visible = false;
+  host.RequestRepaint();
+
+  FileDialogRequest req{"Save Skin PCX ", state.DialogFileName, "Quake 2 Skins", "*.PCX"};
+  if (state.SaveAsPending) {
+    req.Title = "Save Skin PCX as Filename:";
+    req.FileName.clear();
+    state.SaveAsPending = 0;
+  }
+  const std::optional<std::string> chosen = host.SaveFileDialog(req);
+  if (chosen && !chosen->empty()) {
+    state.DialogFileName = *chosen;
+    host.SetBusy(true);
+    host.SetStatusText("Exporting Image....");
+    host.ProcessEvents();
+
+    const std::string target = PcxTargetName(*chosen);
+    std::array<std::array<std::int32_t, 3>, 256> palette{};
+    for (std::size_t n = 0; n < 256; ++n) {
+      const PaletteEntry& e = state.SkinPalette[n];
+      palette[n] = {e.R, e.G, e.B};
+    }
+    const std::vector<std::uint8_t> bytes =
+        pcx::Encode(state.PcxHeader, state.SkinIndex, state.SkinWidth, state.SkinHeight, palette);
+    state.HeaderPos = static_cast<std::int32_t>(bytes.size() - pcx::kTailSize + 1);
+    std::string error;
+    const bool saved = ReplaceFile(target, bytes, &error);
+    host.SetBusy(false);
+    if (!saved) host.MessageBox(std::string(kSaveFailedMessage) + "\n\n" + target + ": " + error);
+  }
+
+  state.Picture7.Visible = true;
+  host.RequestRepaint();
+  host.SetStatusText("Ready...");
+}
+
+void SKas_Click(EditorState& state, Host& host) {
+  state.SaveAsPending = -1;
+  ex_Click(state, host);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,51 @@
+// Opening and saving PCX skins: the File menu's "&PCX File", "&Save Skin" and "&Save Skin As", the
+// decoder Get_PCX, the header template Get_Header, and opening a skin named on the command line.
+#pragma once
+
+#include <string>
+
+namespace tessaly {
+
+class EditorState;
+class Host;
+
+inline constexpr const char* kImportPaletteQuestion = "Import Palette From Skin?";
+inline constexpr const char* kSaveFailedMessage = "There was a problem saving the file. The skin was not saved.";
+
+
+// Fills PcxHeader with the template written when no PCX file was opened (284 x 195, version 5).
+void Get_Header(EditorState& state);
+
+// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 4, SkinIndex and UndoIndex
+// redimensioned, the picture decoded on Picture4 and made picture1's, the file's 128 header bytes
+// kept in PcxHeader. Palette entries are never loaded from the file here (a pixel whose entry was
+// never loaded repeats the pixel before it). Returns false, leaving the document as it was, when the
+// file cannot be opened, is shorter than its header, or asks for a skin larger than the editor
+// holds (EditorState::SkinSizeHoldable).
+bool Get_PCX(EditorState& state, Host& host);
+
+// "&Open Skin" > "&PCX File" (and the toolbar's open button): the open dialog "Load Quake 2 PCX
+// Skin Image" ("*.PCX", kind "Quake 2 Skins"), "Import Palette From Skin?", Get_PCX, the views set
+// up and centred, the zoom tool chosen. A failure shows the load's fixed message. Leaving the dialog
+// ends the command and changes nothing.
+void pcxIm_Click(EditorState& state, Host& host);
+
+// Opens the skin at path as "&PCX File" does after its dialog (the question included): for a skin
+// named when the program starts.
+void Open_PCX_File(EditorState& state, Host& host, const std::string& path);
+
+// "&Save Skin": the save dialog "Save Skin PCX " (or, after "&Save Skin As", "Save Skin PCX as
+// Filename:" starting with an empty name), then the skin written to the target name: PcxHeader
+// unchanged, every pixel of SkinIndex's SkinHeight rows, the marker and the palette. The file is
+// written beside the target and renamed over it only once complete and flushed; a failure leaves an
+// existing file untouched and says that the skin was not saved. Leaving the dialog writes nothing.
+void ex_Click(EditorState& state, Host& host);
+
+// "&Save Skin As": SaveAsPending := true, then "&Save Skin".
+void SKas_Click(EditorState& state, Host& host);
+
+// The file a save writes for the chosen name: a name without an extension gets ".PCX" appended;
+// otherwise its extension is replaced by ".PCX" ("skin.pcx" -> "skin.PCX").
+std::string PcxTargetName(const std::string& chosen);
+
+}  // namespace tessaly

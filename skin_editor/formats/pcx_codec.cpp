@@ -1,0 +1,134 @@
+#include "formats/pcx_codec.h"
+
+#include <algorithm>
+
+namespace tessaly::pcx {
+
+Header TemplateHeader() {
+  Header h{};
+  h[0] = 10;  // manufacturer
+  h[1] = 5;   // version
+  h[2] = 1;   // run-length encoding
+  h[3] = 8;   // bits per pixel
+  SetXMax(h, 283);
+  SetYMax(h, 194);
+  h[12] = 44, h[13] = 1;  // 300 dpi
+  h[14] = 44, h[15] = 1;
+  static constexpr std::uint8_t kGreys[16] = {0, 15, 31, 47, 63, 75, 91, 107, 123, 139, 155, 171, 187, 203, 219, 235};
+  for (int i = 0; i < 16; ++i) h[16 + 3 * i] = h[17 + 3 * i] = h[18 + 3 * i] = kGreys[i];
+  h[65] = 1;              // planes
+  h[66] = 28, h[67] = 1;  // 284 bytes per line
+  h[68] = 1;              // palette information
+  return h;
+}
+
+std::int32_t XMaxOf(const Header& h) { return h[8] + 256 * h[9]; }
+std::int32_t YMaxOf(const Header& h) { return static_cast<std::int16_t>(h[10] | (h[11] << 8)); }
+
+void SetXMax(Header& h, std::int32_t xmax) {
+  h[8] = static_cast<std::uint8_t>(xmax & 0xFF);
+  h[9] = static_cast<std::uint8_t>((xmax >> 8) & 0xFF);
+}
+void SetYMax(Header& h, std::int32_t ymax) {
+  h[10] = static_cast<std::uint8_t>(ymax & 0xFF);
+  h[11] = static_cast<std::uint8_t>((ymax >> 8) & 0xFF);
+}
+
+Geometry GeometryOf(const Header& h) {
+  Geometry g;
+  g.SkinWidth = XMaxOf(h) + 1;
+  g.YMax = YMaxOf(h);
+  g.SkinHeight = static_cast<std::int64_t>(g.YMax) + 4;
+  return g;
+}
+
+Decoder::Decoder(const Geometry& g, const DecodePalette& palette, std::span<std::int16_t> index,
+                 std::span<std::uint32_t> words)
+    : palette_(palette), index_(index), words_(words) {
+  const std::int64_t w = std::max<std::int64_t>(g.SkinWidth, 0);
+  const std::int64_t h = std::max<std::int64_t>(g.SkinHeight, 0);
+  picture_size_ = std::min<std::int64_t>(w * h, static_cast<std::int64_t>(words_.size()));
+  // At least one run is always decoded, even for a header whose rows end before row 0.
+  end_ = std::max<std::int64_t>(g.DecodeEnd(), 1);
+  if (w == 0) end_ = 0;
+}
+
+void Decoder::Run(std::int64_t count, std::uint8_t value) {
+  if (palette_.Loaded[value]) {
+    colour_ = palette_.Colour[value];
+    current_ = value;
+  }
+  // The whole run is written, even where it crosses the end position; the destinations clip it.
+  const std::int64_t from = pos_;
+  const std::int64_t to = pos_ + count;
+  pos_ = to;
+  const std::int64_t isize = static_cast<std::int64_t>(index_.size());
+  if (from < isize) std::fill(index_.begin() + from, index_.begin() + std::min(to, isize), current_);
+  if (from < picture_size_) {
+    const std::uint32_t word = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
+    std::fill(words_.begin() + from, words_.begin() + std::min(to, picture_size_), word);
+  }
+}
+
+bool Decoder::Feed(std::span<const std::uint8_t> data) {
+  std::size_t i = 0;
+  const std::size_t n = data.size();
+  while (i < n && pos_ < end_) {
+    if (pending_count_ >= 0) {
+      Run(pending_count_, data[i++]);
+      pending_count_ = -1;
+      continue;
+    }
+    const std::uint8_t b = data[i++];
+    if (b >= 0xC0) {
+      pending_count_ = b - 0xC0;
+    } else {
+      Run(1, b);
+    }
+  }
+  return pos_ < end_;
+}
+
+void Decoder::Finish() {
+  if (pos_ >= end_) return;
+  if (pending_count_ >= 0) {
+    Run(pending_count_, 0);
+    pending_count_ = -1;
+  }
+  // Zero bytes from here on: single pixels of value 0 up to the end position.
+  if (pos_ < end_) Run(end_ - pos_, 0);
+}
+
+void DecodeFile(std::span<const std::uint8_t> file, const Geometry& g, const DecodePalette& palette,
+                std::span<std::int16_t> index, std::span<std::uint32_t> words) {
+  Decoder d(g, palette, index, words);
+  if (file.size() > kHeaderSize + kTailSize) d.Feed(file.subspan(kHeaderSize, file.size() - kHeaderSize - kTailSize));
+  d.Finish();
+}
+
+std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index,
+                                 std::int64_t width, std::int64_t height,
+                                 std::span<const std::array<std::int32_t, 3>, 256> palette) {
+  const std::int64_t pixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
+  const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(pixels, static_cast<std::int64_t>(index.size())));
+  std::vector<std::uint8_t> out;
+  out.reserve(kHeaderSize + count * 2 + kTailSize);
+  out.insert(out.end(), header.begin(), header.end());
+  for (std::size_t i = 0; i < count; ++i) {
+    // Indices are 0..255; anything else is written by its low 8 bits, always as a valid pixel.
+    const auto v = static_cast<std::uint8_t>(index[i]);
+    if (v < 192) {
+      out.push_back(v);
+    } else {
+      out.push_back(0xC1);
+      out.push_back(v);
+    }
+  }
+  out.push_back(kPaletteMarker);
+  for (const auto& rgb : palette) {
+    for (std::int32_t c : rgb) out.push_back(static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
+}  // namespace tessaly::pcx
