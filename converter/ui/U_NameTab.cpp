@@ -10,6 +10,9 @@ TDName::TDName(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Nowa tabela"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     setFixedSize(389, 99);
 
     auto* label = new QLabel(QStringLiteral("Podaj nazwę nowej tabeli konwersji"), this);

@@ -1,5 +1,7 @@
 #include "VList1.h"
 
+#include "Cp1250.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -116,4 +118,18 @@ void TVListBox::UserClick()
         changeIndex_ = now;
         emit OnChange(this);
     }
+}
+
+void FillList(const verbena::T_Konv& set, TVListBox& list)
+{
+    struct Sink : verbena::TableListSink {
+        TVListBox& list;
+        explicit Sink(TVListBox& l) : list(l) {}
+        void Clear() override { list.clear(); }
+        void AddItem(const std::string& text, std::int32_t id) override
+        {
+            list.AddItem(cp1250::Decode(text), id);
+        }
+    } sink(list);
+    set.FillList(sink);
 }

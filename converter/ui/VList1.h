@@ -3,6 +3,8 @@
 // in which they were added and a tab in an item's text is expanded to the next tab stop.
 #include <QListWidget>
 
+#include "tables/t_konv.h"
+
 class TVListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -35,3 +37,7 @@ private:
 
     int changeIndex_ = -1;
 };
+
+// Removes every item of list, then adds one per table of the set in set order: the name decoded
+// from Windows-1250, carrying the table's Id.
+void FillList(const verbena::T_Konv& set, TVListBox& list);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Takes real screenshots of Verbena's main window and table editor on a virtual X display.
+#   converter/ui/screenshots.sh [OUTPUT_DIR]     (default: docs/screenshots at the repository root)
+# Needs a build in build/ (or BUILD_DIR), xvfb-run and ImageMagick.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+out=${1:-$repo/docs/screenshots}
+build=${BUILD_DIR:-$repo/build}
+shots=$build/bin/verbena_ui_screens
+[ -x "$shots" ] || { echo "build first: $shots is missing" >&2; exit 1; }
+mkdir -p "$out"
+for what in main editor; do
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$shots" "$what" "$out/verbena-$what.png"
+  echo "$out/verbena-$what.png"
+done
