@@ -29,8 +29,11 @@ int main(int argc, char** argv)
     const bool editor = qstrcmp(argv[1], "editor") == 0;
     const QString output = QFile::decodeName(argv[2]);
 
+    // The sample lives in VERBENA_SAMPLE_ROOT when that is set, else in a temporary directory.
     QTemporaryDir temp;
-    QDir root(temp.path());
+    const QString sampleRoot = qEnvironmentVariable("VERBENA_SAMPLE_ROOT");
+    QDir root(sampleRoot.isEmpty() ? temp.path() : sampleRoot);
+    root.mkpath(QStringLiteral("."));
     root.mkpath(QStringLiteral("strona/galeria"));
     root.mkpath(QStringLiteral("strona/teksty"));
     for (const char* name : {"index.html", "kontakt.html", "o-nas.html", "galeria.html", "cennik.htm",
