@@ -418,7 +418,9 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
           target = *destination;
           madeTemp = target != JoinPath(settings.DestinationDirectory, FileNamePart(source));
         }
-      } else if (!settings.Backup && ::access(source.c_str(), W_OK) != 0) {
+      } else if (struct stat st; !settings.Backup && ::stat(source.c_str(), &st) == 0 &&
+                                 !(st.st_mode & S_IWUSR)) {
+        // Read-only (the owner may not write it): only a backup moves it out of the way.
         error = source + " is read-only";
       }
       if (error.empty()) {
