@@ -1,5 +1,6 @@
 #include "BoutBox.h"
 
+#include "Look.h"
 #include "Pictures.h"
 
 #include <QFrame>
@@ -10,13 +11,7 @@
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("Kto zacz...."));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    SetUpDialog(*this, "AboutBox", QStringLiteral("Kto zacz...."));
     setFixedSize(298, 213);
 
     auto* panel = new QFrame(this);

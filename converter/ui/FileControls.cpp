@@ -36,7 +36,7 @@ bool MatchesMask(const QString& name, const QString& mask)
 
 // ---- TDirectoryListBox ----------------------------------------------------------------------
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent)
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TClickListBox(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -92,7 +92,7 @@ void TDirectoryListBox::Update()
     }
 }
 
-void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event)
+void TClickListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QListWidget::mouseReleaseEvent(event);
     emit Click();
@@ -100,7 +100,7 @@ void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- TFileListBox ---------------------------------------------------------------------------
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent)
+TFileListBox::TFileListBox(QWidget* parent) : TClickListBox(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::Change);
@@ -154,12 +154,6 @@ QStringList TFileListBox::SelectedNames() const
 int TFileListBox::SelCount() const
 {
     return static_cast<int>(selectedItems().size());
-}
-
-void TFileListBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    QListWidget::mouseReleaseEvent(event);
-    emit Click();
 }
 
 // ---- TDriveComboBox -------------------------------------------------------------------------

@@ -10,9 +10,22 @@
 
 class QLineEdit;
 
+// A list that tells when the user released the mouse over it.
+class TClickListBox : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
 // The current directory's ancestors, from the root down, then its sub-directories. Activating an
 // item (double-click or Enter) makes it the current directory.
-class TDirectoryListBox : public QListWidget {
+class TDirectoryListBox : public TClickListBox {
     Q_OBJECT
 public:
     explicit TDirectoryListBox(QWidget* parent = nullptr);
@@ -27,10 +40,6 @@ public:
 signals:
     // The current directory changed.
     void Change();
-    void Click();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString directory_;
@@ -38,7 +47,7 @@ private:
 
 // The files of one directory whose names match the mask, in name order. Hidden files are not
 // shown; names are matched ignoring letter case, and "*.*" stands for every file.
-class TFileListBox : public QListWidget {
+class TFileListBox : public TClickListBox {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
@@ -57,10 +66,6 @@ public:
 
 signals:
     void Change();
-    void Click();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString directory_;

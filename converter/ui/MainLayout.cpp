@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "FileControls.h"
+#include "Look.h"
 #include "Pictures.h"
 #include "VList1.h"
 
@@ -43,15 +44,11 @@ const QString TMainWin::kFilter = QStringLiteral(
 
 void TMainWin::BuildControls()
 {
-    setObjectName(QStringLiteral("MainWin"));
-    setWindowTitle(QStringLiteral("Verbena"));
+    SetUpWindow(*this, "MainWin", QStringLiteral("Verbena"));
     setWindowIcon(VerbenaIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
     auto* client = Named(new QWidget(this), "Client");
     client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
     setCentralWidget(client);

@@ -1,6 +1,7 @@
 // The controls of the table editor, with their designer names, places, captions and hints.
 #include "U_KArr.h"
 
+#include "Look.h"
 #include "VList1.h"
 
 #include <QAction>
@@ -74,14 +75,8 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption)
 
 void TD_KArr::BuildControls()
 {
-    setObjectName(QStringLiteral("D_KArr"));
-    setWindowTitle(QStringLiteral("Tablice konwersji"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpDialog(*this, "D_KArr", QStringLiteral("Tablice konwersji"));
 
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,18 +1,14 @@
 #include "U_NameTab.h"
 
+#include "Look.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 TDName::TDName(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("DName"));
-    setWindowTitle(QStringLiteral("Nowa tabela"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    SetUpDialog(*this, "DName", QStringLiteral("Nowa tabela"));
     setFixedSize(389, 99);
 
     auto* label = new QLabel(QStringLiteral("Podaj nazwę nowej tabeli konwersji"), this);
