@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Takes real screenshots of Verbena's main window and table editor on a virtual X display.
-#   converter/ui/screenshots.sh [OUTPUT_DIR]     (default: docs/screenshots at the repository root)
+# Takes real screenshots of Verbena's windows on a virtual X display.
+#   converter/ui/screenshots.sh [OUTPUT_DIR [WINDOW...]]
+# OUTPUT_DIR defaults to docs/screenshots at the repository root; WINDOW is main, catalog, editor,
+# name or about (default: main editor).
 # Needs a build in build/ (or BUILD_DIR), xvfb-run and ImageMagick. Where a private mount namespace
 # can be made (unshare -m, as root), the sample site is shown under /srv/www on a private tmpfs, so
 # that the pictures show no path of the machine they were taken on.
@@ -12,7 +14,10 @@ shots=$build/bin/verbena_ui_screens
 [ -x "$shots" ] || { echo "build first: $shots is missing" >&2; exit 1; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-for what in main editor; do
+shift || true
+windows=("$@")
+[ ${#windows[@]} -gt 0 ] || windows=(main editor)
+for what in "${windows[@]}"; do
   run=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$shots" "$what" "$out/verbena-$what.png")
   if unshare -m true 2>/dev/null; then
     unshare -m sh -c 'mount -t tmpfs tmpfs /srv && VERBENA_SAMPLE_ROOT=/srv/www exec "$@"' sh "${run[@]}"

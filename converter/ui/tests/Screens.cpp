@@ -1,17 +1,21 @@
-// Shows the main window or the table editor on a real X display with a small sample store and
-// directory, then photographs the screen with ImageMagick's import and quits.
-//   verbena_ui_screens main|editor OUTPUT.png
+// Shows one of Verbena's windows on a real X display with a small sample store and directory,
+// then photographs it with ImageMagick's import and quits.
+//   verbena_ui_screens main|catalog|editor|name|about OUTPUT.png
+#include "BoutBox.h"
 #include "Dialogs.h"
 #include "FileControls.h"
 #include "Main.h"
 #include "Settings.h"
 #include "U_KArr.h"
+#include "U_NameTab.h"
 #include "VList1.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,11 +26,13 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3 || (qstrcmp(argv[1], "main") != 0 && qstrcmp(argv[1], "editor") != 0)) {
-        std::fprintf(stderr, "usage: verbena_ui_screens main|editor OUTPUT.png\n");
+    const QStringList modes{QStringLiteral("main"), QStringLiteral("catalog"), QStringLiteral("editor"),
+                            QStringLiteral("name"), QStringLiteral("about")};
+    const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
+    if (!modes.contains(mode)) {
+        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about OUTPUT.png\n");
         return 2;
     }
-    const bool editor = qstrcmp(argv[1], "editor") == 0;
     const QString output = QFile::decodeName(argv[2]);
 
     // The sample lives in VERBENA_SAMPLE_ROOT when that is set, else in a temporary directory.
@@ -74,14 +80,25 @@ int main(int argc, char** argv)
     window.FileList->item(0)->setSelected(true);
     window.FileList->item(2)->setSelected(true);
 
-    std::unique_ptr<TD_KArr> tables;
+    std::unique_ptr<QDialog> dialog;
     QWidget* shot = &window;
-    if (editor) {
-        window.hide();
-        tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
+    if (mode == QLatin1String("catalog")) {
+        window.Notes->setCurrentWidget(window.InCatalog);
+    } else if (mode == QLatin1String("editor")) {
+        auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
         tables->Initialise();
-        tables->show();
-        shot = tables.get();
+        dialog = std::move(tables);
+    } else if (mode == QLatin1String("name")) {
+        auto name = std::make_unique<TDName>();
+        name->TName->setText(QStringLiteral("Własna tabela"));
+        dialog = std::move(name);
+    } else if (mode == QLatin1String("about")) {
+        dialog = std::make_unique<TAboutBox>();
+    }
+    if (dialog) {
+        window.hide();
+        dialog->show();
+        shot = dialog.get();
     }
 
     int rc = 1;
