@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -159,6 +160,11 @@ void TMainWin::FileListChange()
 void TMainWin::NotesChange()
 {
     EnablePictures();
+}
+
+bool TMainWin::ControlsEnabled() const
+{
+    return centralWidget()->isEnabled() && MainMenu->isEnabled();
 }
 
 QString TMainWin::StatusLine() const
@@ -404,7 +410,9 @@ void TMainWin::ProcessEvents()
 
 void TMainWin::SetWindowEnabled(bool enabled)
 {
-    setEnabled(enabled);
+    // Everything the user could start something with is disabled; the status line stays readable.
+    centralWidget()->setEnabled(enabled);
+    MainMenu->setEnabled(enabled);
     Progress->setVisible(!enabled);
     TreeCount->setVisible(!enabled);
     if (!enabled)

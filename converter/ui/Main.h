@@ -45,6 +45,8 @@ public:
     QString StatusLine() const;
     // True while a conversion batch runs; new batches, drops, the table editor and closing wait.
     bool Busy() const { return busy_; }
+    // False while a directory-tree run goes on.
+    bool ControlsEnabled() const;
 
     // The event handlers.
     void FileListChange();

@@ -323,7 +323,7 @@ TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
     std::vector<bool> enabled;
     std::vector<QString> status, counts;
     dialogs.onQuestion = [&] {
-        enabled.push_back(win->isEnabled());
+        enabled.push_back(win->ControlsEnabled());
         status.push_back(win->StatusLine());
         counts.push_back(win->TreeCount->isVisible() ? win->TreeCount->text() : QString());
     };
@@ -336,7 +336,7 @@ TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
     EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
     EXPECT_FALSE(counts[1].isEmpty());
     EXPECT_TRUE(counts[1].contains(QStringLiteral("pliki: 1"))) << counts[1].toStdString();
-    EXPECT_TRUE(win->isEnabled());
+    EXPECT_TRUE(win->ControlsEnabled());
     EXPECT_FALSE(win->TreeCount->isVisible());
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/sub/b.TXT"))), "a");
@@ -379,6 +379,13 @@ TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
     EXPECT_EQ(win->KonList->SelectedIndex(), 0);
     EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Polskie"));
     EXPECT_EQ(box.ReadStore().Count(), 1);
+
+    // A double-click on a table opens the editor too.
+    dialogs.onExec = nullptr;
+    const QRect r = win->KonList->visualItemRect(win->KonList->item(0));
+    QTest::mouseClick(win->KonList->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(win->KonList->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(dialogs.execs, 2);
 }
 
 TEST_F(MainWinTest, TableNamesAreShownAsUnicode)
@@ -414,6 +421,8 @@ TEST_F(MainWinTest, MenuHoldsTheCommandsInOrder)
     };
     win->Ktozacz1->trigger();
     EXPECT_EQ(abouts, 1);
-    win->M_Exit->trigger();
+    QApplication::setActiveWindow(win.get());
+    QTest::keyClick(win.get(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(box.SettingsText().contains("[Main]"));
 }

@@ -1,6 +1,6 @@
 // Shows one of Verbena's windows on a real X display with a small sample store and directory,
 // then photographs it with ImageMagick's import and quits.
-//   verbena_ui_screens main|catalog|editor|name|about OUTPUT.png
+//   verbena_ui_screens main|catalog|editor|name|about|tree OUTPUT.png
 #include "BoutBox.h"
 #include "Dialogs.h"
 #include "FileControls.h"
@@ -27,10 +27,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList modes{QStringLiteral("main"), QStringLiteral("catalog"), QStringLiteral("editor"),
-                            QStringLiteral("name"), QStringLiteral("about")};
+                            QStringLiteral("name"), QStringLiteral("about"), QStringLiteral("tree")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
-        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about OUTPUT.png\n");
+        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about|tree OUTPUT.png\n");
         return 2;
     }
     const QString output = QFile::decodeName(argv[2]);
@@ -84,6 +84,18 @@ int main(int argc, char** argv)
     QWidget* shot = &window;
     if (mode == QLatin1String("catalog")) {
         window.Notes->setCurrentWidget(window.InCatalog);
+    } else if (mode == QLatin1String("tree")) {
+        // The window as a directory-tree run shows it, half-way through.
+        window.Notes->setCurrentWidget(window.InCatalog);
+        verbena::ConverterHost& host = window;
+        host.SetWindowEnabled(false);
+        verbena::TreeProgress progress;
+        progress.DirectoriesWalked = 12;
+        progress.FilesConverted = 148;
+        progress.FilesLeftAlone = 3;
+        host.ReportTreeProgress(progress);
+        host.SetStatus(QFile::encodeName(root.filePath(QStringLiteral("strona/galeria/lato-2024.html")))
+                           .toStdString());
     } else if (mode == QLatin1String("editor")) {
         auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
         tables->Initialise();
