@@ -4,6 +4,7 @@
 #include "Cp1250.h"
 #include "Dialogs.h"
 #include "FileControls.h"
+#include "Look.h"
 #include "Pictures.h"
 #include "Settings.h"
 #include "U_KArr.h"
@@ -79,7 +80,7 @@ void TMainWin::LoadSettings()
     TRegistry reg(settings_);
     const int top = reg.ReadInteger(kMain, QStringLiteral("Top"), 100);
     const int left = reg.ReadInteger(kMain, QStringLiteral("Left"), 100);
-    move(left, top);
+    PlaceWindow(*this, left, top);
     IsBAK->setChecked(reg.ReadBool(kMain, QStringLiteral("Backup"), false));
     MWarn->setChecked(reg.ReadBool(kMain, QStringLiteral("Warnings"), true));
     MZgoda->setChecked(reg.ReadBool(kMain, QStringLiteral("Agreement"), false));

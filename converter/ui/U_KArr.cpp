@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "Dialogs.h"
+#include "Look.h"
 #include "Settings.h"
 #include "VList1.h"
 
@@ -91,8 +92,8 @@ bool TD_KArr::eventFilter(QObject* watched, QEvent* event)
 void TD_KArr::FormCreate()
 {
     TRegistry reg(settings_);
-    move(reg.ReadInteger(kSection, QStringLiteral("Left"), 100),
-         reg.ReadInteger(kSection, QStringLiteral("Top"), 100));
+    PlaceWindow(*this, reg.ReadInteger(kSection, QStringLiteral("Left"), 100),
+                reg.ReadInteger(kSection, QStringLiteral("Top"), 100));
     held_.reset();
     MPaste->setEnabled(false);
 }

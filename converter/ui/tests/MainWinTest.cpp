@@ -142,9 +142,11 @@ TEST_F(MainWinTest, StoredValuesThatNoLongerFitFallBack)
     reg.WriteString(QStringLiteral("Main"), QStringLiteral("Dest Dir"), box.Path(QStringLiteral("gone2")));
     reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("LastTab"), 5);
     reg.WriteString(QStringLiteral("Main"), QStringLiteral("Filter"), QStringLiteral("dwa"));
+    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("Top"), -4000);  // a screen that is gone
     Sandbox::WriteFile(box.Work(QStringLiteral("p.html")), "aaa");
 
     auto win = Open();
+    EXPECT_EQ(win->pos(), QPoint(100, 100));
     EXPECT_EQ(win->DirectoryList->Directory(), box.Work());
     EXPECT_EQ(win->DestKat->Directory(), box.Work());
     EXPECT_EQ(win->FilterCB->currentIndex(), 0);
