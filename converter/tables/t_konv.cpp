@@ -315,21 +315,31 @@ std::string T_KArr::ConvertLine(std::string_view line) const {
   return result;
 }
 
-void T_KArr::ConvertLines(std::vector<std::string>& lines) const {
-  bool hasMetaTag = false;
-  std::size_t titleLine = 0;
-  bool hasTitle = false;
+namespace {
+
+template <class Lines>
+std::optional<std::size_t> FindMetaTagIndex(bool addIsoTag, const Lines& lines) {
+  if (!addIsoTag) return std::nullopt;
+  std::optional<std::size_t> title;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string& line = lines[i];
-    if (line.starts_with(kMetaTag)) hasMetaTag = true;
-    if (StartsWithUpperAscii(line, "<TITLE>")) {
-      titleLine = i;
-      hasTitle = true;
-    }
-    ConvertLineInPlace(line);
+    const std::string_view line = lines[i];
+    if (line.starts_with(kMetaTag)) return std::nullopt;
+    if (StartsWithUpperAscii(line, "<TITLE>")) title = i;
   }
-  if (AddIsoTag && !hasMetaTag && hasTitle) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(titleLine), std::string(kMetaTag));
+  return title;
+}
+
+}  // namespace
+
+std::optional<std::size_t> T_KArr::MetaTagIndex(const std::vector<std::string_view>& lines) const {
+  return FindMetaTagIndex(AddIsoTag, lines);
+}
+
+void T_KArr::ConvertLines(std::vector<std::string>& lines) const {
+  const std::optional<std::size_t> metaTag = FindMetaTagIndex(AddIsoTag, lines);
+  for (std::string& line : lines) ConvertLineInPlace(line);
+  if (metaTag) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*metaTag), std::string(kMetaTag));
   }
 }
 
