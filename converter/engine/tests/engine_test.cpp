@@ -230,6 +230,34 @@ TEST_F(Engine, TextCheckLooksAtTheFirst33BytesOfLongerFiles) {
   }
 }
 
+// ConvertFile works in one pass; it must write what LoadTextFile, ConvertLines and SaveTextFile
+// write one after another.
+TEST_F(Engine, ConvertFileWritesWhatTheLineFunctionsWrite) {
+  T_KArr& table = *tables_.FindById(tableId_);
+  table.AddPair("<title>", "<TITLE>");
+  table.AddPair("x", MarkerLine());  // a line that becomes the marker line is left out
+  const std::string files[] = {
+      "<html>\r\n<title>\xB9</title>\r\n<title>2\r\nx\r\n" + MarkerLine() + "\r\nend",
+      "<HTML>\n<title>\r\n" + kMeta + "\r\n<title>",
+      "<html>\r\n\r\n\x9C\x1A<title>",
+  };
+  for (const std::string& content : files) {
+    for (bool addIso : {true, false}) {
+      Write("one.html", content);
+      Write("two.html", content);
+      host_.settings.AddIsoTag = addIso;
+      ASSERT_EQ(Convert("one.html").Outcome, FileOutcome::Converted);
+      LoadResult loaded = LoadTextFile(Path("two.html"));
+      ASSERT_TRUE(loaded.File);
+      table.AddIsoTag = loaded.File->HasHtmlLine && addIso;
+      table.Reverse = false;
+      table.ConvertLines(loaded.File->Lines);
+      ASSERT_EQ(SaveTextFile(loaded.File->Lines, Path("two.html"), loaded.File->HasHtmlLine), "");
+      EXPECT_EQ(Read("one.html"), Read("two.html")) << content;
+    }
+  }
+}
+
 TEST_F(Engine, FilesLeftAloneAreReported) {
   EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
   MakeDir("adir");
