@@ -270,7 +270,7 @@ void TMainWin::DeleteSelected()
 void TMainWin::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* mime = event->mimeData();
-    if (mime->hasUrls()) {
+    if (!busy_ && mime->hasUrls()) {
         for (const QUrl& url : mime->urls()) {
             if (url.isLocalFile()) {
                 event->acceptProposedAction();

@@ -98,7 +98,8 @@ void TVListBox::SelectById(int id)
 void TVListBox::mousePressEvent(QMouseEvent* event)
 {
     QListWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
+    // A click on the empty part of the list picks nothing.
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
         UserClick();
 }
 

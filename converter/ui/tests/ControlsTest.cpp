@@ -84,6 +84,8 @@ TEST(TVListBox, OnChangeFiresOnlyWhenAClickChangesTheRecordedIndex)
     f.ClickRow(1);  // same index: the click comes, the change does not
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(clicks.count(), 2);
+    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(5, 110));  // below the items
+    EXPECT_EQ(clicks.count(), 2);
 
     f.list.SelectIndex(2);  // by program, not recorded
     f.ClickRow(1);          // back on the recorded index: no change
