@@ -401,3 +401,29 @@ TEST(TDName, TheRealDialogReturnsTheNameOrNothing)
     });
     EXPECT_EQ(dialogs.AskTableName(nullptr), std::nullopt);
 }
+
+TEST(TQtDialogs, QuestionsAreYesNoMessageBoxes)
+{
+    TQtDialogs dialogs;
+    for (const bool yes : {true, false}) {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialogs.AskYesNo(nullptr, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
+                                   QMessageBox::Warning),
+                  yes);
+        EXPECT_EQ(title, QStringLiteral("Kasowanie"));
+        EXPECT_EQ(text, QStringLiteral("Usunąć oznaczone pliki ??"));
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+}
