@@ -32,17 +32,6 @@ bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool ContainsUpperAscii(std::string_view line, std::string_view upperNeedle) {
-  if (line.size() < upperNeedle.size()) return false;
-  for (std::size_t i = 0; i + upperNeedle.size() <= line.size(); ++i) {
-    if (UpperAscii(line[i]) != upperNeedle[0]) continue;
-    std::size_t j = 1;
-    while (j < upperNeedle.size() && UpperAscii(line[i + j]) == upperNeedle[j]) ++j;
-    if (j == upperNeedle.size()) return true;
-  }
-  return false;
-}
-
 std::string FileNamePart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -214,131 +203,229 @@ bool DropDeconverts(const ClientRect& r, int x, int y) {
   return r.Left < x && x < r.Left + r.Width && r.Top < y && y < r.Top + r.Height;
 }
 
-LoadResult LoadTextFile(const std::string& path) {
-  LoadResult result;
+namespace {
+
+// A file read as lines: the bytes up to the first byte 26 and views of the lines kept.
+struct ScannedFile {
+  std::string data;
+  std::vector<std::string_view> lines;
+  bool hasHtmlLine = false;
+};
+
+// Finds a text that holds no letters a-z, in `line` with its letters a-z taken as capitals.
+bool ContainsIgnoringCase(std::string_view line, std::string_view upperNeedle) {
+  const char first = upperNeedle[0];  // not a letter: found with memchr
+  std::size_t from = 0;
+  while (line.size() - from >= upperNeedle.size()) {
+    const void* hit = std::memchr(line.data() + from, first, line.size() - from - upperNeedle.size() + 1);
+    if (!hit) return false;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+    std::size_t j = 1;
+    while (j < upperNeedle.size() && UpperAscii(line[at + j]) == upperNeedle[j]) ++j;
+    if (j == upperNeedle.size()) return true;
+    from = at + 1;
+  }
+  return false;
+}
+
+// Reads and checks a file; on failure fills `error` and returns false.
+bool ScanTextFile(const std::string& path, ScannedFile& file, LoadResult& error) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    result.Error = errno == ENOENT || errno == ENOTDIR ? LoadError::Missing : LoadError::Unreadable;
-    result.Detail = Reason(errno);
-    return result;
+    error.Error = errno == ENOENT || errno == ENOTDIR ? LoadError::Missing : LoadError::Unreadable;
+    error.Detail = Reason(errno);
+    return false;
   }
   if (S_ISDIR(st.st_mode)) {
-    result.Error = LoadError::Unreadable;
-    result.Detail = Reason(EISDIR);
-    return result;
+    error.Error = LoadError::Unreadable;
+    error.Detail = Reason(EISDIR);
+    return false;
   }
   const bool html = IsHtmlName(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    result.Error = LoadError::Unreadable;
-    result.Detail = Reason(errno);
-    return result;
+    error.Error = LoadError::Unreadable;
+    error.Detail = Reason(errno);
+    return false;
   }
-  std::string data;
-  int error = 0;
-  const bool read = ReadWholeFile(fd, data, error);
+  std::string& data = file.data;
+  int readError = 0;
+  const bool read = ReadWholeFile(fd, data, readError);
   ::close(fd);
   if (!read) {
-    result.Error = LoadError::Unreadable;
-    result.Detail = Reason(error);
-    return result;
+    error.Error = LoadError::Unreadable;
+    error.Detail = Reason(readError);
+    return false;
   }
   if (data.size() > 32) {
     for (std::size_t i = 0; i < 33; ++i) {
       const auto b = static_cast<unsigned char>(data[i]);
       if (b < 32 && b != 9 && b != 10 && b != 13) {
-        result.Error = LoadError::NotText;
-        return result;
+        error.Error = LoadError::NotText;
+        return false;
       }
     }
   }
-  if (const std::size_t eof = data.find('\x1A'); eof != std::string::npos) data.resize(eof);
+  if (const void* eof = std::memchr(data.data(), '\x1A', data.size())) {
+    data.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()));
+  }
 
-  TextFile file;
   static const std::string upperMarker = [] {
     std::string s(kCharsetMarker1250);
     for (char& c : s) c = UpperAscii(c);
     return s;
   }();
   auto takeLine = [&](std::string_view line) {
-    if (html && !file.HasHtmlLine && EqualsIgnoreCaseAscii(line, "<html>")) file.HasHtmlLine = true;
-    if (ContainsUpperAscii(line, upperMarker)) return;
-    file.Lines.emplace_back(line);
+    if (html && !file.hasHtmlLine && EqualsIgnoreCaseAscii(line, "<html>")) file.hasHtmlLine = true;
+    if (ContainsIgnoringCase(line, upperMarker)) return;
+    file.lines.push_back(line);
   };
   const std::string_view all(data);
   std::size_t start = 0;
   while (start < all.size()) {
-    const std::size_t cr = all.find('\r', start);
-    if (cr == std::string_view::npos) {
+    const void* hit = std::memchr(all.data() + start, '\r', all.size() - start);
+    if (!hit) {
       takeLine(all.substr(start));
       break;
     }
+    const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(hit) - all.data());
     takeLine(all.substr(start, cr - start));
     start = cr + 1;
     if (start < all.size() && all[start] == '\n') ++start;
   }
+  return true;
+}
+
+// A converted file under way: written to a new hidden file in the target's directory, which
+// replaces the target only when Commit has written and flushed every byte. Dropped unfinished,
+// it leaves nothing behind.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string target) : target_(std::move(target)) {
+    temp_ = JoinPath(DirectoryPart(target_), "." + FileNamePart(target_) + ".XXXXXX");
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = "can't create a file in " + DirectoryPart(target_) + ": " + Reason(errno);
+      temp_.clear();
+    }
+    buffer_.reserve(kChunk + 4096);
+  }
+  ~OutputFile() { Drop(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool ok() const { return error_.empty(); }
+
+  // One line and its CR LF.
+  void Put(std::string_view line) {
+    if (!ok()) return;
+    buffer_.append(line);
+    buffer_.append("\r\n");
+    if (buffer_.size() >= kChunk) Flush();
+  }
+
+  // Moves `backupOf` (when given) to its ".BAK" name, then puts the new file in the target's
+  // place. Returns an empty text, or why the target and `backupOf` were left as they were.
+  std::string Commit(const std::string& backupOf) {
+    Flush();
+    if (ok() && ::fsync(fd_) != 0) Fail(errno);
+    if (!ok()) return error_;
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0) {
+      ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd_, 0666 & ~mask);
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+      Fail(errno);
+      return error_;
+    }
+    std::string backup;
+    if (!backupOf.empty()) {
+      backup = BackupName(backupOf);
+      if (::rename(backupOf.c_str(), backup.c_str()) != 0) {
+        error_ = "can't move " + backupOf + " to " + backup + ": " + Reason(errno);
+        return error_;
+      }
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      const int e = errno;
+      if (!backup.empty()) (void)::rename(backup.c_str(), backupOf.c_str());
+      error_ = "can't replace " + target_ + ": " + Reason(e);
+      return error_;
+    }
+    temp_.clear();
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+
+  void Flush() {
+    if (ok() && !buffer_.empty() && !WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(errno);
+    buffer_.clear();
+  }
+  void Fail(int e) { error_ = "writing " + target_ + " failed: " + Reason(e); }
+  void Drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+
+  std::string target_;
+  std::string temp_;
+  std::string buffer_;
+  std::string error_;
+  int fd_ = -1;
+};
+
+bool IsBackupError(const std::string& error) { return error.starts_with("can't move "); }
+
+// ConvertLines and SaveTextFile in one pass over the file, without a text per line: the meta
+// tag's place is known from the lines as read.
+std::string WriteConverted(const T_KArr& table, const ScannedFile& file, const std::string& target,
+                           const std::string& backupOf) {
+  const std::optional<std::size_t> metaTag = table.MetaTagIndex(file.lines);
+  OutputFile out(target);
+  if (file.hasHtmlLine) out.Put(MarkerLine());
+  std::string line;
+  for (std::size_t i = 0; i < file.lines.size() && out.ok(); ++i) {
+    if (metaTag == i) out.Put(kMetaTag);
+    line.assign(file.lines[i]);
+    table.ConvertLineInPlace(line);
+    if (file.hasHtmlLine && line == MarkerLine()) continue;
+    out.Put(line);
+  }
+  return out.Commit(backupOf);
+}
+
+}  // namespace
+
+LoadResult LoadTextFile(const std::string& path) {
+  LoadResult result;
+  ScannedFile scanned;
+  if (!ScanTextFile(path, scanned, result)) return result;
+  TextFile file;
+  file.HasHtmlLine = scanned.hasHtmlLine;
+  file.Lines.reserve(scanned.lines.size());
+  for (std::string_view line : scanned.lines) file.Lines.emplace_back(line);
   result.File = std::move(file);
   return result;
 }
 
 std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
                          bool hasHtmlLine, const std::string& backupOf) {
-  std::string temp = JoinPath(DirectoryPart(target), "." + FileNamePart(target) + ".XXXXXX");
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return "can't create a file in " + DirectoryPart(target) + ": " + Reason(errno);
-  auto fail = [&](const std::string& message) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return message;
-  };
-
-  std::string buffer;
-  constexpr std::size_t kChunk = 1 << 20;
-  buffer.reserve(kChunk + 4096);
-  auto put = [&](std::string_view text) {
-    buffer.append(text);
-    buffer.append("\r\n");
-    if (buffer.size() >= kChunk) {
-      if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
-      buffer.clear();
-    }
-    return true;
-  };
-  bool ok = true;
-  if (hasHtmlLine) ok = put(MarkerLine());
-  for (std::size_t i = 0; ok && i < lines.size(); ++i) {
-    if (hasHtmlLine && lines[i] == MarkerLine()) continue;
-    ok = put(lines[i]);
+  OutputFile out(target);
+  if (hasHtmlLine) out.Put(MarkerLine());
+  for (const std::string& line : lines) {
+    if (hasHtmlLine && line == MarkerLine()) continue;
+    out.Put(line);
   }
-  if (ok) ok = WriteAll(fd, buffer.data(), buffer.size());
-  if (ok) ok = ::fsync(fd) == 0;
-  if (!ok) return fail("writing " + target + " failed: " + Reason(errno));
-
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return fail("writing " + target + " failed: " + Reason(errno));
-
-  std::string backup;
-  if (!backupOf.empty()) {
-    backup = BackupName(backupOf);
-    if (::rename(backupOf.c_str(), backup.c_str()) != 0) {
-      return fail("can't move " + backupOf + " to " + backup + ": " + Reason(errno));
-    }
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
-    if (!backup.empty()) (void)::rename(backup.c_str(), backupOf.c_str());
-    return fail("can't replace " + target + ": " + Reason(e));
-  }
-  return {};
+  return out.Commit(backupOf);
 }
 
 std::optional<std::string> DestinationName(const std::string& path,
@@ -380,12 +467,13 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
   host_.SetWaitCursor(true);
   host_.SetStatus(path);
 
-  LoadResult loaded = LoadTextFile(path);
-  if (!loaded.File) {
-    result.Outcome = loaded.Error == LoadError::Missing   ? FileOutcome::Missing
-                     : loaded.Error == LoadError::NotText ? FileOutcome::NotText
+  ScannedFile scanned;
+  LoadResult failed;
+  if (!ScanTextFile(path, scanned, failed)) {
+    result.Outcome = failed.Error == LoadError::Missing   ? FileOutcome::Missing
+                     : failed.Error == LoadError::NotText ? FileOutcome::NotText
                                                           : FileOutcome::Unreadable;
-    result.Detail = loaded.Detail;
+    result.Detail = failed.Detail;
   } else {
     // A link is converted where it points, so that the link itself stays.
     std::string source = path;
@@ -400,12 +488,11 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
                                   "\nZostanie zastąpiony wersja skonwertowaną \nZgoda na to ?",
                               MessageIcon::Warning);
     }
-    table->AddIsoTag = loaded.File->HasHtmlLine ? settings.AddIsoTag : false;
+    table->AddIsoTag = scanned.hasHtmlLine ? settings.AddIsoTag : false;
     if (!answer) {
       result.Outcome = FileOutcome::Declined;
     } else {
       table->Reverse = direction == Direction::Deconvert;
-      table->ConvertLines(loaded.File->Lines);
       std::string target = source;
       bool madeTemp = false;
       std::string error;
@@ -424,16 +511,14 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
         error = source + " is read-only";
       }
       if (error.empty()) {
-        error = SaveTextFile(loaded.File->Lines, target, loaded.File->HasHtmlLine,
-                             settings.Backup ? source : std::string());
+        error = WriteConverted(*table, scanned, target, settings.Backup ? source : std::string());
       }
       if (error.empty()) {
         result.Outcome = FileOutcome::Converted;
         result.Target = target;
       } else {
         if (madeTemp) ::unlink(target.c_str());
-        result.Outcome = error.starts_with("can't move ") ? FileOutcome::BackupFailed
-                                                          : FileOutcome::WriteFailed;
+        result.Outcome = IsBackupError(error) ? FileOutcome::BackupFailed : FileOutcome::WriteFailed;
         result.Detail = error;
       }
     }

@@ -87,10 +87,10 @@ bool EqualsIgnoreCase1250(std::string_view a, std::string_view b) {
 // Rewriting a line
 //
 // The pairs are compiled once per table state and direction into steps:
-//  - a run of one-byte-to-one-byte pairs becomes one 256-entry byte map (applying such pairs one
-//    after another maps every byte independently, so their composition is exact);
 //  - a pair with a one-byte search text replaces every occurrence in one pass: no replacement can
-//    create a new occurrence unless it holds the byte itself, and then it must resume behind;
+//    create a new occurrence of a single byte unless it holds the byte itself, and then it must
+//    resume behind. Such a pair rewrites each byte on its own, so a run of them composes into one
+//    table from every byte to its final text, applied in a single pass;
 //  - a longer search text whose replacement does not contain it follows the restart rule: after a
 //    replacement at p, the next first occurrence can only start at p - (search length - 1) or
 //    later, so only that short window is looked at again, never the whole line;
@@ -98,10 +98,14 @@ bool EqualsIgnoreCase1250(std::string_view a, std::string_view b) {
 //    each inserted text.
 
 struct ConvertPlan {
-  enum class Kind { ByteMap, ByteReplace, Restart, Resume };
+  enum class Kind { Bytes, Restart, Resume };
   struct Step {
-    Kind kind;
+    Kind kind = Kind::Bytes;
+    // Bytes: what each byte becomes; `single` marks bytes that become exactly one byte, `map[b]`.
+    std::array<std::string, 256> images;
+    std::array<bool, 256> single{};
     std::array<unsigned char, 256> map{};
+    // Restart, Resume
     std::string search;
     std::string replacement;
   };
@@ -114,6 +118,10 @@ namespace {
 
 using Step = ConvertPlan::Step;
 
+// Images longer than this end a run of one-byte steps, so that a table such as 'a'->'aa' repeated
+// many times costs only what the lines that hold the byte cost.
+constexpr std::size_t kMaxByteImage = 4096;
+
 std::size_t FindIn(std::string_view text, std::size_t from, std::string_view needle) {
   if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
   const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
@@ -121,26 +129,69 @@ std::size_t FindIn(std::string_view text, std::size_t from, std::string_view nee
   return static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
 }
 
-void ApplyByteMap(std::string& line, const std::array<unsigned char, 256>& map) {
-  for (char& c : line) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+Step IdentityBytes() {
+  Step step;
+  step.kind = ConvertPlan::Kind::Bytes;
+  for (int b = 0; b < 256; ++b) {
+    step.images[static_cast<std::size_t>(b)] = std::string(1, static_cast<char>(b));
+  }
+  return step;
 }
 
-void ApplyByteReplace(std::string& line, char search, std::string_view replacement) {
-  const char* first = static_cast<const char*>(std::memchr(line.data(), search, line.size()));
-  if (!first) return;
-  std::string out;
-  out.reserve(line.size() + replacement.size() * 4);
-  std::size_t pos = 0;
-  std::size_t hit = static_cast<std::size_t>(first - line.data());
-  while (hit != std::string::npos) {
-    out.append(line, pos, hit - pos);
-    out.append(replacement);
-    pos = hit + 1;
-    const char* next =
-        static_cast<const char*>(std::memchr(line.data() + pos, search, line.size() - pos));
-    hit = next ? static_cast<std::size_t>(next - line.data()) : std::string::npos;
+// Adds the pair (one-byte search) to a run; false, leaving the run as it was, when an image would
+// grow beyond `limit`.
+bool ComposeBytes(Step& step, char search, const std::string& replacement, std::size_t limit) {
+  std::array<std::string, 256> next;
+  for (std::size_t b = 0; b < 256; ++b) {
+    const std::string& image = step.images[b];
+    if (image.find(search) == std::string::npos) {
+      next[b] = image;
+      continue;
+    }
+    std::string rewritten;
+    for (char c : image) {
+      if (c == search) {
+        rewritten += replacement;
+      } else {
+        rewritten += c;
+      }
+    }
+    if (rewritten.size() > limit) return false;
+    next[b] = std::move(rewritten);
   }
-  out.append(line, pos, std::string::npos);
+  step.images = std::move(next);
+  return true;
+}
+
+void FinishBytes(Step& step) {
+  for (std::size_t b = 0; b < 256; ++b) {
+    step.single[b] = step.images[b].size() == 1;
+    step.map[b] = step.single[b] ? static_cast<unsigned char>(step.images[b][0]) : 0;
+  }
+}
+
+void ApplyBytes(std::string& line, const Step& step) {
+  // In place while every byte stays one byte; a copy from the first byte that does not.
+  const std::size_t n = line.size();
+  char* data = line.data();
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (!step.single[c]) break;
+    data[i] = static_cast<char>(step.map[c]);
+  }
+  if (i == n) return;
+  std::string out;
+  out.reserve(n + n / 4 + 16);
+  out.append(line, 0, i);
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (step.single[c]) {
+      out.push_back(static_cast<char>(step.map[c]));
+    } else {
+      out.append(step.images[c]);
+    }
+  }
   line.swap(out);
 }
 
@@ -212,8 +263,7 @@ void ApplyRestart(std::string& line, std::string_view search, std::string_view r
 
 void ApplyStep(std::string& line, const Step& step) {
   switch (step.kind) {
-    case ConvertPlan::Kind::ByteMap: ApplyByteMap(line, step.map); break;
-    case ConvertPlan::Kind::ByteReplace: ApplyByteReplace(line, step.search[0], step.replacement); break;
+    case ConvertPlan::Kind::Bytes: ApplyBytes(line, step); break;
     case ConvertPlan::Kind::Restart: ApplyRestart(line, step.search, step.replacement); break;
     case ConvertPlan::Kind::Resume: ApplyResume(line, step.search, step.replacement); break;
   }
@@ -226,29 +276,30 @@ const ConvertPlan& T_KArr::CurrentPlan() const {
   auto plan = std::make_shared<ConvertPlan>();
   plan->version = version_;
   plan->reverse = Reverse;
+  bool inByteRun = false;
   for (const T_KonS& pair : pairs_) {
     const std::string& search = Reverse ? pair.ToText : pair.FromText;
     const std::string& replacement = Reverse ? pair.FromText : pair.ToText;
     if (search.empty() || search == replacement) continue;
-    if (search.size() == 1 && replacement.size() == 1) {
-      if (plan->steps.empty() || plan->steps.back().kind != ConvertPlan::Kind::ByteMap) {
-        Step step{ConvertPlan::Kind::ByteMap, {}, {}, {}};
-        for (int b = 0; b < 256; ++b) step.map[b] = static_cast<unsigned char>(b);
-        plan->steps.push_back(std::move(step));
-      }
-      auto& map = plan->steps.back().map;
-      const auto from = static_cast<unsigned char>(search[0]);
-      const auto to = static_cast<unsigned char>(replacement[0]);
-      for (auto& m : map) {
-        if (m == from) m = to;
+    if (search.size() == 1) {
+      if (!inByteRun || !ComposeBytes(plan->steps.back(), search[0], replacement, kMaxByteImage)) {
+        if (inByteRun) FinishBytes(plan->steps.back());
+        plan->steps.push_back(IdentityBytes());
+        inByteRun = true;
+        ComposeBytes(plan->steps.back(), search[0], replacement, std::string::npos);
       }
       continue;
     }
-    ConvertPlan::Kind kind = search.size() == 1                          ? ConvertPlan::Kind::ByteReplace
-                      : replacement.find(search) != std::string::npos ? ConvertPlan::Kind::Resume
-                                                                       : ConvertPlan::Kind::Restart;
-    plan->steps.push_back(Step{kind, {}, search, replacement});
+    if (inByteRun) FinishBytes(plan->steps.back());
+    inByteRun = false;
+    Step step;
+    step.kind = replacement.find(search) != std::string::npos ? ConvertPlan::Kind::Resume
+                                                               : ConvertPlan::Kind::Restart;
+    step.search = search;
+    step.replacement = replacement;
+    plan->steps.push_back(std::move(step));
   }
+  if (inByteRun) FinishBytes(plan->steps.back());
   plan_ = std::move(plan);
   return *plan_;
 }
@@ -264,21 +315,31 @@ std::string T_KArr::ConvertLine(std::string_view line) const {
   return result;
 }
 
-void T_KArr::ConvertLines(std::vector<std::string>& lines) const {
-  bool hasMetaTag = false;
-  std::size_t titleLine = 0;
-  bool hasTitle = false;
+namespace {
+
+template <class Lines>
+std::optional<std::size_t> FindMetaTagIndex(bool addIsoTag, const Lines& lines) {
+  if (!addIsoTag) return std::nullopt;
+  std::optional<std::size_t> title;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string& line = lines[i];
-    if (line.starts_with(kMetaTag)) hasMetaTag = true;
-    if (StartsWithUpperAscii(line, "<TITLE>")) {
-      titleLine = i;
-      hasTitle = true;
-    }
-    ConvertLineInPlace(line);
+    const std::string_view line = lines[i];
+    if (line.starts_with(kMetaTag)) return std::nullopt;
+    if (StartsWithUpperAscii(line, "<TITLE>")) title = i;
   }
-  if (AddIsoTag && !hasMetaTag && hasTitle) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(titleLine), std::string(kMetaTag));
+  return title;
+}
+
+}  // namespace
+
+std::optional<std::size_t> T_KArr::MetaTagIndex(const std::vector<std::string_view>& lines) const {
+  return FindMetaTagIndex(AddIsoTag, lines);
+}
+
+void T_KArr::ConvertLines(std::vector<std::string>& lines) const {
+  const std::optional<std::size_t> metaTag = FindMetaTagIndex(AddIsoTag, lines);
+  for (std::string& line : lines) ConvertLineInPlace(line);
+  if (metaTag) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*metaTag), std::string(kMetaTag));
   }
 }
 

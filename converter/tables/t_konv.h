@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,9 @@ class T_KArr {
   // set, no line began with kMetaTag and some line began with "<TITLE>" (letters a-z folded),
   // inserts kMetaTag as a line before the last such title line.
   void ConvertLines(std::vector<std::string>& lines) const;
+  // Where ConvertLines puts kMetaTag for these lines as read (before conversion): the index of
+  // the line it goes before, or none.
+  std::optional<std::size_t> MetaTagIndex(const std::vector<std::string_view>& lines) const;
 
  private:
   const ConvertPlan& CurrentPlan() const;

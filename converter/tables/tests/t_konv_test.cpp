@@ -106,6 +106,19 @@ TEST(ConvertLine, MatchesTheLiteralRuleOnRandomTables) {
   EXPECT_GT(compared, 2500);
 }
 
+// One-byte pairs are combined; texts that grow past the combining limit must still come out right.
+TEST(ConvertLine, LongRunsOfGrowingOneBytePairs) {
+  Pairs doubling(13, {"a", "aa"});
+  doubling.emplace_back("b", "ab");
+  auto table = MakeTable(doubling);
+  EXPECT_EQ(table->ConvertLine("x"), "x");
+  std::string line = "ba";
+  std::string reference = line;
+  ASSERT_TRUE(ReferenceConvert(doubling, false, reference, 1 << 20));
+  EXPECT_EQ(reference.size(), 8194u);
+  EXPECT_EQ(table->ConvertLine(line), reference);
+}
+
 TEST(ConvertLine, FollowsChangesToTheTableAndItsDirection) {
   T_KArr table(1, "t");
   table.AddPair("a", "b");
