@@ -1,6 +1,7 @@
 #include "canvas/builtin_tools.h"
 
 #include "canvas/canvas.h"
+#include "model/wireframe.h"
 
 namespace tessaly {
 
@@ -13,6 +14,8 @@ void RegisterBuiltinTools(ToolRegistry& registry) {
                                           if (ev.Button == kRightButton) Zoom_Step(state, host, false);
                                         },
                                         nullptr, nullptr});
+  // A release redraws the model wireframe while it is shown.
+  registry.DrawFrame = Draw_Frame;
 }
 
 }  // namespace tessaly

@@ -3,7 +3,8 @@
 // The canvas is virtual. It has a logical inner size (the skin size times the zoom, up to
 // kMaxCanvasSide pixels per side) but never allocates it. What it shows is
 //   1. its base: picture1 stretched over the whole inner area (after Repaint()), or the plain
-//      background colour (after Clear());
+//      background colour (after Clear()). The base is picture1 as it is when read, not a copy
+//      taken at the repaint: every tool repaints after changing picture1, so the two agree;
 //   2. the overlay: every figure drawn on it since the last Repaint()/Clear() (wireframe lines in
 //      canvas coordinates, inverted boxes, single pixels), in drawing order.
 // Point() answers what a pixel shows (-1 outside the inner area); Render() paints any rectangle of

@@ -1,6 +1,7 @@
 #include "document/colour_match.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -59,40 +60,71 @@ int ScanNearestEntry(const PaletteTable& palette, RgbColor colour) {
   return Scan(palette, TargetOf(colour), exact);
 }
 
+namespace {
+constexpr std::size_t kFirstSlots = 4096;
+std::size_t SlotOf(std::uint32_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B1u) >> 7) & mask;
+}
+}  // namespace
+
+ColourMatchCache::ColourMatchCache(std::size_t max_slots)
+    : max_slots_(std::bit_floor(std::max(max_slots, std::size_t{16}))) {}
+
+void ColourMatchCache::Reset(std::size_t slots) {
+  slots_.assign(slots, Slot{});
+  used_ = 0;
+}
+
 void ColourMatchCache::Invalidate() {
-  pages_.clear();
+  slots_.clear();
+  used_ = 0;
   generation_ = ~std::uint64_t{0};
 }
 
 void ColourMatchCache::Sync(const PaletteTable& palette) {
-  if (palette.Generation() == generation_) return;
+  if (palette.Generation() == generation_ && !slots_.empty()) return;
   generation_ = palette.Generation();
   std::array<Fingerprint, 256> now{};
   for (std::size_t n = 0; n < 256; ++n) {
     const PaletteEntry& e = palette[n];
     now[n] = {e.R, e.G, e.B, e.Index};
   }
-  if (now != seen_ || pages_.empty()) {
+  if (now != seen_ || slots_.empty()) {
     seen_ = now;
-    pages_.clear();
-    pages_.resize(4096);
+    Reset(std::min(kFirstSlots, max_slots_));
   }
+}
+
+void ColourMatchCache::Insert(std::uint32_t key, std::int32_t entry) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    if (slots_.size() * 2 > max_slots_) {
+      Reset(slots_.size());  // full: start afresh rather than grow without bound
+    } else {
+      std::vector<Slot> old = std::move(slots_);
+      Reset(old.size() * 2);
+      for (const Slot& s : old)
+        if (s.key != 0) Insert(s.key, s.entry);
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = SlotOf(key, mask);
+  while (slots_[i].key != 0) i = (i + 1) & mask;
+  slots_[i] = {key, entry};
+  ++used_;
 }
 
 int ColourMatchCache::Lookup(const PaletteTable& palette, RgbColor colour) {
   Sync(palette);
-  const std::uint32_t c = static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
-  std::unique_ptr<Page>& page = pages_[c >> 12];
-  if (!page) {
-    page = std::make_unique<Page>();
-    page->fill(0);
+  const std::uint32_t key = (static_cast<std::uint32_t>(colour) & 0xFFFFFFu) + 1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.key == key) return s.entry;
+    if (s.key == 0) break;
   }
-  std::uint16_t& slot = (*page)[c & 0xFFFu];
-  if (slot == 0) {
-    int n = ScanNearestEntry(palette, static_cast<RgbColor>(c));
-    slot = static_cast<std::uint16_t>(n < 0 ? 0xFFFF : n + 1);
-  }
-  return slot == 0xFFFF ? -1 : slot - 1;
+  const int n = ScanNearestEntry(palette, static_cast<RgbColor>(key - 1));
+  Insert(key, n);
+  return n;
 }
 
 void Temp_Color_Check(EditorState& state) {

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 #include "document/rgb_color.h"
@@ -32,14 +32,18 @@ void Calc_Pixels(EditorState& state);
 RgbColor EntryColour(std::int32_t r, std::int32_t g, std::int32_t b);
 
 // Exact cache of the matching for colours 0..0xFFFFFF: gives the same entry the scan gives (first
-// exact match and ties included). Pages of 4096 colours are allocated when first used. The cache
-// remembers the palette it was filled against (entries 0..255: R, G, B, Index) and empties itself
-// when the palette's change counter moved and the contents really differ.
+// exact match and ties included), because it stores each colour's full value with its answer.
+// An open-addressing hash table (linear probing, at most half full) that grows with the number of
+// distinct colours seen, up to max_slots slots of 8 bytes; when that is reached it starts afresh.
+// The cache remembers the palette it was filled against (entries 0..255: R, G, B, Index) and
+// empties itself when the palette's change counter moved and the contents really differ.
 class ColourMatchCache {
  public:
-  // Entry number 0..255 for a colour 0..0xFFFFFF.
+  explicit ColourMatchCache(std::size_t max_slots = std::size_t{1} << 22);
+  // Entry number 0..255 for a colour 0..0xFFFFFF, -1 when no entry is close enough.
   int Lookup(const PaletteTable& palette, RgbColor colour);
   void Invalidate();
+  std::size_t Colours() const { return used_; }
 
  private:
   struct Fingerprint {
@@ -47,12 +51,19 @@ class ColourMatchCache {
     std::int16_t index;
     bool operator==(const Fingerprint&) const = default;
   };
-  using Page = std::array<std::uint16_t, 4096>;  // 0 = not known yet, else entry + 1
+  struct Slot {
+    std::uint32_t key = 0;  // colour + 1; 0 = empty
+    std::int32_t entry = 0;
+  };
   void Sync(const PaletteTable& palette);
+  void Reset(std::size_t slots);
+  void Insert(std::uint32_t key, std::int32_t entry);
 
   std::uint64_t generation_ = ~std::uint64_t{0};
   std::array<Fingerprint, 256> seen_{};
-  std::vector<std::unique_ptr<Page>> pages_;
+  std::size_t max_slots_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 // The plain scan (what the cache must agree with): the entry chosen for any colour value, also

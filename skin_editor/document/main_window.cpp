@@ -2,6 +2,8 @@
 
 #include "canvas/canvas.h"
 #include "document/colour_match.h"
+#include "formats/palette_files.h"
+#include "formats/pcx.h"
 
 namespace tessaly {
 
@@ -25,7 +27,8 @@ void Form_Load(EditorState& state, Host& host) {
   state.WireColor = 15;
   RGB_Color(state, host);
   state.Picture7.SetInnerSize(state.picture1.Width(), state.picture1.Height());
-  // TODO: run Get_Pal and Get_Header once the palette and PCX modules publish them.
+  Get_Pal(state, host);
+  Get_Header(state);
   host.ProcessEvents();
 }
 

@@ -57,7 +57,8 @@ using ToolAction = std::function<void(EditorState&, Host&, const CanvasEvent&)>;
 struct ToolHandlers {
   ToolAction Press;    // after the guards, undo snapshot, painting colour and edge guard
   ToolAction Move;     // left button held, after the painting colour and the pointer read-out
-  ToolAction Release;  // after the painting colour
+  ToolAction Release;  // after the painting colour (the "Box" tool ends its rubber band here and
+                       // applies AreaAction's effect or commits the rectangle)
 };
 
 class ToolRegistry {

@@ -1,19 +1,289 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "canvas/canvas.h"
+#include "document/main_window.h"
 #include "document/tests/fake_host.h"
+#include "document/tests/skin_fixture.h"
+#include "document/undo.h"
 
 namespace tessaly {
 namespace {
 
-TEST(CanvasEvents, PressBeforeALoadSaysImageNotLoaded) {
-  EditorState state;
+struct Canvas : ::testing::Test {
+  EditorState s;
   testing::ScriptedHost host;
-  state.CurrentTool = ToolMode::Zoom;
-  Picture7_MouseDown(state, host, kLeftButton, 0, 5, 5);
-  ASSERT_EQ(host.Messages.size(), 1u);
-  EXPECT_EQ(host.Messages[0], "Image not loaded.");
-  EXPECT_EQ(state.ZoomFactor, 1);
+  std::vector<std::string> calls;  // what the plugged-in test tool saw
+
+  void Load(int w, int h) {
+    testing::GreyPalette(s);
+    testing::PutSkin(s, w, h, [](int x, int y) { return (x + y) % 256; });
+    frmCenter(s, host);
+  }
+  // A tool that records its calls, for the dispatch tests.
+  void PlugRecorder(ToolMode mode) {
+    auto rec = [this](const char* what) {
+      return [this, what](EditorState& st, Host&, const CanvasEvent& ev) {
+        calls.push_back(std::string(what) + " " + std::to_string(ev.Button) + " " +
+                        std::to_string(SkinColumn(st, ev.X)) + "," + std::to_string(SkinRow(st, ev.Y)));
+      };
+    };
+    s.Tools.Register(mode, {rec("press"), rec("move"), rec("release")});
+  }
+};
+
+TEST_F(Canvas, PressBeforeALoadSaysImageNotLoadedAndChangesNothing) {
+  EditorState fresh;
+  testing::ScriptedHost h;
+  fresh.CurrentTool = ToolMode::Zoom;
+  fresh.UndoIndex = {1, 2, 3};
+  Picture7_MouseDown(fresh, h, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(h.Messages, std::vector<std::string>{"Image not loaded."});
+  EXPECT_EQ(fresh.ZoomFactor, 1);
+  EXPECT_EQ(fresh.UndoIndex, (std::vector<std::int16_t>{1, 2, 3}));
+  EXPECT_FALSE(fresh.UndoTaken);
+}
+
+TEST_F(Canvas, MappingFollowsTheZoomRoundingDown) {
+  Load(296, 256);
+  Picture7_MouseDown(s, host, kLeftButton, 0, 100, 100);  // zoom tool: zoom in once
+  EXPECT_EQ(s.ZoomX, 2);
+  EXPECT_EQ(s.ZoomY, 2);
+  EXPECT_EQ(SkinColumn(s, 9.5), 4);
+  EXPECT_EQ(SkinRow(s, 3), 1);
+  EXPECT_EQ(SkinColumn(s, -0.5), -1);  // towards minus infinity
+}
+
+TEST_F(Canvas, ZoomToolDoublesAndHalvesAndRecentres) {
+  Load(296, 182);
+  host.Window = {20000, 15000};
+  const double w = s.Picture7.OuterWidth(), h = s.Picture7.OuterHeight();
+  Picture7_MouseDown(s, host, kLeftButton, 0, 50, 50);
+  EXPECT_EQ(s.ZoomFactor, 2);
+  EXPECT_EQ(s.Picture7.OuterWidth(), 2 * w);
+  EXPECT_EQ(s.Picture7.OuterHeight(), 2 * h);
+  EXPECT_EQ(s.Picture7.Width(), 592);
+  EXPECT_DOUBLE_EQ(s.Picture7.Left, 10000 - w);
+  EXPECT_DOUBLE_EQ(s.Picture7.Top, 7500 - h);
+  Picture7_MouseDown(s, host, kRightButton, 0, 50, 50);
+  Picture7_MouseDown(s, host, kRightButton, 0, 50, 50);
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  EXPECT_EQ(s.Picture7.Width(), 148);
+  EXPECT_EQ(s.ZoomX, 0.5);
+  EXPECT_EQ(host.Popups, 0);  // a right press with the zoom tool zooms out
+  // The canvas shows the skin at the new zoom.
+  EXPECT_EQ(s.Picture7.Point(20, 10), s.picture1.Pixel(40, 20));
+}
+
+TEST_F(Canvas, ZoomStopsWhereTheCanvasWouldNoLongerBeRepresentable) {
+  Load(1024, 512);
+  for (int i = 0; i < 6; ++i) Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
+  EXPECT_EQ(s.ZoomFactor, 64);
+  EXPECT_EQ(s.Picture7.Width(), kMaxCanvasSide);
+  EXPECT_EQ(host.Beeps, 0);
+  Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);  // would be 131072 pixels wide
+  EXPECT_EQ(s.ZoomFactor, 64);
+  EXPECT_EQ(s.Picture7.Width(), kMaxCanvasSide);
+  EXPECT_EQ(s.ZoomX, 64);
+  EXPECT_EQ(host.Beeps, 1);
+
+  // Zooming out stops before the canvas would vanish (a 1-pixel side is the smallest).
+  Canvas::Load(4, 2);
+  for (int i = 0; i < 4; ++i) Zoom_Step(s, host, false);
+  EXPECT_EQ(s.Picture7.Height(), 1);
+  EXPECT_GT(s.ZoomY, 0);
+  EXPECT_EQ(host.Beeps, 4);
+}
+
+TEST_F(Canvas, RightPressOpensThePopupUnlessZoomingAndShiftRightPicksTheColour) {
+  Load(32, 32);
+  int picks = 0;
+  s.Tools.PickColour = [&](EditorState&, Host&, const CanvasEvent&) { ++picks; };
+  PlugRecorder(ToolMode::Draw);
+  s.CurrentTool = ToolMode::Draw;
+  Picture7_MouseDown(s, host, kRightButton, 0, 10, 10);
+  EXPECT_EQ(host.Popups, 1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(s.UndoTaken);
+  Picture7_MouseDown(s, host, kRightButton, kShiftKey, 10, 10);
+  s.CurrentTool = ToolMode::Zoom;
+  Picture7_MouseDown(s, host, kRightButton, kShiftKey, 10, 10);
+  Picture7_MouseMove(s, host, kRightButton, kShiftKey, 11, 10);
+  EXPECT_EQ(picks, 3);
+  EXPECT_EQ(s.ZoomFactor, 1);
+  EXPECT_FALSE(s.UndoTaken);  // a colour pick takes no snapshot
+}
+
+TEST_F(Canvas, ShiftDragPansByThePointersDisplacementAndPaintsNothing) {
+  Load(64, 64);
+  PlugRecorder(ToolMode::Draw);
+  s.CurrentTool = ToolMode::Draw;
+  const double left = s.Picture7.Left, top = s.Picture7.Top;
+  Picture7_MouseDown(s, host, kLeftButton, kShiftKey, 20, 20);
+  Picture7_MouseMove(s, host, kLeftButton, kShiftKey, 20, 20);  // no displacement: nothing
+  EXPECT_EQ(s.Picture7.Left, left);
+  Picture7_MouseMove(s, host, kLeftButton, kShiftKey, 30, 24);
+  EXPECT_EQ(s.Picture7.Left, left + 150);
+  EXPECT_EQ(s.Picture7.Top, top + 60);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_EQ(s.ZoomFactor, 1);
+}
+
+TEST_F(Canvas, PanButtonsMoveByTheStep) {
+  Load(64, 64);
+  const double left = s.Picture7.Left, top = s.Picture7.Top;
+  Pan_Alot(s, host);
+  EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 5000");
+  Pan_Left(s, host);
+  EXPECT_EQ(s.Picture7.Left, left + 5000);
+  Pan_Some(s, host);
+  EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 500");
+  Pan_Right(s, host);
+  Pan_Right(s, host);
+  EXPECT_EQ(s.Picture7.Left, left + 4000);
+  Pan_Up(s, host);
+  EXPECT_EQ(s.Picture7.Top, top + 500);
+  Pan_Down(s, host);
+  EXPECT_EQ(s.Picture7.Top, top);
+  EXPECT_FALSE(host.PanelVisible["SSPanel2"]);
+}
+
+TEST_F(Canvas, MovingWithoutAButtonOnlyUpdatesTheReadOut) {
+  Load(64, 64);
+  PlugRecorder(ToolMode::Draw);
+  s.CurrentTool = ToolMode::Draw;
+  Zoom_Step(s, host, true);
+  const auto indices = s.SkinIndex;
+  Picture7_MouseMove(s, host, 0, 0, 21.5, 9);
+  EXPECT_EQ(host.ControlText["Text5"], "10");
+  EXPECT_EQ(host.ControlText["Text4"], "4");
+  EXPECT_EQ(s.AreaX2, 10);
+  EXPECT_EQ(s.AreaY2, 4);
+  Picture7_MouseMove(s, host, kRightButton, 0, 22, 9);  // right button held: no tool either
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(s.SkinIndex, indices);
+  EXPECT_FALSE(s.UndoTaken);
+}
+
+TEST_F(Canvas, DispatchReachesTheCurrentToolOnPressLeftMoveAndRelease) {
+  Load(64, 64);
+  PlugRecorder(ToolMode::Air);
+  s.CurrentTool = ToolMode::Air;
+  s.CurrentRed = 40.4;  // painting colour: whole numbers, matched to the palette
+  s.CurrentGreen = 40;
+  s.CurrentBlue = 41.6;
+  Picture7_MouseDown(s, host, kLeftButton, 0, 10, 12);
+  EXPECT_EQ(s.PaintColor, MakeRgb(40, 40, 40));
+  EXPECT_EQ(s.CurrentIndex, 40);
+  Picture7_MouseMove(s, host, kLeftButton, 0, 11, 12);
+  Picture7_MouseUp(s, host, kLeftButton, 0, 11, 12);
+  EXPECT_EQ(calls, (std::vector<std::string>{"press 1 10,12", "move 1 11,12", "release 1 11,12"}));
+  EXPECT_TRUE(s.UndoTaken);
+  // The dispatch does not look at the button again: a middle press acts as the left one.
+  Picture7_MouseDown(s, host, kMiddleButton, kCtrlKey, 20, 20);
+  EXPECT_EQ(calls.back(), "press 4 20,20");
+}
+
+TEST_F(Canvas, AToolNotBuiltYetDoesNothing) {
+  Load(64, 64);
+  for (ToolMode mode : {ToolMode::Circle, ToolMode::None, ToolMode::Text}) {
+    s.CurrentTool = mode;
+    const auto indices = s.SkinIndex;
+    Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
+    Picture7_MouseMove(s, host, kLeftButton, 0, 11, 11);
+    Picture7_MouseUp(s, host, kLeftButton, 0, 11, 11);
+    EXPECT_EQ(s.SkinIndex, indices);
+    EXPECT_EQ(s.ZoomFactor, 1);
+    EXPECT_TRUE(s.Picture7.ShowsPicture());
+  }
+}
+
+TEST_F(Canvas, EdgeGuardIgnoresPressesNearTheCanvasBorder) {
+  Load(40, 30);
+  PlugRecorder(ToolMode::Draw);
+  s.CurrentTool = ToolMode::Draw;
+  struct Case {
+    double x, y;
+    bool reaches_tool;
+  } cases[] = {{2, 10, false}, {3, 10, true}, {37, 10, false}, {36.9, 10, true},
+               {10, 2.9, false}, {10, 26, true}, {10, 27, false}};
+  for (const Case& c : cases) {
+    calls.clear();
+    s.UndoTaken = false;
+    Picture7_MouseDown(s, host, kLeftButton, 0, c.x, c.y);
+    EXPECT_EQ(!calls.empty(), c.reaches_tool) << c.x << "," << c.y;
+    EXPECT_TRUE(s.UndoTaken) << "the snapshot comes before the guard";
+  }
+}
+
+TEST_F(Canvas, AFailingToolEndsTheEventWithoutTheRepaint) {
+  Load(32, 32);
+  s.Tools.Register(ToolMode::Draw, {[](EditorState& st, Host&, const CanvasEvent&) {
+                                      st.Picture7.Line(0, 0, 31, 31, 0xFFFFFF);
+                                      throw std::out_of_range("index");
+                                    },
+                                    nullptr, nullptr});
+  s.CurrentTool = ToolMode::Draw;
+  Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
+  EXPECT_EQ(s.Picture7.OverlayFigures(), 1u);  // what was drawn stays, no repaint wiped it
+}
+
+TEST_F(Canvas, ReleaseRedrawsTheWireframeOnlyWhileItIsShown) {
+  Load(32, 32);
+  int frames = 0;
+  s.Tools.DrawFrame = [&](EditorState&, Host&) { ++frames; };
+  for (int visible : {0, kWireHidden, kWireShown}) {
+    s.WireVisible = visible;
+    Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
+  }
+  EXPECT_EQ(frames, 1);
+}
+
+TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
+  Load(32, 32);
+  Zoom_Step(s, host, true);
+  Zoom_Step(s, host, true);  // zoom 4
+  s.WireST = {{2, 2}, {20, 2}, {2, 20}};
+  s.WireTris = {{0, 1, 2}};
+  s.MdlNumTris = 1;
+  s.WireLoaded = 1;
+  s.WireVisible = kWireShown;
+  s.WireColor = 15;
+  Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.Picture7.Point(8, 8), 15);    // A at (2, 2) x 4
+  EXPECT_EQ(s.Picture7.Point(50, 8), 15);   // on A-B
+  EXPECT_EQ(s.Picture7.Point(8, 60), 15);   // on C-A
+  EXPECT_EQ(s.Picture7.Point(9, 9), s.picture1.Pixel(2, 2));  // inside: the picture
+  EXPECT_EQ(s.SkinIndex, [&] {
+    EditorState ref;
+    testing::GreyPalette(ref);
+    testing::PutSkin(ref, 32, 32, [](int x, int y) { return (x + y) % 256; });
+    return ref.SkinIndex;
+  }());  // the overlay is never part of the skin
+}
+
+TEST_F(Canvas, ActualPixelsTogglesThePanel) {
+  ActualPixels_Click(s, host);
+  EXPECT_TRUE(host.PanelVisible["SSPanel11"]);
+  EXPECT_TRUE(host.MenuChecked["ActualPixels"]);
+  ActualPixels_Click(s, host);
+  EXPECT_FALSE(host.PanelVisible["SSPanel11"]);
+  EXPECT_FALSE(host.MenuChecked["ActualPixels"]);
+}
+
+TEST_F(Canvas, RefreshImageRepaintsFromPicture1AndPumpsEvents) {
+  Load(16, 16);
+  s.picture1.PSet(3, 3, 0x00FF00);
+  s.Picture7.Line(0, 0, 15, 15, 0xFFFFFF);
+  const int pumps = host.EventPumps;
+  ri_Click(s, host);
+  EXPECT_EQ(s.Picture7.Point(3, 3), 0x00FF00);
+  EXPECT_EQ(s.Picture7.Point(5, 5), s.picture1.Pixel(5, 5));
+  EXPECT_EQ(host.EventPumps, pumps + 1);
 }
 
 }  // namespace

@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "canvas/zoom_canvas.h"
 
 namespace tessaly {
 namespace {
 
-TEST(ZoomCanvas, ShowsPictureStretched) {
+EditSurface Gradient(int w, int h) {
+  EditSurface s(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.PSet(x, y, MakeRgb(x & 255, y & 255, (x * 7 + y) & 255));
+  return s;
+}
+
+std::vector<std::uint32_t> RenderRect(const ZoomCanvas& c, int x, int y, int w, int h) {
+  std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h, 0xDEADBEEF);
+  c.Render(x, y, w, h, buf.data(), static_cast<std::size_t>(w) * 4);
+  return buf;
+}
+
+TEST(ZoomCanvas, ShowsPictureStretchedAndMinusOneOutside) {
   EditSurface skin(2, 1, 0);
   skin.PSet(1, 0, 0x0000FF);
   ZoomCanvas canvas(&skin);
@@ -13,7 +29,127 @@ TEST(ZoomCanvas, ShowsPictureStretched) {
   canvas.Repaint();
   EXPECT_EQ(canvas.Point(3, 3), 0);
   EXPECT_EQ(canvas.Point(4, 0), 0x0000FF);
+  EXPECT_EQ(canvas.Point(7.9, 3.9), 0x0000FF);
   EXPECT_EQ(canvas.Point(8, 0), kNoPixel);
+  EXPECT_EQ(canvas.Point(-0.1, 0), kNoPixel);
+  EXPECT_EQ(canvas.Point(0, 4), kNoPixel);
+}
+
+TEST(ZoomCanvas, ClearShowsTheBackgroundUntilTheNextRepaint) {
+  EditSurface skin = Gradient(4, 4);
+  ZoomCanvas canvas(&skin);
+  canvas.SetInnerSize(8, 8);
+  canvas.BackColor = 0x808080;
+  canvas.Repaint();
+  canvas.Line(0, 0, 7, 7, 0xFFFFFF);
+  canvas.Clear();
+  EXPECT_EQ(canvas.Point(3, 3), 0x808080);
+  EXPECT_EQ(canvas.OverlayFigures(), 0u);
+  canvas.Repaint();
+  EXPECT_EQ(canvas.Point(3, 3), skin.Pixel(1, 1));
+}
+
+// The two ways of reading the canvas (one pixel, a rendered rectangle) must agree everywhere, also
+// with an overlay of every kind of figure in both draw modes and partly off the canvas.
+TEST(ZoomCanvas, RenderAgreesWithPointUnderAnOverlay) {
+  EditSurface skin = Gradient(37, 23);
+  ZoomCanvas canvas(&skin);
+  canvas.SetInnerSize(37 * 8, 23 * 8);  // several grid cells
+  canvas.Repaint();
+  std::mt19937 rng(3);
+  auto coord = [&](int extent) { return static_cast<std::int64_t>(rng() % (extent + 80)) - 40; };
+  for (int i = 0; i < 60; ++i) {
+    canvas.Mode = (i % 3 == 0) ? DrawMode::Invert : DrawMode::Copy;
+    const RgbColor c = static_cast<RgbColor>(rng() & 0xFFFFFF);
+    const auto x1 = coord(296), y1 = coord(184), x2 = coord(296), y2 = coord(184);
+    switch (i % 4) {
+      case 0: canvas.Line(x1, y1, x2, y2, c); break;
+      case 1: canvas.Box(x1, y1, x2, y2, c); break;
+      case 2: canvas.FilledBox(x1, y1, x1 + (x2 & 15), y1 + (y2 & 15), c); break;
+      case 3: canvas.PSet(static_cast<int>(x1), static_cast<int>(y1), c); break;
+    }
+  }
+  struct Rect {
+    int x, y, w, h;
+  } rects[] = {{0, 0, 296, 184}, {-10, -5, 50, 40}, {100, 60, 77, 33}, {280, 170, 40, 40}};
+  for (const Rect& r : rects) {
+    auto buf = RenderRect(canvas, r.x, r.y, r.w, r.h);
+    for (int j = 0; j < r.h; ++j)
+      for (int i = 0; i < r.w; ++i) {
+        const RgbColor p = canvas.Point(r.x + i, r.y + j);
+        const std::uint32_t want = p == kNoPixel ? EditSurface::Word(canvas.BackColor) : EditSurface::Word(p);
+        ASSERT_EQ(buf[static_cast<std::size_t>(j) * r.w + i], want) << (r.x + i) << "," << (r.y + j);
+      }
+  }
+}
+
+TEST(ZoomCanvas, OverlayMatchesTheSameFiguresDrawnOnARealSurface) {
+  EditSurface skin = Gradient(20, 20);
+  ZoomCanvas canvas(&skin);
+  canvas.SetInnerSize(160, 160);
+  canvas.Repaint();
+  EditSurface reference(160, 160);
+  reference.StretchFrom(skin);
+  auto both = [&](auto draw) {
+    draw(canvas);
+    draw(reference);
+  };
+  both([](auto& s) { s.Line(3, 150, 140, 9, 0x00FF00); });
+  both([](auto& s) { s.Mode = DrawMode::Invert; });
+  both([](auto& s) { s.Box(10, 10, 90, 70, 0xFFFFFF); });
+  both([](auto& s) { s.FilledBox(50, 50, 60, 120, 0x0000FF); });
+  both([](auto& s) { s.Line(0, 0, 159, 159, 0x123456); });
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 160; ++x) ASSERT_EQ(canvas.Point(x, y), reference.Pixel(x, y)) << x << "," << y;
+}
+
+TEST(ZoomCanvas, AnInvertedFigureDrawnTwiceLeavesNoOverlay) {
+  EditSurface skin = Gradient(10, 10);
+  ZoomCanvas canvas(&skin);
+  canvas.SetInnerSize(100, 100);
+  canvas.Repaint();
+  canvas.Mode = DrawMode::Invert;
+  for (int i = 0; i < 1000; ++i) {  // a rubber band redrawn at every move
+    canvas.Box(5, 5, 20 + i % 50, 30, 0xFFFFFF);
+    canvas.Box(5, 5, 20 + i % 50, 30, 0xFFFFFF);
+  }
+  EXPECT_EQ(canvas.OverlayFigures(), 0u);
+  EXPECT_EQ(canvas.Point(5, 5), skin.Pixel(0, 0));
+}
+
+TEST(ZoomCanvas, HugeCanvasAndFarAwayFiguresStayCheap) {
+  EditSurface skin = Gradient(1024, 1024);
+  ZoomCanvas canvas(&skin);
+  canvas.SetInnerSize(kMaxCanvasSide, kMaxCanvasSide);
+  canvas.Repaint();
+  // A wireframe line across the whole zoomed skin, and figures entirely off the canvas.
+  canvas.Line(0, 0, kMaxCanvasSide - 1, kMaxCanvasSide / 2, 0x0000FF);
+  canvas.Line(-5000000, -5000000, -4000000, 3, 0x00FF00);
+  canvas.FilledBox(kMaxCanvasSide + 10, 0, kMaxCanvasSide + 20, 10, 0x00FF00);
+  EXPECT_EQ(canvas.OverlayFigures(), 1u);
+  EXPECT_EQ(canvas.Point(kMaxCanvasSide - 1, kMaxCanvasSide / 2), 0x0000FF);
+  EXPECT_EQ(canvas.Point(64 * 100 + 3, 64 * 200 + 5), skin.Pixel(100, 200));
+  auto buf = RenderRect(canvas, 40000, 25000, 64, 8);
+  EXPECT_EQ(buf[0], EditSurface::Word(skin.Pixel(40000 / 64, 25000 / 64)));
+  auto on_line = RenderRect(canvas, 40000, 19990, 1, 20);  // the line crosses x = 40000 at y = 20000
+  EXPECT_EQ(on_line[10], EditSurface::Word(0x0000FF));
+  EXPECT_EQ(on_line[9], EditSurface::Word(skin.Pixel(40000 / 64, 19999 / 64)));
+  EXPECT_EQ(canvas.Point(kMaxCanvasSide, 0), kNoPixel);
+}
+
+TEST(ZoomCanvas, SizesAreBoundedAndFollowTheOuterSize) {
+  EditSurface skin = Gradient(4, 4);
+  ZoomCanvas canvas(&skin);
+  canvas.SetOuterSize(296 * 15 * 2, 256 * 15 * 2);
+  EXPECT_EQ(canvas.Width(), 592);
+  EXPECT_EQ(canvas.Height(), 512);
+  canvas.SetOuterSize(277.5, 30);
+  EXPECT_EQ(canvas.Width(), 18);
+  EXPECT_EQ(canvas.Height(), 2);
+  canvas.SetInnerSize(kMaxCanvasSide * 2, -3);
+  EXPECT_EQ(canvas.Width(), kMaxCanvasSide);
+  EXPECT_EQ(canvas.Height(), 0);
+  EXPECT_EQ(canvas.Point(0, 0), kNoPixel);
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <vector>
+
 #include "document/colour_match.h"
 #include "document/editor_state.h"
+#include "document/palette.h"
 #include "document/rgb_color.h"
+#include "document/tests/fake_host.h"
+#include "document/tests/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -16,11 +24,173 @@ TEST(RgbColor, ComposeRoundsHalfToEvenAndClamps) {
       {2.5, 3.5, 255.5, MakeRgb(2, 4, 255)},
       {300, 0.49, 0.51, MakeRgb(255, 0, 1)},
       {-4, 0, 0, MakeRgb(0, 0, 0)},
+      {254.5, 253.5, -0.5, MakeRgb(254, 254, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(ComposeColor(c.r, c.g, c.b), c.expected) << c.r << "," << c.g << "," << c.b;
-  EXPECT_EQ(RedOf(MakeRgb(153, 102, 51)), 153);
-  EXPECT_EQ(GreenOf(MakeRgb(153, 102, 51)), 102);
-  EXPECT_EQ(BlueOf(MakeRgb(153, 102, 51)), 51);
+}
+
+TEST(RgbColor, ComponentsAreTheThreeBytes) {
+  const RgbColor c = 0x336699;  // blue 0x33, green 0x66, red 0x99
+  EXPECT_EQ(RedOf(c), 0x99);
+  EXPECT_EQ(GreenOf(c), 0x66);
+  EXPECT_EQ(BlueOf(c), 0x33);
+}
+
+// Independent reference of the matching rule: L1 distance, first exact match, ties to the lowest.
+int ReferenceMatch(const PaletteTable& pal, RgbColor c) {
+  const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
+  int best = -1, best_d = 780;
+  for (int n = 0; n < 256; ++n) {
+    const PaletteEntry& e = pal[static_cast<std::size_t>(n)];
+    int d = std::abs(e.R - r) + std::abs(e.G - g) + std::abs(e.B - b);
+    if (d == 0) return n;
+    if (d < best_d) best = n, best_d = d;
+  }
+  return best;
+}
+
+struct Matched {
+  RgbColor colour;
+  int index;
+};
+Matched Match(EditorState& s, RgbColor c) {
+  s.WorkColor = c;
+  Temp_Color_Check(s);
+  return {s.WorkColor, s.CurrentIndex};
+}
+
+TEST(TempColorCheck, TieGoesToTheLowestEntry) {
+  EditorState s;
+  testing::GreyPalette(s);
+  Store_Palette_Entry(s, 0, 0, 0, 0, 0, 0);
+  Store_Palette_Entry(s, 1, 0, 0, 2, 2, 2);
+  Matched m = Match(s, MakeRgb(1, 1, 1));  // distance 3 to both
+  EXPECT_EQ(m.index, 0);
+  EXPECT_EQ(m.colour, 0);
+}
+
+TEST(TempColorCheck, FirstExactMatchWinsOverDuplicatesAndCloserLaterEntries) {
+  EditorState s;
+  testing::GreyPalette(s);
+  Store_Palette_Entry(s, 200, 0, 0, 10, 20, 30);
+  Store_Palette_Entry(s, 100, 0, 0, 10, 20, 30);  // same colour, lower number
+  Matched m = Match(s, MakeRgb(10, 20, 30));
+  EXPECT_EQ(m.index, 100);
+  EXPECT_EQ(m.colour, MakeRgb(10, 20, 30));
+  // Not exact: the nearest by the sum of differences, not by squares (grey 20 is at 20, entry 100 at 21).
+  Store_Palette_Entry(s, 100, 0, 0, 27, 27, 6);
+  Store_Palette_Entry(s, 200, 0, 0, 0, 0, 0);
+  m = Match(s, MakeRgb(20, 20, 20));
+  EXPECT_EQ(m.index, 20);
+}
+
+TEST(TempColorCheck, TakesTheEntrysIndexFieldAndLimitsItsComponents) {
+  EditorState s;
+  testing::GreyPalette(s);
+  // An entry that was never loaded keeps Index 0; a text palette may hold components above 255.
+  s.SkinPalette[50] = PaletteEntry{7, 7, 300, 0, 0, 0};
+  Matched m = Match(s, MakeRgb(7, 7, 255));
+  EXPECT_EQ(m.index, 0);  // entry 50's Index field
+  EXPECT_EQ(m.colour, MakeRgb(7, 7, 255));
+}
+
+TEST(TempColorCheck, EveryQuakePaletteColourMatchesItsOwnLowestEntry) {
+  std::ifstream in(testing::ProgramDirectory() + "/Quake2.PAL", std::ios::binary);
+  std::vector<unsigned char> pal((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(pal.size(), 768u);
+  EditorState s;
+  for (int n = 0; n < 256; ++n) Store_Palette_Entry(s, n, 0, 0, pal[3 * n], pal[3 * n + 1], pal[3 * n + 2]);
+  for (int n = 0; n < 256; ++n) {
+    const RgbColor c = MakeRgb(pal[3 * n], pal[3 * n + 1], pal[3 * n + 2]);
+    int first = n;
+    for (int k = 0; k < n; ++k)
+      if (MakeRgb(pal[3 * k], pal[3 * k + 1], pal[3 * k + 2]) == c) {
+        first = k;
+        break;
+      }
+    Matched m = Match(s, c);
+    EXPECT_EQ(m.index, first) << "entry " << n;
+    EXPECT_EQ(m.colour, c);
+  }
+}
+
+TEST(TempColorCheck, CacheAgreesWithTheScanAndFollowsPaletteChanges) {
+  EditorState s;
+  std::mt19937 rng(7);
+  // Few distinct values so that ties and duplicates are common.
+  auto fill = [&] {
+    for (int n = 0; n < 256; ++n)
+      Store_Palette_Entry(s, n, 0, 0, static_cast<int>(rng() % 6) * 50, static_cast<int>(rng() % 6) * 50,
+                          static_cast<int>(rng() % 6) * 50);
+  };
+  fill();
+  std::vector<RgbColor> colours;
+  for (int i = 0; i < 4000; ++i) colours.push_back(static_cast<RgbColor>(rng() & 0xFFFFFF));
+  for (int round = 0; round < 2; ++round) {
+    for (RgbColor c : colours) {
+      const int want = ReferenceMatch(s.SkinPalette, c);
+      const PaletteEntry& e = static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(want)];
+      // Twice: the second answer comes from the cache.
+      for (int k = 0; k < 2; ++k) {
+        Matched m = Match(s, c);
+        ASSERT_EQ(m.index, e.Index) << std::hex << c;
+        ASSERT_EQ(m.colour, MakeRgb(e.R, e.G, e.B)) << std::hex << c;
+      }
+    }
+    fill();  // a new palette: the cached answers must not survive it
+  }
+  // A single entry changed in place.
+  const RgbColor probe = MakeRgb(1, 2, 3);
+  Match(s, probe);
+  s.SkinPalette[255] = PaletteEntry{1, 2, 3, 255, 0, 0};
+  EXPECT_EQ(Match(s, probe).index, ReferenceMatch(s.SkinPalette, probe));
+}
+
+TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
+  EditorState s;
+  std::mt19937 rng(1);
+  for (int n = 0; n < 256; ++n)
+    Store_Palette_Entry(s, n, 0, 0, static_cast<int>(rng() & 255), static_cast<int>(rng() & 255),
+                        static_cast<int>(rng() & 255));
+  ColourMatchCache small(64);
+  for (int i = 0; i < 3000; ++i) {
+    const RgbColor c = static_cast<RgbColor>(rng() & 0xFFFFFF);
+    ASSERT_EQ(small.Lookup(s.SkinPalette, c), ReferenceMatch(s.SkinPalette, c));
+    ASSERT_EQ(small.Lookup(s.SkinPalette, c), ReferenceMatch(s.SkinPalette, c));
+    ASSERT_LE(small.Colours(), 32u);
+  }
+}
+
+TEST(RgbColorCommand, SplitsTheCurrentColourAndShowsIt) {
+  EditorState s;
+  testing::ScriptedHost host;
+  s.CurrentColor = MakeRgb(153, 102, 51);
+  RGB_Color(s, host);
+  EXPECT_EQ(s.CurrentRed, 153);
+  EXPECT_EQ(s.CurrentGreen, 102);
+  EXPECT_EQ(s.CurrentBlue, 51);
+  EXPECT_EQ(host.ControlText["Text1"], "153");
+  EXPECT_EQ(host.ControlText["Text2"], "102");
+  EXPECT_EQ(host.ControlText["Text3"], "51");
+}
+
+TEST(CalcPixels, ProbesRowOneAndColumnOneAddingToThePreviousValues) {
+  struct Case {
+    int w, h, before, want_w, want_h;
+  } cases[] = {
+      {296, 185, 0, 296, 185},
+      {5, 1, 0, 1, 1},  // no row 1: the width probe stops after its first read
+      {1, 4, 0, 1, 1},  // no column 1
+      {7, 3, 2, 9, 5},  // counts add to what the measures held
+  };
+  for (const Case& c : cases) {
+    EditorState s;
+    s.picture1.Resize(c.w, c.h);
+    s.PixelWidth = s.PixelHeight = c.before;
+    Calc_Pixels(s);
+    EXPECT_EQ(s.PixelWidth, c.want_w) << c.w << "x" << c.h;
+    EXPECT_EQ(s.PixelHeight, c.want_h) << c.w << "x" << c.h;
+  }
 }
 
 }  // namespace

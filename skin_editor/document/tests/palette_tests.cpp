@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "document/palette.h"
+#include "document/tests/fake_host.h"
+#include "document/tests/skin_fixture.h"
+
+namespace tessaly {
+namespace {
+
+TEST(PaletteCells, SixteenSquaresPerRowAtAnElevenPixelPitch) {
+  PaletteCellCursor cell;
+  std::vector<std::pair<int, int>> at;
+  for (int n = 0; n < 258; ++n) {
+    at.push_back({cell.X, cell.Y});
+    cell.Advance();
+  }
+  EXPECT_EQ(at[0], (std::pair{0, 0}));
+  EXPECT_EQ(at[15], (std::pair{165, 0}));
+  EXPECT_EQ(at[16], (std::pair{0, 11}));
+  EXPECT_EQ(at[17], (std::pair{11, 11}));
+  EXPECT_EQ(at[255], (std::pair{165, 165}));
+  EXPECT_EQ(at[256], (std::pair{0, 176}));
+  EXPECT_EQ(at[257], (std::pair{11, 176}));
+}
+
+TEST(PaletteCells, DrawFillsTheSquareAndStoreRecordsTheEntry) {
+  EditorState s;
+  const RgbColor back = s.Picture2.Pixel(0, 0);
+  Draw_Palette_Cell(s, 11, 11, 300, 5, 6);  // components above 255 are drawn as 255
+  EXPECT_EQ(s.Picture2.Pixel(11, 11), MakeRgb(255, 5, 6));
+  EXPECT_EQ(s.Picture2.Pixel(21, 21), MakeRgb(255, 5, 6));
+  EXPECT_EQ(s.Picture2.Pixel(22, 11), back);
+  EXPECT_EQ(s.Picture2.Pixel(10, 11), back);
+  Draw_Palette_Cell(s, 0, 176, 1, 2, 3);  // the 17th row is still on the display
+  EXPECT_EQ(s.Picture2.Pixel(5, 186), MakeRgb(1, 2, 3));
+
+  Store_Palette_Entry(s, 17, 11, 11, 300, 5, 6);
+  const PaletteEntry& e = static_cast<const PaletteTable&>(s.SkinPalette)[17];
+  EXPECT_EQ(e.R, 300);  // stored as read
+  EXPECT_EQ(e.Index, 17);
+  EXPECT_EQ(e.CellX, 11);
+  EXPECT_EQ(e.CellY, 11);
+  Store_Palette_Entry(s, 901, 0, 0, 1, 1, 1);  // beyond the table: ignored
+}
+
+TEST(PaletteToggle, HidesAndShowsThePanelWithItsCheckMark) {
+  EditorState s;
+  testing::ScriptedHost host;
+  PALE_Click(s, host);
+  EXPECT_FALSE(host.PanelVisible["SSPanel1"]);
+  EXPECT_FALSE(host.MenuChecked["PALE"]);
+  PALE_Click(s, host);
+  EXPECT_TRUE(host.PanelVisible["SSPanel1"]);
+  EXPECT_TRUE(host.MenuChecked["PALE"]);
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "canvas/canvas.h"
+#include "document/tests/fake_host.h"
+#include "document/tests/skin_fixture.h"
+#include "document/undo.h"
+
+namespace tessaly {
+namespace {
+
+// A pencil for these tests: sets the pixel under the pointer to PaintColor / CurrentIndex.
+void PlugPencil(EditorState& s) {
+  auto dot = [](EditorState& st, Host&, const CanvasEvent& ev) {
+    const auto x = SkinColumn(st, ev.X), y = SkinRow(st, ev.Y);
+    if (std::int16_t* i = st.IndexAt(x, y)) {
+      *i = static_cast<std::int16_t>(st.CurrentIndex);
+      st.picture1.PSet(static_cast<int>(x), static_cast<int>(y), st.PaintColor);
+    }
+  };
+  s.Tools.Register(ToolMode::Draw, {dot, dot, nullptr});
+  s.CurrentTool = ToolMode::Draw;
+}
+
+struct UndoFixture : ::testing::Test {
+  EditorState s;
+  testing::ScriptedHost host;
+  void SetUp() override {
+    testing::GreyPalette(s);
+    testing::PutSkin(s, 16, 16, [](int x, int y) { return (x * 16 + y) % 256; });
+    PlugPencil(s);
+  }
+  void Stroke(int colour_index, std::initializer_list<std::pair<double, double>> points) {
+    s.CurrentRed = s.CurrentGreen = s.CurrentBlue = colour_index;
+    auto it = points.begin();
+    Picture7_MouseDown(s, host, kLeftButton, 0, it->first, it->second);
+    for (++it; it != points.end(); ++it) Picture7_MouseMove(s, host, kLeftButton, 0, it->first, it->second);
+    Picture7_MouseUp(s, host, kLeftButton, 0, 0, 0);
+  }
+  RgbColor Shown(int x, int y) { return s.Picture7.Point(x, y); }
+};
+
+TEST_F(UndoFixture, UndoRestoresIndicesPictureAndCanvasOfTheLastStroke) {
+  const auto indices = s.SkinIndex;
+  EditSurface picture;
+  picture.CopyPictureFrom(s.picture1);
+  Stroke(200, {{5, 5}, {6, 5}, {7, 6}});
+  ASSERT_EQ(*s.IndexAt(6, 5), 200);
+  ASSERT_EQ(Shown(7, 6), MakeRgb(200, 200, 200));
+  Undo_Click(s, host);
+  EXPECT_EQ(s.SkinIndex, indices);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(s.picture1.Pixel(x, y), picture.Pixel(x, y));
+      ASSERT_EQ(Shown(x, y), picture.Pixel(x, y));
+    }
+}
+
+TEST_F(UndoFixture, OnlyTheLastStrokeIsUndoneEvenWhenUndoIsRepeated) {
+  Stroke(100, {{5, 5}});
+  Stroke(200, {{8, 8}});
+  Undo_Click(s, host);
+  Undo_Click(s, host);
+  EXPECT_EQ(*s.IndexAt(5, 5), 100);  // stroke A stays
+  EXPECT_EQ(*s.IndexAt(8, 8), (8 * 16 + 8) % 256);
+  EXPECT_EQ(s.picture1.Pixel(5, 5), MakeRgb(100, 100, 100));
+}
+
+TEST_F(UndoFixture, PanningTakesNoSnapshot) {
+  Stroke(200, {{5, 5}});
+  Picture7_MouseDown(s, host, kLeftButton, kShiftKey, 3, 3);
+  Picture7_MouseMove(s, host, kLeftButton, kShiftKey, 6, 4);
+  Undo_Click(s, host);
+  EXPECT_EQ(*s.IndexAt(5, 5), (5 * 16 + 5) % 256);
+  EXPECT_EQ(s.picture1.Pixel(5, 5), MakeRgb(85, 85, 85));
+}
+
+TEST_F(UndoFixture, AnIgnoredEdgePressStillReplacesTheSnapshot) {
+  Stroke(200, {{5, 5}});
+  // 2 canvas units from the left edge: the edge guard stops the press after the snapshot.
+  Stroke(50, {{2, 8}});
+  EXPECT_EQ(*s.IndexAt(2, 8), (2 * 16 + 8) % 256);  // the pencil did not run on the press
+  Undo_Click(s, host);
+  EXPECT_EQ(*s.IndexAt(5, 5), 200);  // nothing to undo since that press
+}
+
+TEST(Undo, BeforeAnyPressAfterALoadChangesNothing) {
+  EditorState s;
+  testing::ScriptedHost host;
+  testing::GreyPalette(s);
+  testing::PutSkin(s, 8, 8, [](int x, int) { return x + 1; });
+  const auto indices = s.SkinIndex;
+  Undo_Click(s, host);
+  EXPECT_EQ(s.SkinIndex, indices);
+  EXPECT_EQ(s.picture1.Pixel(3, 3), MakeRgb(4, 4, 4));
+}
+
+}  // namespace
+}  // namespace tessaly
