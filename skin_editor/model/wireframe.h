@@ -54,7 +54,4 @@ void UCW_Click(EditorState& state, Host& host);
 // Options menu "&Model Attributes": the model's file name and triangle count, then "Refresh Image".
 void ma_Click(EditorState& state, Host& host);
 
-// Plugs Draw_Frame into the canvas, which redraws the overlay after a release while it is shown.
-void Install_Model_Hooks(EditorState& state);
-
 }  // namespace tessaly

@@ -16,8 +16,6 @@
 #include "document/editor_state.h"
 #include "document/main_window.h"
 #include "document/tests/fake_host.h"
-#include "formats/palette_files.h"
-#include "formats/pcx.h"
 
 namespace tessaly::fixtures {
 
@@ -160,9 +158,6 @@ struct Editor {
   explicit Editor(const fs::path& program_dir) {
     state.ProgramDirectory = program_dir.string();
     Form_Load(state, host);
-    state.PaletteFile = (program_dir / "Quake2.PAL").string();
-    Get_Pal(state, host);
-    Get_Header(state);
     host = testing::ScriptedHost{};
   }
 };
