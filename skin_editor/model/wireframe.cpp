@@ -251,4 +251,6 @@ void ma_Click(EditorState& state, Host& host) {
   ri_Click(state, host);
 }
 
+void Install_Model_Hooks(EditorState& state) { state.Tools.DrawFrame = Draw_Frame; }
+
 }  // namespace tessaly

@@ -54,4 +54,8 @@ void UCW_Click(EditorState& state, Host& host);
 // Options menu "&Model Attributes": the model's file name and triangle count, then "Refresh Image".
 void ma_Click(EditorState& state, Host& host);
 
+// Plugs Draw_Frame into the canvas, which redraws the overlay after a release while it is shown.
+// (The canvas's built-in tool table does the same; calling it again changes nothing.)
+void Install_Model_Hooks(EditorState& state);
+
 }  // namespace tessaly
