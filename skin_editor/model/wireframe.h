@@ -38,7 +38,7 @@ void Get_NewSkin(EditorState& state, Host& host);
 
 // File menu "&New Skin": the open dialog "New Skin From Base MD2 Wireframe." ("*.MD2", kind
 // "Quake 2 Model Files"), then a new skin of the model's outlines. Leaving the dialog changes
-// nothing; a failure shows the load's fixed message.
+// nothing; a failure shows the load's fixed message and leaves no model loaded.
 void NewSkin_Click(EditorState& state, Host& host);
 
 // View menu "&Wire Frame" (Ctrl+W) and the pop-up item "Wireframe": loads the overlay (dialog

@@ -136,8 +136,14 @@ TEST_F(Wireframe, BrokenModelsEndTheNewSkinWithTheLoadMessage) {
     EXPECT_EQ(host().LastStatus(), "Ready");
     EXPECT_TRUE(state().WireST.empty());
     EXPECT_TRUE(state().WireTris.empty());
+    EXPECT_EQ(state().WireLoaded, 0);
     EXPECT_FALSE(state().Picture7.Visible);
   }
+  // With no model loaded, "&Wire Frame" asks for one.
+  const std::size_t dialogs = host().Dialogs.size();
+  host().FileAnswers = {std::nullopt};
+  wF_Click(state(), host());
+  EXPECT_EQ(host().Dialogs.size(), dialogs + 1);
 }
 
 TEST_F(Wireframe, LeavingTheNewSkinDialogChangesNothing) {
