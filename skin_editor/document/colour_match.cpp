@@ -30,17 +30,13 @@ Target TargetOf(RgbColor c) {
 }
 
 // Entry number chosen for the target, -1 when none lies within the start distance.
-int Scan(const PaletteTable& palette, const Target& t, bool& exact) {
-  exact = false;
+int Scan(const PaletteTable& palette, const Target& t) {
   double best = kStartDistance;
   int chosen = -1;
   for (int n = 0; n < 256; ++n) {
     const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
     double d = std::fabs(e.R - t.r) + std::fabs(e.G - t.g) + std::fabs(e.B - t.b);
-    if (d == 0) {
-      exact = true;
-      return n;
-    }
+    if (d == 0) return n;
     if (d < best) {
       best = d;
       chosen = n;
@@ -56,8 +52,23 @@ RgbColor EntryColour(std::int32_t r, std::int32_t g, std::int32_t b) {
 }
 
 int ScanNearestEntry(const PaletteTable& palette, RgbColor colour) {
-  bool exact = false;
-  return Scan(palette, TargetOf(colour), exact);
+  if (colour < 0 || colour > 0xFFFFFF) {
+    return Scan(palette, TargetOf(colour));
+  }
+  // Whole components: the same rule in integer arithmetic.
+  const std::int64_t r = colour & 255, g = (colour >> 8) & 255, b = (colour >> 16) & 255;
+  std::int64_t best = kStartDistance;
+  int chosen = -1;
+  for (int n = 0; n < 256; ++n) {
+    const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
+    const std::int64_t d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
+    if (d == 0) return n;
+    if (d < best) {
+      best = d;
+      chosen = n;
+    }
+  }
+  return chosen;
 }
 
 namespace {

@@ -25,7 +25,9 @@ struct PaletteEntry {
 
 // SkinPalette: entries 0..900; 0..255 are the palette, loaders may also fill 256 and 257.
 // Every write access (non-const operator[] or at()) moves a change counter, which lets the colour
-// matching cache notice palette changes without the loaders having to tell it.
+// matching cache notice palette changes without the loaders having to tell it. Code that only reads
+// the palette in a loop should read through a const reference (const PaletteTable&), so that the
+// cache does not have to re-check the palette at its next lookup.
 class PaletteTable {
  public:
   static constexpr std::size_t kSize = 901;

@@ -94,6 +94,22 @@ TEST(TempColorCheck, TakesTheEntrysIndexFieldAndLimitsItsComponents) {
   EXPECT_EQ(m.colour, MakeRgb(7, 7, 255));
 }
 
+TEST(TempColorCheck, NoColourValuesKeepThePreviousAnswer) {
+  EditorState s;
+  testing::GreyPalette(s);
+  const Matched before = Match(s, MakeRgb(90, 90, 91));
+  ASSERT_EQ(before.index, 90);
+  // -1 (a read outside a surface) and values above 0xFFFFFF lie far from every entry.
+  for (RgbColor c : {RgbColor{-1}, RgbColor{0x1000000}, RgbColor{-256}}) {
+    const Matched m = Match(s, c);
+    EXPECT_EQ(m.colour, before.colour) << c;
+    EXPECT_EQ(m.index, before.index) << c;
+  }
+  // Back in range, matching works as before: red 5 is entry 2 exactly.
+  Store_Palette_Entry(s, 2, 0, 0, 5, 0, 0);
+  EXPECT_EQ(Match(s, 5).index, 2);
+}
+
 TEST(TempColorCheck, EveryQuakePaletteColourMatchesItsOwnLowestEntry) {
   std::ifstream in(testing::ProgramDirectory() + "/Quake2.PAL", std::ios::binary);
   std::vector<unsigned char> pal((std::istreambuf_iterator<char>(in)), {});
