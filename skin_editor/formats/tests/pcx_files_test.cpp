@@ -240,7 +240,9 @@ TEST_F(PcxFiles, SavingWritesHeaderEveryRowMarkerAndPalette) {
   const fs::path p = Skin("skin.pcx", 296, 181);
   Open(p);
   host().FileAnswers = {(dir / "out.pcx").string()};
+  const std::uint64_t palette_generation = state().SkinPalette.Generation();
   ex_Click(state(), host());
+  EXPECT_EQ(state().SkinPalette.Generation(), palette_generation) << "a save only reads the palette";
   ASSERT_GE(host().StatusTexts.size(), 2u);
   EXPECT_EQ(host().StatusTexts[host().StatusTexts.size() - 2], "Exporting Image....");
   EXPECT_EQ(host().LastStatus(), "Ready...");
