@@ -76,17 +76,31 @@ void Decoder::Run(std::int64_t count, std::uint8_t value) {
 bool Decoder::Feed(std::span<const std::uint8_t> data) {
   std::size_t i = 0;
   const std::size_t n = data.size();
+  if (pending_count_ >= 0 && i < n && pos_ < end_) {  // a count byte from the previous chunk
+    Run(pending_count_, data[i++]);
+    pending_count_ = -1;
+  }
+  // While the pixel position lies inside both destinations, single pixels are written directly.
+  const std::int64_t direct_end = std::min({end_, index_size_, picture_size_});
   while (i < n && pos_ < end_) {
-    if (pending_count_ >= 0) {
-      Run(pending_count_, data[i++]);
-      pending_count_ = -1;
-      continue;
-    }
     const std::uint8_t b = data[i++];
-    if (b >= 0xC0) {
-      pending_count_ = b - 0xC0;
+    if (b < 0xC0) {
+      if (pos_ < direct_end) {
+        if (palette_.Loaded[b]) {
+          colour_ = palette_.Colour[b];
+          word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
+          current_ = b;
+        }
+        index_[static_cast<std::size_t>(pos_)] = current_;
+        words_[static_cast<std::size_t>(pos_)] = word_;
+        ++pos_;
+      } else {
+        Run(1, b);
+      }
+    } else if (i < n) {
+      Run(b - 0xC0, data[i++]);
     } else {
-      Run(1, b);
+      pending_count_ = b - 0xC0;  // its value byte starts the next chunk
     }
   }
   return pos_ < end_;
