@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool fonts-dejavu-core
-  netpbm python3 python3-pil imagemagick hyperfine
+  netpbm python3 python3-pil imagemagick hyperfine time
 )
 missing=()
 for p in "${packages[@]}"; do

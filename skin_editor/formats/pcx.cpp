@@ -193,8 +193,9 @@ void ex_Click(EditorState& state, Host& host) {
 
     const std::string target = PcxTargetName(*chosen);
     std::array<std::array<std::int32_t, 3>, 256> palette{};
+    const PaletteTable& entries = state.SkinPalette;  // read only: the colour cache stays valid
     for (std::size_t n = 0; n < 256; ++n) {
-      const PaletteEntry& e = state.SkinPalette[n];
+      const PaletteEntry& e = entries[n];
       palette[n] = {e.R, e.G, e.B};
     }
     const std::vector<std::uint8_t> bytes =

@@ -48,6 +48,7 @@ Decoder::Decoder(const Geometry& g, const DecodePalette& palette, std::span<std:
   const std::int64_t w = std::max<std::int64_t>(g.SkinWidth, 0);
   const std::int64_t h = std::max<std::int64_t>(g.SkinHeight, 0);
   picture_size_ = std::min<std::int64_t>(w * h, static_cast<std::int64_t>(words_.size()));
+  index_size_ = static_cast<std::int64_t>(index_.size());
   // At least one run is always decoded, even for a header whose rows end before row 0.
   end_ = std::max<std::int64_t>(g.DecodeEnd(), 1);
   if (w == 0) end_ = 0;
@@ -56,34 +57,50 @@ Decoder::Decoder(const Geometry& g, const DecodePalette& palette, std::span<std:
 void Decoder::Run(std::int64_t count, std::uint8_t value) {
   if (palette_.Loaded[value]) {
     colour_ = palette_.Colour[value];
+    word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
     current_ = value;
   }
   // The whole run is written, even where it crosses the end position; the destinations clip it.
   const std::int64_t from = pos_;
   const std::int64_t to = pos_ + count;
   pos_ = to;
-  const std::int64_t isize = static_cast<std::int64_t>(index_.size());
-  if (from < isize) std::fill(index_.begin() + from, index_.begin() + std::min(to, isize), current_);
-  if (from < picture_size_) {
-    const std::uint32_t word = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
-    std::fill(words_.begin() + from, words_.begin() + std::min(to, picture_size_), word);
+  if (count == 1) {  // most bytes of a detailed skin are single pixels
+    if (from < index_size_) index_[static_cast<std::size_t>(from)] = current_;
+    if (from < picture_size_) words_[static_cast<std::size_t>(from)] = word_;
+    return;
   }
+  if (from < index_size_) std::fill(index_.begin() + from, index_.begin() + std::min(to, index_size_), current_);
+  if (from < picture_size_) std::fill(words_.begin() + from, words_.begin() + std::min(to, picture_size_), word_);
 }
 
 bool Decoder::Feed(std::span<const std::uint8_t> data) {
   std::size_t i = 0;
   const std::size_t n = data.size();
+  if (pending_count_ >= 0 && i < n && pos_ < end_) {  // a count byte from the previous chunk
+    Run(pending_count_, data[i++]);
+    pending_count_ = -1;
+  }
+  // While the pixel position lies inside both destinations, single pixels are written directly.
+  const std::int64_t direct_end = std::min({end_, index_size_, picture_size_});
   while (i < n && pos_ < end_) {
-    if (pending_count_ >= 0) {
-      Run(pending_count_, data[i++]);
-      pending_count_ = -1;
-      continue;
-    }
     const std::uint8_t b = data[i++];
-    if (b >= 0xC0) {
-      pending_count_ = b - 0xC0;
+    if (b < 0xC0) {
+      if (pos_ < direct_end) {
+        if (palette_.Loaded[b]) {
+          colour_ = palette_.Colour[b];
+          word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
+          current_ = b;
+        }
+        index_[static_cast<std::size_t>(pos_)] = current_;
+        words_[static_cast<std::size_t>(pos_)] = word_;
+        ++pos_;
+      } else {
+        Run(1, b);
+      }
+    } else if (i < n) {
+      Run(b - 0xC0, data[i++]);
     } else {
-      Run(1, b);
+      pending_count_ = b - 0xC0;  // its value byte starts the next chunk
     }
   }
   return pos_ < end_;

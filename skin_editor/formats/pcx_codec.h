@@ -81,7 +81,9 @@ class Decoder {
   std::int64_t pos_ = 0;  // y * SkinWidth + x of the next pixel
   std::int64_t end_;      // decoding ends when pos_ reaches it
   std::int64_t picture_size_;
+  std::int64_t index_size_;
   std::int32_t colour_ = 0;  // current colour and index (black and 0 at the start)
+  std::uint32_t word_ = 0xFF000000u;  // colour_ as a picture word
   std::int16_t current_ = 0;
   int pending_count_ = -1;  // a count byte waiting for its value byte
 };

@@ -152,7 +152,9 @@ void NewSkin_Click(EditorState& state, Host& host) {
 
   Erase_Array(state);
   if (!Get_Frame(state, host)) {
+    // The arrays hold no model any more, so none counts as loaded: "&Wire Frame" asks for one.
     Erase_Array(state);
+    state.WireLoaded = 0;
     host.MessageBox(kLoadFailedMessage);
     host.SetStatusText("Ready");
     return;

@@ -38,7 +38,7 @@ void Get_NewSkin(EditorState& state, Host& host);
 
 // File menu "&New Skin": the open dialog "New Skin From Base MD2 Wireframe." ("*.MD2", kind
 // "Quake 2 Model Files"), then a new skin of the model's outlines. Leaving the dialog changes
-// nothing; a failure shows the load's fixed message.
+// nothing; a failure shows the load's fixed message and leaves no model loaded.
 void NewSkin_Click(EditorState& state, Host& host);
 
 // View menu "&Wire Frame" (Ctrl+W) and the pop-up item "Wireframe": loads the overlay (dialog
@@ -55,6 +55,7 @@ void UCW_Click(EditorState& state, Host& host);
 void ma_Click(EditorState& state, Host& host);
 
 // Plugs Draw_Frame into the canvas, which redraws the overlay after a release while it is shown.
+// (The canvas's built-in tool table does the same; calling it again changes nothing.)
 void Install_Model_Hooks(EditorState& state);
 
 }  // namespace tessaly

@@ -1,0 +1,37 @@
+// Opens a PCX skin and saves it again with the editor's own commands, as a user would with
+// "&PCX File" (answering Yes to "Import Palette From Skin?", so the skin keeps its own colours) and
+// "&Save Skin": for timing whole runs beside other programs.
+//   tessaly_pcx_roundtrip IN.pcx OUT.pcx   (OUT gets the extension .PCX)
+#include <cstdio>
+#include <string>
+
+#include "document/editor_state.h"
+#include "document/main_window.h"
+#include "formats/pcx.h"
+#include "quiet_host.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s IN.pcx OUT.pcx\n", argv[0]);
+    return 2;
+  }
+  tessaly::EditorState state;
+  tessaly::bench::QuietHost host;
+  const std::string exe = argv[0];
+  const std::size_t slash = exe.rfind('/');
+  state.ProgramDirectory = slash == std::string::npos ? "." : exe.substr(0, slash);
+  tessaly::Form_Load(state, host);
+  host.ImportPalette = true;
+  tessaly::Open_PCX_File(state, host, argv[1]);
+  if (!host.LastMessage.empty()) {
+    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
+    return 1;
+  }
+  host.SaveName = argv[2];
+  tessaly::ex_Click(state, host);
+  if (!host.LastMessage.empty()) {
+    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
+    return 1;
+  }
+  return 0;
+}

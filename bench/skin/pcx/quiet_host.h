@@ -1,0 +1,40 @@
+// A host for timing the editor's file commands outside the window: it answers the palette question
+// and the file dialogs from what it was given and shows nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "document/host.h"
+
+namespace tessaly::bench {
+
+class QuietHost : public Host {
+ public:
+  bool ImportPalette = false;
+  std::string SaveName;
+  std::string LastMessage;
+
+  void MessageBox(const std::string& text) override { LastMessage = text; }
+  bool AskYesNo(const std::string&) override { return ImportPalette; }
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return SaveName; }
+  std::optional<RgbColor> ColorDialog(RgbColor) override { return std::nullopt; }
+  std::optional<FontChoice> FontDialog(const FontChoice&) override { return std::nullopt; }
+  void SetStatusText(const std::string&) override {}
+  void SetBusy(bool) override {}
+  void ProcessEvents() override {}
+  void SetPanelVisible(const std::string&, bool) override {}
+  void SetPanelGeometry(const std::string&, double, double, double, double) override {}
+  void MovePanel(const std::string&, double, double) override {}
+  void SetMenuChecked(const std::string&, bool) override {}
+  void SetMenuEnabled(const std::string&, bool) override {}
+  void SetControlText(const std::string&, const std::string&) override {}
+  TwipsSize WindowSize() const override { return {15 * 1280, 15 * 1024}; }
+  void RequestRepaint() override {}
+  void ShowPopupMenu() override {}
+  void Beep() override {}
+  void EndProgram() override {}
+};
+
+}  // namespace tessaly::bench

@@ -1,0 +1,240 @@
+// verbena-cli end to end: the real binary on stores and files made here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tables/tcstream.h"
+
+namespace verbena {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/verbena-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    store_ = Path("store.MV32Dta");
+    T_Konv set;
+    T_KArr& polish = *set.FindById(set.AddNew("Polskie"));
+    polish.AddPair("\xB9", "\xB1");
+    polish.AddPair("\x9C", "\xB6");
+    T_KArr& odd = *set.FindById(set.AddNew("Dziwne \xB9"));
+    odd.AddPair("a\\b\tc", "x\r\ny");
+    ASSERT_EQ(SaveStoreFile(store_, set), "");
+  }
+  void TearDown() override { std::system(("rm -rf " + Quote(dir_)).c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const {
+    struct stat st;
+    return ::stat(Path(name).c_str(), &st) == 0;
+  }
+
+  Result Run(const std::vector<std::string>& args, bool withStore = true) {
+    std::string command = Quote(VERBENA_CLI);
+    if (withStore) command += " --store " + Quote(store_);
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " >" + Quote(Path(".out")) + " 2>" + Quote(Path(".err")) + " </dev/null";
+    const int status = std::system(command.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Read(".out");
+    r.err = Read(".err");
+    return r;
+  }
+
+  static int Lines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+  }
+
+  std::string dir_, store_;
+};
+
+TEST_F(Cli, HelpAndUsageErrors) {
+  Result help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--table ID"), std::string::npos);
+
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--table"},
+      {"--table", "x", "f"},
+      {"--table", "1"},
+      {"--table", "1", "--tree", dir_},
+      {"--table", "1", "--tree", dir_, "--pattern", "  "},
+      {"--table", "1", "--tree", dir_, "--pattern", "*", "file"},
+      {"--table", "1", "--tree", Path("nothing"), "--pattern", "*"},
+      {"--table", "1", "--to", Path("nothing"), "f"},
+      {"--list", "--show", "1"},
+      {"--list", "--reverse"},
+      {"--list", "stray"},
+      {"--frobnicate"},
+      {"--import-pairs", "f"},
+      {"--show", "1", "--name", "n"},
+  };
+  for (const auto& args : bad) {
+    Result r = Run(args);
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_EQ(r.code, 2) << joined;
+    EXPECT_NE(r.err.find("verbena-cli: "), std::string::npos) << joined;
+  }
+}
+
+TEST_F(Cli, ListAndShowPrintTheBytesAsStored) {
+  Result list = Run({"--list"});
+  EXPECT_EQ(list.code, 0);
+  EXPECT_EQ(list.out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n");
+
+  Result show = Run({"--show", "2"});
+  EXPECT_EQ(show.code, 0);
+  EXPECT_EQ(show.out, "a\\\\b\\tc\tx\\r\\ny\n");
+
+  Result missing = Run({"--show", "7"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no table with id 7"), std::string::npos);
+}
+
+TEST_F(Cli, DefaultStoreIsTheOneBesideTheProgram) {
+  Result list = Run({"--list"}, /*withStore=*/false);
+  EXPECT_EQ(list.code, 0);
+  EXPECT_EQ(list.out,
+            "1\t39\tCP1250 -> ISO-8859-2\n2\t15\tISO-8859-2 -> CP1250\n"
+            "3\t6\tPolskie litery CP1250 <-> ISO-8859-2\n");
+}
+
+TEST_F(Cli, ConvertsFilesAndReportsEachOneLeftAlone) {
+  Write("a.html", "<html>\r\n<title>\xB9</title>\r\n");
+  Write("bin.txt", std::string(40, '\0'));
+  Result r = Run({"--table", "1", Path("a.html"), Path("bin.txt"), Path("gone.txt")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(Lines(r.err), 2) << r.err;
+  EXPECT_NE(r.err.find(Path("bin.txt") + ": left alone: not a text file"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(Path("gone.txt") + ": left alone: no such file"), std::string::npos) << r.err;
+  EXPECT_EQ(Read("a.html"),
+            "<!-- Converted by Verbena (Koralin, http://koralin.example/) -->\r\n<html>\r\n" +
+                std::string(kMetaTag) + "\r\n<title>\xB1</title>\r\n");
+
+  Write("b.txt", "\xB9\x9C");
+  Result ok = Run({"--table", "1", Path("b.txt")});
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_EQ(ok.err, "");
+  EXPECT_EQ(Read("b.txt"), "\xB1\xB6\r\n");
+
+  Result unknown = Run({"--table", "9", Path("b.txt")});
+  EXPECT_EQ(unknown.code, 1);
+  EXPECT_EQ(Read("b.txt"), "\xB1\xB6\r\n");
+}
+
+TEST_F(Cli, OptionsOfAConversion) {
+  ASSERT_EQ(::mkdir(Path("out").c_str(), 0755), 0);
+  Write("r.txt", "\xB1");
+  Write("r.BAK", "old backup");
+  EXPECT_EQ(Run({"--table", "1", "--reverse", "--backup", Path("r.txt")}).code, 0);
+  EXPECT_EQ(Read("r.txt"), "\xB9\r\n");
+  EXPECT_EQ(Read("r.BAK"), "\xB1");
+
+  Write("n.html", "<html>\r\n<title>t</title>");
+  EXPECT_EQ(Run({"--table", "1", "--no-iso-tag", "--to", Path("out"), Path("n.html")}).code, 0);
+  EXPECT_EQ(Read("n.html"), "<html>\r\n<title>t</title>");
+  EXPECT_EQ(Read("out/n.html"),
+            "<!-- Converted by Verbena (Koralin, http://koralin.example/) -->\r\n<html>\r\n<title>t</title>\r\n");
+}
+
+TEST_F(Cli, TreeRun) {
+  ASSERT_EQ(::mkdir(Path("site").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("site/sub").c_str(), 0755), 0);
+  Write("site/a.html", "\xB9");
+  Write("site/sub/b.HTML", "\x9C");
+  Write("site/sub/c.txt", "\xB9");
+  Result r = Run({"--table", "1", "--tree", Path("site"), "--pattern", "*.html"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");  // not a terminal: no progress
+  EXPECT_EQ(Read("site/a.html"), "\xB1\r\n");
+  EXPECT_EQ(Read("site/sub/b.HTML"), "\xB6\r\n");
+  EXPECT_EQ(Read("site/sub/c.txt"), "\xB9");
+
+  Write("site/sub/bin.html", std::string(40, '\x01'));
+  Result partly = Run({"--table", "1", "--tree", Path("site"), "--pattern", "*.html"});
+  EXPECT_EQ(partly.code, 1);
+  EXPECT_EQ(Lines(partly.err), 1) << partly.err;
+}
+
+TEST_F(Cli, PairsGoOutAndComeBackUnchanged) {
+  EXPECT_EQ(Run({"--export-pairs", "2", Path("pairs.txt")}).code, 0);
+  EXPECT_EQ(Read("pairs.txt"), "a\\\\b\\tc\tx\\r\\ny\n");
+
+  Write("more.txt", "\xB9\t\xB1\r\nq\\t\t\r\n\ne\tf\\\\");
+  Result imported = Run({"--import-pairs", Path("more.txt"), "--name", "  Nowa  "});
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.out, "3\n");
+  EXPECT_EQ(Run({"--show", "3"}).out, "\xB9\t\xB1\nq\\t\t\ne\tf\\\\\n");
+  EXPECT_EQ(Run({"--list"}).out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t3\tNowa\n");
+  EXPECT_TRUE(Exists("store.BAK"));
+
+  // A bad line names itself and the store stays as it was.
+  Write("bad.txt", "a\tb\nno tab here\n");
+  Result bad = Run({"--import-pairs", Path("bad.txt"), "--name", "X"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("bad.txt:2: no tab"), std::string::npos) << bad.err;
+  Write("esc.txt", "a\\q\tb\n");
+  EXPECT_EQ(Run({"--import-pairs", Path("esc.txt"), "--name", "X"}).code, 1);
+  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+
+  // A text too long for the store is refused with the reason.
+  Write("long.txt", std::string(1025, 'x') + "\ty\n");
+  Result tooLong = Run({"--import-pairs", Path("long.txt"), "--name", "X"});
+  EXPECT_EQ(tooLong.code, 1);
+  EXPECT_NE(tooLong.err.find("1025"), std::string::npos) << tooLong.err;
+  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+}
+
+TEST_F(Cli, StoresGoOutAndComeIn) {
+  Result exported = Run({"--export", Path("copy.txt")});
+  EXPECT_EQ(exported.code, 0);
+  EXPECT_EQ(exported.out, Path("copy.MV32Dta") + "\n");
+  EXPECT_EQ(LoadStoreFile(Path("copy.MV32Dta")).Count(), 2);
+
+  Result imported = Run({"--import", Path("copy.MV32Dta")});
+  EXPECT_EQ(imported.code, 0);
+  EXPECT_EQ(Run({"--list"}).out,
+            "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t2\t(import 3) Polskie\n4\t1\t(import 4) Dziwne \xB9\n");
+
+  EXPECT_EQ(Run({"--import", Path("nothing.MV32Dta")}).code, 1);
+
+  EXPECT_EQ(Run({"--delete", "3"}).code, 0);
+  EXPECT_EQ(Run({"--delete", "3"}).code, 1);
+  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+}
+
+}  // namespace
+}  // namespace verbena

@@ -1,0 +1,152 @@
+// Builds the table store that ships with Verbena, from the code pages as glibc's iconv knows
+// them:
+//   1 "CP1250 -> ISO-8859-2"   one pair for every byte whose character differs between the code
+//                              pages, to the ISO-8859-2 form of its character (transliterated
+//                              when ISO-8859-2 lacks it, as "„" to ",,");
+//   2 "ISO-8859-2 -> CP1250"   the same the other way;
+//   3 "Polskie litery CP1250 <-> ISO-8859-2"  the Polish letters whose bytes differ.
+// Pairs apply one after another, so a pair whose output byte is another pair's input byte must
+// come after that pair; the tables are ordered so, and the build fails on a cycle.
+//
+// Usage: verbena_make_store OUTPUT
+#include <clocale>
+#include <cstdio>
+#include <iconv.h>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tables/tcstream.h"
+
+namespace {
+
+using verbena::T_KArr;
+using verbena::T_Konv;
+
+// The text converted from one code page to another, or none when iconv refuses it.
+std::optional<std::string> Recode(const std::string& text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(text.size() * 8 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* outp = out.data();
+  size_t outLeft = out.size();
+  const size_t rc = iconv(cd, &in, &inLeft, &outp, &outLeft);
+  const size_t flushed = rc == static_cast<size_t>(-1) ? rc : iconv(cd, nullptr, nullptr, &outp, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1) || flushed == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+struct Pair {
+  std::string from, to;
+};
+
+// Pairs for every byte whose character differs between `source` and `target`, mapped to the
+// target's form of the source character.
+std::vector<Pair> DifferingBytes(const char* source, const char* target, const std::string& targetTranslit) {
+  std::vector<Pair> pairs;
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const auto asSource = Recode(byte, source, "UTF-8");
+    const auto asTarget = Recode(byte, target, "UTF-8");
+    if (!asSource || asSource == asTarget) continue;
+    auto converted = Recode(byte, source, targetTranslit.c_str());
+    if (!converted || converted->empty()) continue;
+    // Transliteration puts '?' for what it can't spell; such a byte is better left as it is.
+    if (*converted == "?" && *asSource != "?") continue;
+    if (*converted == byte) continue;
+    pairs.push_back({byte, *converted});
+  }
+  return pairs;
+}
+
+// Orders one-byte pairs so that converting is exact: a pair that produces byte x must come after
+// the pair that consumes x. Returns false on a cycle.
+bool OrderChains(std::vector<Pair>& pairs) {
+  std::map<std::string, std::size_t> consumer;  // from text -> index
+  for (std::size_t i = 0; i < pairs.size(); ++i) consumer[pairs[i].from] = i;
+  std::vector<int> state(pairs.size(), 0);  // 0 new, 1 on the path, 2 placed
+  std::vector<Pair> ordered;
+  // Place the consumer of every byte a pair produces before the pair itself.
+  auto place = [&](auto&& self, std::size_t i) -> bool {
+    if (state[i] == 2) return true;
+    if (state[i] == 1) return false;
+    state[i] = 1;
+    for (char c : pairs[i].to) {
+      auto it = consumer.find(std::string(1, c));
+      if (it != consumer.end() && it->second != i && !self(self, it->second)) return false;
+    }
+    state[i] = 2;
+    ordered.push_back(pairs[i]);
+    return true;
+  };
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!place(place, i)) return false;
+  }
+  pairs = std::move(ordered);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: verbena_make_store OUTPUT\n");
+    return 2;
+  }
+  // Transliteration follows the locale; C.UTF-8 makes it the same on every machine.
+  if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "C");
+
+  T_Konv set;
+  struct Spec {
+    const char* name;
+    const char* source;
+    const char* target;
+  };
+  for (const Spec& spec : {Spec{"CP1250 -> ISO-8859-2", "CP1250", "ISO-8859-2"},
+                           Spec{"ISO-8859-2 -> CP1250", "ISO-8859-2", "CP1250"}}) {
+    std::vector<Pair> pairs = DifferingBytes(spec.source, spec.target, std::string(spec.target) + "//TRANSLIT");
+    if (pairs.empty() || !OrderChains(pairs)) {
+      std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", spec.name);
+      return 1;
+    }
+    T_KArr& table = *set.FindById(set.AddNew(spec.name));
+    for (const Pair& p : pairs) table.AddPair(p.from, p.to);
+  }
+
+  const std::string letters = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";  // UTF-8
+  T_KArr& polish = *set.FindById(set.AddNew("Polskie litery CP1250 <-> ISO-8859-2"));
+  std::set<std::string> froms, tos;
+  for (std::size_t i = 0; i < letters.size(); i += 2) {
+    const std::string letter = letters.substr(i, 2);
+    const auto cp = Recode(letter, "UTF-8", "CP1250");
+    const auto iso = Recode(letter, "UTF-8", "ISO-8859-2");
+    if (!cp || !iso) {
+      std::fprintf(stderr, "verbena_make_store: iconv lacks a Polish letter\n");
+      return 1;
+    }
+    if (*cp == *iso) continue;
+    polish.AddPair(*cp, *iso);
+    froms.insert(*cp);
+    tos.insert(*iso);
+  }
+  for (const std::string& t : tos) {
+    if (froms.count(t)) {
+      std::fprintf(stderr, "verbena_make_store: the Polish letters chain; the table would not be exact\n");
+      return 1;
+    }
+  }
+
+  std::remove(argv[1]);  // a fresh file, without a backup of an earlier build's
+  const std::string error = verbena::SaveStoreFile(argv[1], set);
+  if (!error.empty()) {
+    std::fprintf(stderr, "verbena_make_store: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

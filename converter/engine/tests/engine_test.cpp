@@ -1,0 +1,600 @@
+#include "engine/conversion_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tables/tcstream.h"
+
+namespace verbena {
+namespace {
+
+// Answers questions from a script (No once the script is used up) and records everything the
+// engine shows.
+struct FakeHost : ConverterHost {
+  EngineSettings settings;
+  std::deque<bool> answers;
+  struct Question {
+    std::string title, text;
+    MessageIcon icon;
+  };
+  std::vector<Question> questions;
+  std::vector<std::string> statuses;
+  std::vector<bool> cursor;
+  std::vector<bool> windowEnabled;
+  std::vector<FileResult> results;
+  std::vector<TreeProgress> progress;
+  int beeps = 0;
+  int newBackupRequests = 0;
+
+  EngineSettings ReadSettings() override { return settings; }
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+    questions.push_back({title, text, icon});
+    if (answers.empty()) return false;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void SetWaitCursor(bool on) override { cursor.push_back(on); }
+  void Beep() override { ++beeps; }
+  void ProcessEvents() override {}
+  void SetWindowEnabled(bool enabled) override { windowEnabled.push_back(enabled); }
+  void ReportTreeProgress(const TreeProgress& p) override { progress.push_back(p); }
+  void FileFinished(const FileResult& r) override { results.push_back(r); }
+  void ShowNewBackups() override { ++newBackupRequests; }
+};
+
+const std::string kMeta(kMetaTag);
+
+// Every name in a directory, hidden ones included, sorted.
+std::vector<std::string> Listing(const std::string& directory) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(directory.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Engine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/verbena-engine-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    tableId_ = tables_.AddNew("Polskie");
+    T_KArr& table = *tables_.FindById(tableId_);
+    table.AddPair("\xB9", "\xB1");  // ą
+    table.AddPair("\x9C", "\xB6");  // ś
+    host_.settings.SelectedTableId = tableId_;
+    host_.settings.WarnBeforeOverwrite = false;
+  }
+  void TearDown() override {
+    std::system(("chmod -R u+w '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'").c_str());
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const {
+    struct stat st;
+    return ::lstat(Path(name).c_str(), &st) == 0;
+  }
+  void MakeDir(const std::string& name) { ASSERT_EQ(::mkdir(Path(name).c_str(), 0755), 0); }
+
+  FileResult Convert(const std::string& name, Direction d = Direction::Convert) {
+    ConversionEngine engine(tables_, host_);
+    return engine.ConvertFile(Path(name), d);
+  }
+
+  static std::string Crlf(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+  }
+
+  std::string dir_;
+  T_Konv tables_;
+  std::int32_t tableId_ = 0;
+  FakeHost host_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// One file
+
+TEST_F(Engine, HtmlFileGetsMarkerLineAndMetaTag) {
+  Write("a.html", "<HTML>\r\n<head>\r\n<title>Test \xB9</title>\r\n");
+  FileResult r = Convert("a.html");
+  EXPECT_EQ(r.Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("a.html"),
+            Crlf({MarkerLine(), "<HTML>", "<head>", kMeta, "<title>Test \xB1</title>"}));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{Path("a.html")});
+  EXPECT_EQ(host_.cursor, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Engine, WhatMakesAnHtmlFile) {
+  const std::string body = "<HTML>\r\n<head>\r\n<title>Test</title>\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    bool addIso;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"iso-off.htm", body, false, Crlf({MarkerLine(), "<HTML>", "<head>", "<title>Test</title>"})},
+      {"upper.HTML", body, true, Crlf({MarkerLine(), "<HTML>", "<head>", kMeta, "<title>Test</title>"})},
+      {"plain.txt", body, true, Crlf({"<HTML>", "<head>", "<title>Test</title>"})},
+      {"lang.html", "<html lang=pl>\r\n<title>T</title>", true, Crlf({"<html lang=pl>", "<title>T</title>"})},
+      {"spaced.html", " <html>\r\n<title>T</title>", true, Crlf({" <html>", "<title>T</title>"})},
+  };
+  for (const Case& c : cases) {
+    Write(c.name, c.content);
+    host_.settings.AddIsoTag = c.addIso;
+    EXPECT_EQ(Convert(c.name).Outcome, FileOutcome::Converted) << c.name;
+    EXPECT_EQ(Read(c.name), c.expected) << c.name;
+  }
+}
+
+TEST_F(Engine, ConvertingTwiceKeepsOneMarkerLineOnTop) {
+  Write("twice.html", "<html>\r\n<title>\xB9</title>\r\n");
+  Convert("twice.html");
+  const std::string once = Read("twice.html");
+  Convert("twice.html", Direction::Deconvert);
+  EXPECT_EQ(Read("twice.html"), Crlf({MarkerLine(), "<html>", kMeta, "<title>\xB9</title>"}));
+  EXPECT_EQ(once, Crlf({MarkerLine(), "<html>", kMeta, "<title>\xB1</title>"}));
+}
+
+TEST_F(Engine, CharsetMarkerLinesAreDroppedInBothDirections) {
+  const std::string content =
+      "one\r\n<meta content=\"TEXT/html; Charset=Windows-1250\">\r\n"
+      "<META http-equiv=x content=\"text/html; charset=windows-1250\">\r\ntwo";
+  for (Direction d : {Direction::Convert, Direction::Deconvert}) {
+    Write("c.txt", content);
+    Convert("c.txt", d);
+    EXPECT_EQ(Read("c.txt"), Crlf({"one", "two"}));
+  }
+}
+
+TEST_F(Engine, DeconvertUsesThePairsBackwards) {
+  Write("d.txt", "\xB1\xB6\xB9");
+  Convert("d.txt", Direction::Deconvert);
+  EXPECT_EQ(Read("d.txt"), "\xB9\x9C\xB9\r\n");
+}
+
+TEST_F(Engine, LinesEndAtCarriageReturnsAndAtByte26) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"a\nb\nc", "a\nb\nc\r\n"},             // line feeds alone stay inside the line
+      {"a\rb", "a\r\nb\r\n"},                 // a lone carriage return ends a line
+      {"a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"},  // empty lines are kept, no line after the last end
+      {"a\r\r\n", "a\r\n\r\n"},
+      {"a\r\nb\x1A" "c\r\nd", "a\r\nb\r\n"},  // reading stops at Ctrl+Z
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    Write("l.txt", c.in);
+    EXPECT_EQ(Convert("l.txt").Outcome, FileOutcome::Converted);
+    EXPECT_EQ(Read("l.txt"), c.out);
+  }
+}
+
+TEST_F(Engine, LineFeedFileIsOneLineForHtmlTests) {
+  Write("lf.html", "<html>\n<title>T</title>\n");
+  Convert("lf.html");
+  // No line is exactly "<html>" and none begins with "<TITLE>": no marker, no tag.
+  EXPECT_EQ(Read("lf.html"), "<html>\n<title>T</title>\n\r\n");
+}
+
+TEST_F(Engine, TextCheckLooksAtTheFirst33BytesOfLongerFiles) {
+  struct Case {
+    const char* name;
+    std::string content;
+    FileOutcome outcome;
+  };
+  const Case cases[] = {
+      {"zero-early.txt", std::string(10, 'a') + '\0' + std::string(40, 'a'), FileOutcome::NotText},
+      {"zero-at-32.txt", std::string(32, 'a') + '\0' + std::string(10, 'a'), FileOutcome::NotText},
+      {"zero-at-33.txt", std::string(33, 'a') + '\0' + std::string(10, 'a'), FileOutcome::Converted},
+      {"short.txt", std::string(5, 'a') + '\0' + std::string(14, 'a'), FileOutcome::Converted},
+      {"tabs.txt", std::string(40, '\t') + "\n\r", FileOutcome::Converted},
+      {"escape.txt", std::string(20, 'a') + '\x1B' + std::string(20, 'a'), FileOutcome::NotText},
+  };
+  for (const Case& c : cases) {
+    Write(c.name, c.content);
+    EXPECT_EQ(Convert(c.name).Outcome, c.outcome) << c.name;
+    if (c.outcome == FileOutcome::NotText) {
+      EXPECT_EQ(Read(c.name), c.content) << c.name;
+    }
+  }
+}
+
+// ConvertFile works in one pass; it must write what LoadTextFile, ConvertLines and SaveTextFile
+// write one after another.
+TEST_F(Engine, ConvertFileWritesWhatTheLineFunctionsWrite) {
+  T_KArr& table = *tables_.FindById(tableId_);
+  table.AddPair("<title>", "<TITLE>");
+  table.AddPair("x", MarkerLine());  // a line that becomes the marker line is left out
+  const std::string files[] = {
+      "<html>\r\n<title>\xB9</title>\r\n<title>2\r\nx\r\n" + MarkerLine() + "\r\nend",
+      "<HTML>\n<title>\r\n" + kMeta + "\r\n<title>",
+      "<html>\r\n\r\n\x9C\x1A<title>",
+  };
+  for (const std::string& content : files) {
+    for (bool addIso : {true, false}) {
+      Write("one.html", content);
+      Write("two.html", content);
+      host_.settings.AddIsoTag = addIso;
+      ASSERT_EQ(Convert("one.html").Outcome, FileOutcome::Converted);
+      LoadResult loaded = LoadTextFile(Path("two.html"));
+      ASSERT_TRUE(loaded.File);
+      table.AddIsoTag = loaded.File->HasHtmlLine && addIso;
+      table.Reverse = false;
+      table.ConvertLines(loaded.File->Lines);
+      ASSERT_EQ(SaveTextFile(loaded.File->Lines, Path("two.html"), loaded.File->HasHtmlLine), "");
+      EXPECT_EQ(Read("one.html"), Read("two.html")) << content;
+    }
+  }
+}
+
+TEST_F(Engine, FilesLeftAloneAreReported) {
+  EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
+  MakeDir("adir");
+  EXPECT_EQ(Convert("adir").Outcome, FileOutcome::Unreadable);
+  ASSERT_EQ(host_.results.size(), 2u);
+  EXPECT_EQ(host_.results[0].Path, Path("missing.txt"));
+
+  Write("t.txt", "\xB9");
+  host_.settings.SelectedTableId = 99;
+  EXPECT_EQ(Convert("t.txt").Outcome, FileOutcome::NoTable);
+  host_.settings.SelectedTableId = -1;
+  EXPECT_EQ(Convert("t.txt").Outcome, FileOutcome::NoTable);
+  EXPECT_EQ(Read("t.txt"), "\xB9");
+  // Without a table nothing is shown: the status line only ever held the two files above.
+  EXPECT_EQ(host_.statuses.size(), 2u);
+}
+
+TEST_F(Engine, WarnsBeforeOverwritingWithoutBackup) {
+  host_.settings.WarnBeforeOverwrite = true;
+  Write("w.txt", "\xB9");
+  host_.answers = {false};
+  EXPECT_EQ(Convert("w.txt").Outcome, FileOutcome::Declined);
+  EXPECT_EQ(Read("w.txt"), "\xB9");
+  ASSERT_EQ(host_.questions.size(), 1u);
+  EXPECT_EQ(host_.questions[0].title, "UWAGA !!");
+  EXPECT_EQ(host_.questions[0].text,
+            "Plik: " + Path("w.txt") + "\nZostanie zastąpiony wersja skonwertowaną \nZgoda na to ?");
+  EXPECT_EQ(host_.questions[0].icon, MessageIcon::Warning);
+
+  host_.answers = {true};
+  EXPECT_EQ(Convert("w.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("w.txt"), "\xB1\r\n");
+
+  // With a backup, or when writing elsewhere, nothing is overwritten unasked.
+  host_.settings.Backup = true;
+  Convert("w.txt");
+  host_.settings.Backup = false;
+  host_.settings.CopyToDirectory = true;
+  MakeDir("out");
+  host_.settings.DestinationDirectory = Path("out");
+  Convert("w.txt");
+  EXPECT_EQ(host_.questions.size(), 2u);
+}
+
+TEST_F(Engine, BackupKeepsThePreviousFileAndReplacesAnOlderBackup) {
+  host_.settings.Backup = true;
+  Write("b.txt", "\xB9");
+  Write("b.BAK", "older");
+  Write("noext", "\x9C");
+  EXPECT_EQ(Convert("b.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Convert("noext").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("b.txt"), "\xB1\r\n");
+  EXPECT_EQ(Read("b.BAK"), "\xB9");
+  EXPECT_EQ(Read("noext.BAK"), "\x9C");
+}
+
+TEST_F(Engine, FileIsLeftAloneWhenTheBackupCannotBeMade) {
+  host_.settings.Backup = true;
+  Write("b.txt", "\xB9");
+  MakeDir("b.BAK");
+  Write("b.BAK/keep", "x");
+  FileResult r = Convert("b.txt");
+  EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed);
+  EXPECT_FALSE(r.Detail.empty());
+  EXPECT_EQ(Read("b.txt"), "\xB9");
+}
+
+TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
+  // A file size limit makes every write beyond 8 bytes fail, as a full disk would.
+  Write("big.txt", std::string(64, '\xB9'));
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileResult r = Convert("big.txt");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_FALSE(r.Detail.empty());
+  EXPECT_EQ(Read("big.txt"), std::string(64, '\xB9'));
+  // No half-written file is left behind.
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"big.txt"});
+}
+
+TEST_F(Engine, ReadOnlyFileNeedsABackup) {
+  Write("ro.txt", "\xB9");
+  ASSERT_EQ(::chmod(Path("ro.txt").c_str(), 0444), 0);
+  EXPECT_EQ(Convert("ro.txt").Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(Read("ro.txt"), "\xB9");
+  host_.settings.Backup = true;
+  EXPECT_EQ(Convert("ro.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("ro.txt"), "\xB1\r\n");
+  EXPECT_EQ(Read("ro.BAK"), "\xB9");
+}
+
+TEST_F(Engine, KeepsThePermissionsOfTheFile) {
+  Write("p.txt", "\xB9");
+  ASSERT_EQ(::chmod(Path("p.txt").c_str(), 0640), 0);
+  Convert("p.txt");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("p.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(Engine, SymbolicLinkIsConvertedWhereItPoints) {
+  Write("real.txt", "\xB9");
+  ASSERT_EQ(::symlink("real.txt", Path("link.txt").c_str()), 0);
+  EXPECT_EQ(Convert("link.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("real.txt"), "\xB1\r\n");
+  struct stat st;
+  ASSERT_EQ(::lstat(Path("link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(Engine, CopyToDirectory) {
+  MakeDir("out");
+  host_.settings.CopyToDirectory = true;
+  host_.settings.DestinationDirectory = Path("out");
+  Write("a.txt", "\xB9");
+  FileResult r = Convert("a.txt");
+  EXPECT_EQ(r.Outcome, FileOutcome::Converted);
+  EXPECT_EQ(r.Target, Path("out/a.txt"));
+  EXPECT_EQ(Read("a.txt"), "\xB9");
+  EXPECT_EQ(Read("out/a.txt"), "\xB1\r\n");
+
+  // The name is taken: the result goes to a new temporary name, the existing file stays.
+  Write("a.txt", "\x9C");
+  FileResult second = Convert("a.txt");
+  EXPECT_EQ(second.Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("out/a.txt"), "\xB1\r\n");
+  const std::string name = second.Target.substr(second.Target.rfind('/') + 1);
+  EXPECT_TRUE(name.starts_with("a.t")) << name;
+  EXPECT_TRUE(name.ends_with(".TMP")) << name;
+  EXPECT_EQ(Read("out/" + name), "\xB6\r\n");
+}
+
+TEST_F(Engine, BackupAndCopyToDirectory) {
+  MakeDir("out");
+  host_.settings.Backup = true;
+  host_.settings.CopyToDirectory = true;
+  host_.settings.DestinationDirectory = Path("out");
+  Write("s.txt", "\xB9");
+  EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::Converted);
+  EXPECT_FALSE(Exists("s.txt"));
+  EXPECT_EQ(Read("s.BAK"), "\xB9");
+  EXPECT_EQ(Read("out/s.txt"), "\xB1\r\n");
+}
+
+TEST_F(Engine, MissingDestinationDirectoryIsReported) {
+  host_.settings.CopyToDirectory = true;
+  host_.settings.DestinationDirectory = Path("nowhere");
+  Write("s.txt", "\xB9");
+  EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(Read("s.txt"), "\xB9");
+}
+
+TEST_F(Engine, DestinationNameMakesUniqueTemporaryFiles) {
+  MakeDir("out");
+  Write("out/zażółć.txt", "x");
+  std::optional<std::string> first = DestinationName("/src/zażółć.txt", Path("out"));
+  std::optional<std::string> second = DestinationName("/src/zażółć.txt", Path("out"));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  for (const std::string& made : {*first, *second}) {
+    const std::string name = made.substr(made.rfind('/') + 1);
+    EXPECT_TRUE(name.starts_with("zaż")) << name;
+    EXPECT_TRUE(name.ends_with(".TMP")) << name;
+    EXPECT_EQ(Read("out/" + name), "");  // created empty at once
+  }
+  EXPECT_EQ(DestinationName("/src/free.txt", Path("out")), Path("out/free.txt"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches
+
+TEST_F(Engine, SelectionRunBeepsForEveryFileAndEndsWithDone) {
+  Write("1.txt", "\xB9");
+  Write("2.txt", std::string(40, '\0'));
+  ConversionEngine engine(tables_, host_);
+  BatchSummary s = engine.ConvertSelected(Direction::Convert, dir_, {"1.txt", "2.txt", "3.txt"});
+  EXPECT_EQ(s.Converted, 1u);
+  EXPECT_EQ(s.LeftAlone, 2u);
+  EXPECT_EQ(host_.beeps, 3);
+  EXPECT_EQ(host_.statuses.back(), "Done");
+  EXPECT_EQ(host_.newBackupRequests, 0);
+  EXPECT_EQ(Read("1.txt"), "\xB1\r\n");
+
+  host_.settings.Backup = true;
+  engine.ConvertSelected(Direction::Convert, dir_, {"1.txt"});
+  EXPECT_EQ(host_.newBackupRequests, 1);
+
+  FakeHost quiet;
+  ConversionEngine idle(tables_, quiet);
+  idle.ConvertSelected(Direction::Convert, dir_, {});
+  EXPECT_EQ(quiet.beeps, 0);
+  EXPECT_TRUE(quiet.statuses.empty());
+}
+
+TEST_F(Engine, SelectionRunWithoutTableStillBeepsAndSaysDone) {
+  Write("1.txt", "\xB9");
+  host_.settings.SelectedTableId = -1;
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertSelected(Direction::Convert, dir_, {"1.txt", "1.txt"});
+  EXPECT_EQ(host_.beeps, 2);
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"Done"});
+  EXPECT_EQ(Read("1.txt"), "\xB9");
+}
+
+class TreeRun : public Engine {
+ protected:
+  // root/ a.html  b.txt  sub/c.html  sub/a-deep/d.HTML  .hidden/e.html  .f.html
+  //       ro/ r.html (read-only) ro/inner/g.html   link -> sub   sub/loop -> ..
+  void SetUp() override {
+    Engine::SetUp();
+    MakeDir("root");
+    MakeDir("root/sub");
+    MakeDir("root/sub/a-deep");
+    MakeDir("root/.hidden");
+    MakeDir("root/ro");
+    MakeDir("root/ro/inner");
+    for (const char* f : {"root/a.html", "root/b.txt", "root/sub/c.html", "root/sub/a-deep/d.HTML",
+                          "root/.hidden/e.html", "root/.f.html", "root/ro/r.html",
+                          "root/ro/inner/g.html"}) {
+      Write(f, "\xB9");
+    }
+    ASSERT_EQ(::chmod(Path("root/ro/r.html").c_str(), 0444), 0);
+    ASSERT_EQ(::symlink("sub", Path("root/link").c_str()), 0);
+    ASSERT_EQ(::symlink("..", Path("root/sub/loop").c_str()), 0);
+  }
+
+  std::vector<std::string> ConvertedPaths(bool attemptedToo = false) const {
+    std::vector<std::string> paths;
+    for (const FileResult& r : host_.results) {
+      if (attemptedToo || r.Outcome == FileOutcome::Converted) {
+        paths.push_back(r.Path.substr(dir_.size() + 1));
+      }
+    }
+    return paths;
+  }
+};
+
+TEST_F(TreeRun, ConvertsMatchingFilesAndNeverFollowsLinks) {
+  ConversionEngine engine(tables_, host_);
+  BatchSummary s = engine.ConvertTree(Direction::Convert, Path("root"), "  *.html\t");
+  // ro/ holds only a read-only file, so its files are not even tried; its sub-directory is.
+  EXPECT_EQ(ConvertedPaths(/*attemptedToo=*/true), (std::vector<std::string>{"root/a.html", "root/ro/inner/g.html",
+                                                         "root/sub/a-deep/d.HTML", "root/sub/c.html"}));
+  EXPECT_EQ(s.Converted, 4u);
+  EXPECT_EQ(Read("root/b.txt"), "\xB9");
+  EXPECT_EQ(Read("root/.hidden/e.html"), "\xB9");
+  EXPECT_EQ(Read("root/.f.html"), "\xB9");
+  EXPECT_EQ(Read("root/ro/r.html"), "\xB9");
+  EXPECT_EQ(Read("root/sub/c.html"), "\xB1\r\n");
+  EXPECT_EQ(host_.windowEnabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(host_.beeps, 1);
+  ASSERT_FALSE(host_.progress.empty());
+  EXPECT_EQ(host_.progress.back().FilesConverted, 4u);
+  EXPECT_EQ(host_.progress.back().DirectoriesWalked, 5u);
+}
+
+TEST_F(TreeRun, PlainFilesOfADirectoryAreTakenWhenTheFirstIsListed) {
+  // Entries in name order: "a.html" comes before "ro" and "sub", so root's files are converted
+  // before the walk goes down; in sub, "a-deep" comes before "c.html".
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertTree(Direction::Convert, Path("root"), "*.*");
+  const std::vector<std::string> paths = ConvertedPaths();
+  ASSERT_EQ(paths.size(), 5u);
+  EXPECT_EQ(paths[0], "root/a.html");
+  EXPECT_EQ(paths[1], "root/b.txt");
+  EXPECT_EQ(paths[3], "root/sub/a-deep/d.HTML");
+  EXPECT_EQ(paths[4], "root/sub/c.html");
+}
+
+TEST_F(TreeRun, ConfirmationAsksForEveryFile) {
+  host_.settings.ConfirmEveryFile = true;
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertTree(Direction::Deconvert, Path("root/sub"), "*.html");
+  EXPECT_TRUE(ConvertedPaths().empty());
+  ASSERT_EQ(host_.questions.size(), 2u);
+  EXPECT_EQ(host_.questions[0].title, "UWAGA!");
+  EXPECT_EQ(host_.questions[0].icon, MessageIcon::Error);
+  EXPECT_EQ(host_.questions[0].text, "Dekonwersja pliku " + Path("root/sub/a-deep/d.HTML") + "\nZgoda na to ?");
+  EXPECT_EQ(Read("root/sub/c.html"), "\xB9");
+
+  host_.questions.clear();
+  host_.answers = {false, true};
+  engine.ConvertTree(Direction::Convert, Path("root/sub"), "*.html");
+  EXPECT_EQ(host_.questions[1].text, "Konwersja pliku " + Path("root/sub/c.html") + "\nZgoda na to ?");
+  EXPECT_EQ(ConvertedPaths(), std::vector<std::string>{"root/sub/c.html"});
+}
+
+TEST_F(TreeRun, EmptyPatternRunsNothing) {
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertTree(Direction::Convert, Path("root"), " \t ");
+  EXPECT_TRUE(host_.results.empty());
+  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_TRUE(host_.windowEnabled.empty());
+}
+
+TEST_F(Engine, DroppedFilesDeconvertOnlyStrictlyInsideThePicture) {
+  const ClientRect picture{224, 1, 93, 44};
+  struct Case {
+    int x, y;
+    bool deconverts;
+  };
+  for (const Case& c : {Case{250, 20, true}, Case{224, 20, false}, Case{317, 20, false},
+                        Case{316, 44, true}, Case{250, 45, false}, Case{500, 20, false}}) {
+    EXPECT_EQ(DropDeconverts(picture, c.x, c.y), c.deconverts) << c.x << "," << c.y;
+  }
+  Write("x.txt", "\xB1");
+  Write("y.txt", "\xB9");
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertDropped({Path("x.txt")}, 250, 20, picture);
+  engine.ConvertDropped({Path("y.txt")}, 224, 20, picture);
+  EXPECT_EQ(Read("x.txt"), "\xB9\r\n");
+  EXPECT_EQ(Read("y.txt"), "\xB1\r\n");
+  EXPECT_EQ(host_.beeps, 2);
+}
+
+TEST(Patterns, WildcardsIgnoreLetterCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  for (const Case& c : {Case{"*.html", "index.HTML", true}, Case{"*.html", "index.htm", false},
+                        Case{"*.htm", "a.html", false}, Case{"*.*", "README", true},
+                        Case{"?.txt", "ą.txt", true}, Case{"?.txt", "ab.txt", false},
+                        Case{"a*b*c", "aXbYbZc", true}, Case{"a*b*c", "aXbYbZ", false},
+                        Case{"*", "", true}, Case{"", "a", false}, Case{"index.*", "index.php", true}}) {
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+  EXPECT_EQ(TrimControl("\t *.html \r\n"), "*.html");
+  EXPECT_EQ(TrimControl(" \x01 "), "");
+}
+
+}  // namespace
+}  // namespace verbena

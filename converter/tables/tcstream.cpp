@@ -1,0 +1,434 @@
+#include "tables/tcstream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace verbena {
+
+// ---------------------------------------------------------------------------------------------
+// Extended80
+
+Extended80 Extended80::FromDouble(double value) {
+  Extended80 e;
+  std::uint64_t mantissa = 0;
+  std::uint16_t signExp = std::signbit(value) ? 0x8000 : 0;
+  if (std::isnan(value)) {
+    signExp |= 0x7FFF;
+    mantissa = 0xC000000000000000ull;
+  } else if (std::isinf(value)) {
+    signExp |= 0x7FFF;
+    mantissa = 0x8000000000000000ull;
+  } else if (value != 0.0) {
+    int exponent = 0;
+    double fraction = std::frexp(std::fabs(value), &exponent);  // value = fraction * 2^exponent
+    mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    signExp |= static_cast<std::uint16_t>(exponent - 1 + 16383);
+  }
+  for (int i = 0; i < 8; ++i) e.Bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(mantissa >> (8 * i));
+  e.Bytes[8] = static_cast<std::uint8_t>(signExp & 0xFF);
+  e.Bytes[9] = static_cast<std::uint8_t>(signExp >> 8);
+  return e;
+}
+
+double Extended80::ToDouble() const {
+  std::uint64_t mantissa = 0;
+  for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | Bytes[static_cast<std::size_t>(i)];
+  const std::uint16_t signExp = static_cast<std::uint16_t>(Bytes[8] | (Bytes[9] << 8));
+  const bool negative = (signExp & 0x8000) != 0;
+  const int exponent = signExp & 0x7FFF;
+  const bool integerBit = (mantissa >> 63) != 0;
+  double magnitude;
+  if (exponent == 0x7FFF) {
+    if (!integerBit || (mantissa << 1) != 0) return std::nan("");
+    magnitude = HUGE_VAL;
+  } else if (exponent == 0) {
+    magnitude = std::ldexp(static_cast<double>(mantissa), -16382 - 63);
+  } else {
+    if (!integerBit) return std::nan("");
+    magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+  }
+  return negative ? -magnitude : magnitude;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCSTREAM
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+int OpenFile(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+TCSTREAM::TCSTREAM(const std::string& fileName, bool makeBackup, std::uint8_t mode) {
+  Open(fileName, makeBackup, mode);
+}
+
+TCSTREAM::~TCSTREAM() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TCSTREAM::Open(const std::string& fileName, bool makeBackup, std::uint8_t mode) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  fileName_ = fileName;
+  mode_ = mode;
+  if (makeBackup && mode == CreateNew && Exists(fileName)) {
+    // rename replaces an older backup in one step; a failure leaves the file where it is, and it
+    // is emptied below.
+    (void)::rename(fileName.c_str(), BackupName(fileName).c_str());
+  }
+  if (mode == CreateNew) {
+    fd_ = OpenFile(fileName, O_RDWR | O_CREAT | O_TRUNC);
+  } else if (Exists(fileName)) {
+    fd_ = OpenFile(fileName, O_RDWR);
+    if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      fd_ = OpenFile(fileName, O_RDONLY);
+    }
+  } else if (mode == OpenOrCreate) {
+    fd_ = OpenFile(fileName, O_RDWR | O_CREAT);
+  } else {
+    fd_ = OpenFile(fileName, O_RDWR);
+  }
+  lastError_ = fd_ < 0 ? errno : 0;
+}
+
+void TCSTREAM::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    lastError_ = errno;
+    throw std::system_error(lastError_, std::generic_category(), "closing " + fileName_);
+  }
+}
+
+bool TCSTREAM::Flush() {
+  if (fd_ < 0) {
+    lastError_ = EBADF;
+    return false;
+  }
+  lastError_ = ::fsync(fd_) == 0 ? 0 : errno;
+  return lastError_ == 0;
+}
+
+std::int64_t TCSTREAM::Position() const {
+  if (fd_ < 0) return -1;
+  return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+}
+
+void TCSTREAM::Seek(std::int64_t offset) {
+  if (fd_ < 0) return;
+  lastError_ = ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+bool TCSTREAM::Transfer(void* buffer, int count, bool write) {
+  if (fd_ < 0) {
+    lastError_ = EBADF;
+    return false;
+  }
+  if (count < 0 || count > 65535) {
+    lastError_ = EINVAL;
+    return false;
+  }
+  auto* bytes = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = write ? ::write(fd_, bytes + done, static_cast<size_t>(count - done))
+                      : ::read(fd_, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lastError_ = errno;
+      return false;
+    }
+    if (n == 0) {
+      lastError_ = write ? EIO : kEndOfFileError;
+      return false;
+    }
+    done += static_cast<int>(n);
+  }
+  lastError_ = 0;
+  return true;
+}
+
+bool TCSTREAM::ReadBlock(void* buffer, int count) { return Transfer(buffer, count, false); }
+
+bool TCSTREAM::WriteBlock(const void* buffer, int count) {
+  return Transfer(const_cast<void*>(buffer), count, true);
+}
+
+std::int32_t TCSTREAM::ReadInteger() {
+  std::uint8_t b[4];
+  if (!ReadBlock(b, 4)) return 0;
+  return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                                   (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+}
+
+bool TCSTREAM::WriteInteger(std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                             static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+  return WriteBlock(b, 4);
+}
+
+Extended80 TCSTREAM::ReadExtended() {
+  Extended80 e;
+  if (!ReadBlock(e.Bytes.data(), 10)) return Extended80{};
+  return e;
+}
+
+bool TCSTREAM::WriteExtended(const Extended80& value) { return WriteBlock(value.Bytes.data(), 10); }
+
+bool TCSTREAM::WriteString(const std::string& text) {
+  const std::size_t length = std::min(text.size(), std::strlen(text.c_str()));
+  if (length > static_cast<std::size_t>(kMaxStoreText)) {
+    lastError_ = EMSGSIZE;
+    return false;
+  }
+  if (!WriteInteger(static_cast<std::int32_t>(length))) return false;
+  if (length == 0) return true;
+  return WriteBlock(text.data(), static_cast<int>(length));
+}
+
+std::string TCSTREAM::ReadString() {
+  const std::int32_t length = ReadInteger();
+  if (lastError_ != 0 || length <= 0 || length > kMaxStoreText) return {};
+  char buffer[kMaxStoreText];
+  if (!ReadBlock(buffer, length)) return {};
+  return std::string(buffer, strnlen(buffer, static_cast<std::size_t>(length)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets
+
+bool WriteSet(TCSTREAM& stream, const T_Konv& set) {
+  bool ok = true;
+  auto track = [&ok](bool done) { ok = ok && done; };
+  track(stream.WriteExtended(Extended80::FromDouble(2.0)));
+  track(stream.WriteInteger(set.LastId));
+  track(stream.WriteInteger(set.Count()));
+  for (int t = 0; t < set.Count(); ++t) {
+    const T_KArr& table = set.Table(t);
+    track(stream.WriteInteger(table.Id));
+    track(stream.WriteString(table.Name));
+    track(stream.WriteInteger(table.PairCount()));
+    for (const T_KonS& pair : table.Pairs()) {
+      track(stream.WriteString(pair.FromText));
+      track(stream.WriteString(pair.ToText));
+    }
+  }
+  return ok;
+}
+
+T_Konv ReadSet(TCSTREAM& stream) {
+  T_Konv set;
+  std::int64_t start = stream.Position();
+  if (start < 0) start = 0;
+  const double version = stream.ReadExtended().ToDouble();
+  const bool oldLayout = !(version >= 2.0) || version > 100.0;
+  if (oldLayout) {
+    stream.Seek(start);
+    set.LastId = 0;
+  } else {
+    set.LastId = stream.ReadInteger();
+  }
+  const std::int32_t tables = stream.ReadInteger();
+  if (stream.LastError() == 0 && tables >= 0 && tables <= kMaxStoreCount) {
+    // Each read below fails at the end of the file; the set then ends with what was read whole.
+    bool atEnd = false;
+    for (std::int32_t t = 0; t < tables && !atEnd; ++t) {
+      const std::int32_t id = stream.ReadInteger();
+      if (stream.LastError() != 0) break;
+      std::string name = stream.ReadString();
+      atEnd = stream.LastError() != 0;
+      auto table = std::make_unique<T_KArr>(id, std::move(name));
+      const std::int32_t pairs = atEnd ? 0 : stream.ReadInteger();
+      atEnd = atEnd || stream.LastError() != 0;
+      if (!atEnd && pairs >= 0 && pairs <= kMaxStoreCount) {
+        for (std::int32_t p = 0; p < pairs; ++p) {
+          std::string from = stream.ReadString();
+          if (stream.LastError() != 0) {
+            atEnd = true;
+            break;
+          }
+          std::string to = stream.ReadString();
+          if (stream.LastError() != 0) {
+            atEnd = true;
+            break;
+          }
+          table->AddPair(std::move(from), std::move(to));
+        }
+      }
+      set.Append(std::move(table));
+    }
+  }
+  if (oldLayout) {
+    for (int t = 0; t < set.Count(); ++t) set.Table(t).Id = set.NextId();
+  }
+  return set;
+}
+
+std::string CheckStorable(const T_Konv& set) {
+  auto check = [](const std::string& text, const std::string& what) -> std::string {
+    if (text.size() > static_cast<std::size_t>(kMaxStoreText)) {
+      return what + " is " + std::to_string(text.size()) + " bytes long; a stored text holds at most " +
+             std::to_string(kMaxStoreText) + " bytes";
+    }
+    if (text.find('\0') != std::string::npos) return what + " holds a zero byte, which a stored text can't hold";
+    return {};
+  };
+  for (int t = 0; t < set.Count(); ++t) {
+    const T_KArr& table = set.Table(t);
+    const std::string where = "table " + std::to_string(table.Id);
+    if (auto e = check(table.Name, "the name of " + where); !e.empty()) return e;
+    for (int p = 0; p < table.PairCount(); ++p) {
+      const std::string pair = "pair " + std::to_string(p + 1) + " of " + where;
+      if (auto e = check(table.Pair(p).FromText, "the search text of " + pair); !e.empty()) return e;
+      if (auto e = check(table.Pair(p).ToText, "the replacement of " + pair); !e.empty()) return e;
+    }
+  }
+  return {};
+}
+
+T_Konv LoadStoreFile(const std::string& path) {
+  TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
+  if (!stream.IsOpen()) return T_Konv{};
+  T_Konv set = ReadSet(stream);
+  try {
+    stream.Close();
+  } catch (const std::system_error&) {
+    // The set is read whole; a failed close of a file opened for reading loses nothing.
+  }
+  return set;
+}
+
+std::optional<T_Konv> ReadImportFile(const std::string& path) {
+  TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
+  if (!stream.IsOpen()) return std::nullopt;
+  T_Konv set = ReadSet(stream);
+  try {
+    stream.Close();
+  } catch (const std::system_error&) {
+  }
+  return set;
+}
+
+std::string SaveStoreFile(const std::string& path, const T_Konv& set) {
+  if (std::string refused = CheckStorable(set); !refused.empty()) {
+    return "not saved: " + refused;
+  }
+  const std::string target = AbsolutePath(path);
+  // The set goes to a new file beside the target first; the old file becomes the backup and the
+  // new one takes its name only once every byte is on the disk.
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return "can't create a file beside " + target + ": " + std::strerror(errno);
+  ::close(fd);
+  auto fail = [&temp](const std::string& message) {
+    ::unlink(temp.c_str());
+    return message;
+  };
+  TCSTREAM stream(temp, false, TCSTREAM::CreateNew);
+  if (!stream.IsOpen()) return fail("can't write " + temp + ": " + std::strerror(stream.LastError()));
+  bool written = WriteSet(stream, set);
+  int error = stream.LastError();
+  if (written && !stream.Flush()) {
+    written = false;
+    error = stream.LastError();
+  }
+  try {
+    stream.Close();
+  } catch (const std::system_error& e) {
+    if (written) error = e.code().value();
+    written = false;
+  }
+  if (!written) return fail("writing " + target + " failed: " + std::strerror(error));
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    ::chmod(temp.c_str(), st.st_mode & 07777);
+    if (::rename(target.c_str(), BackupName(target).c_str()) != 0) {
+      return fail("can't move " + target + " to " + BackupName(target) + ": " + std::strerror(errno));
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temp.c_str(), 0666 & ~mask);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int e = errno;
+    (void)::rename(BackupName(target).c_str(), target.c_str());
+    return fail("can't rename " + temp + " to " + target + ": " + std::strerror(e));
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+namespace {
+
+std::string ReplaceExtension(const std::string& path, const std::string& extension) {
+  std::string absolute = AbsolutePath(path);
+  const std::size_t slash = absolute.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = absolute.rfind('.');
+  if (dot != std::string::npos && dot > nameStart) absolute.resize(dot);
+  return absolute + extension;
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::string cwd(4096, '\0');
+  while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+    if (errno != ERANGE) return path;
+    cwd.resize(cwd.size() * 2);
+  }
+  cwd.resize(std::strlen(cwd.c_str()));
+  if (path.empty()) return cwd;
+  std::string rel = path;
+  while (rel.starts_with("./")) rel.erase(0, 2);
+  if (rel.empty() || rel == ".") return cwd;
+  if (cwd.back() != '/') cwd += '/';
+  return cwd + rel;
+}
+
+std::string BackupName(const std::string& path) { return ReplaceExtension(path, ".BAK"); }
+
+std::string ExportFileName(const std::string& chosen) { return ReplaceExtension(chosen, kStoreExtension); }
+
+std::string ProgramDirectory() {
+  std::string buffer(4096, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return AbsolutePath(".");
+  buffer.resize(static_cast<std::size_t>(n));
+  const std::size_t slash = buffer.rfind('/');
+  return slash == 0 ? std::string("/") : buffer.substr(0, slash);
+}
+
+std::string ProgramStorePath() {
+  std::string dir = ProgramDirectory();
+  if (dir.back() != '/') dir += '/';
+  return dir + kStoreFileName;
+}
+
+}  // namespace verbena

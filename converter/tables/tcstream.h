@@ -1,0 +1,128 @@
+// TCSTREAM, the small binary file stream of the table store, and the table store itself:
+// reading and writing a whole T_Konv, the program's store file, import and export files.
+//
+// Layout (little-endian, no padding, no checksum):
+//   10 bytes  format version, 80-bit extended (the writer puts 2.0)
+//    4 bytes  LastId
+//    4 bytes  number of tables N, then N records:
+//             Id (4), Name (string), number of pairs M (4), then M x (FromText, ToText)
+//   string:   length L (4), then L bytes, no terminator
+// The old layout has neither version nor LastId: the number of tables stands at offset 0.
+//
+// File names are file-system bytes (UTF-8 on a UTF-8 system). Texts in the store are
+// Windows-1250 bytes. Error messages returned here are UTF-8.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tables/t_konv.h"
+
+namespace verbena {
+
+inline constexpr int kMaxStoreText = 1024;           // bytes in one text
+inline constexpr std::int32_t kMaxStoreCount = 134217727;  // 2^27 - 1, tables or pairs
+inline constexpr const char* kStoreFileName = "Tablice konwersji.MV32Dta";
+inline constexpr const char* kStoreExtension = ".MV32Dta";
+// LastError after a read that met the end of the file.
+inline constexpr int kEndOfFileError = 100;
+
+// An 80-bit extended-precision number as its ten bytes: 64-bit mantissa with explicit integer bit,
+// then 15-bit exponent (bias 16383) and sign. Converted portably, never through long double.
+struct Extended80 {
+  std::array<std::uint8_t, 10> Bytes{};
+
+  static Extended80 FromDouble(double value);
+  // The value as a double; NaN for a NaN or an invalid encoding (exponent set, integer bit clear).
+  double ToDouble() const;
+};
+
+class TCSTREAM {
+ public:
+  // 0: open an existing file; 1: open an existing file or create it; 2: always start an empty
+  // file (with makeBackup, the old file is first moved to its ".BAK" name).
+  enum Mode : std::uint8_t { OpenExisting = 0, OpenOrCreate = 1, CreateNew = 2 };
+
+  TCSTREAM() = default;
+  TCSTREAM(const std::string& fileName, bool makeBackup, std::uint8_t mode);
+  ~TCSTREAM();  // closes; a close failure here is swallowed (call Close to see it)
+  TCSTREAM(const TCSTREAM&) = delete;
+  TCSTREAM& operator=(const TCSTREAM&) = delete;
+
+  // Never throws: afterwards IsOpen() and LastError() tell the outcome. An existing file that may
+  // not be written is opened for reading only.
+  void Open(const std::string& fileName, bool makeBackup, std::uint8_t mode);
+  // Throws std::system_error when closing the file fails.
+  void Close();
+  // Forces what was written to the disk (fsync); true on success.
+  bool Flush();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int LastError() const { return lastError_; }  // errno of the latest transfer, 0 on success
+  const std::string& FileName() const { return fileName_; }
+  std::uint8_t OpenMode() const { return mode_; }
+
+  std::int64_t Position() const;  // -1 when not open
+  void Seek(std::int64_t offset);
+
+  // count 0 to 65535; true when every byte was transferred.
+  bool ReadBlock(void* buffer, int count);
+  bool WriteBlock(const void* buffer, int count);
+
+  std::int32_t ReadInteger();  // 0 when the transfer fails
+  bool WriteInteger(std::int32_t value);
+  Extended80 ReadExtended();   // 0.0 when the transfer fails
+  bool WriteExtended(const Extended80& value);
+
+  // Writes the length up to the first zero byte, then those bytes. A text longer than
+  // kMaxStoreText is refused (nothing written, LastError EMSGSIZE), since it could not be read back.
+  bool WriteString(const std::string& text);
+  // Reads a length L; 0, a failed read, a negative L or one above kMaxStoreText gives an empty text
+  // (the L bytes are then not skipped); otherwise the L bytes up to their first zero byte.
+  std::string ReadString();
+
+ private:
+  bool Transfer(void* buffer, int count, bool write);
+
+  std::string fileName_;
+  std::uint8_t mode_ = 0;
+  int fd_ = -1;
+  int lastError_ = 0;
+};
+
+// Writes the whole set: version 2.0, LastId, the tables. Failures are recorded in the stream's
+// LastError and writing goes on; returns true when every transfer succeeded.
+bool WriteSet(TCSTREAM& stream, const T_Konv& set);
+// Reads a set from the stream's current position; never fails, at worst the set is empty. The old
+// layout is recognised and its tables renumbered 1 to N. Reading stops at the end of the file
+// (a damaged count makes no empty tables beyond it).
+T_Konv ReadSet(TCSTREAM& stream);
+
+// Why a set can't be written so that it reads back the same: a text over kMaxStoreText bytes or a
+// text holding a zero byte. Empty when the set can be stored. UTF-8.
+std::string CheckStorable(const T_Konv& set);
+
+// Reads a store file (mode 0). A missing or unreadable file gives an empty set.
+T_Konv LoadStoreFile(const std::string& path);
+// Reads an import file; none when it can't be opened.
+std::optional<T_Konv> ReadImportFile(const std::string& path);
+// Writes the set to `path` in mode 2 with a backup of the previous file (its ".BAK" name, an older
+// backup replaced). Refuses, touching nothing, a set that CheckStorable rejects. Returns an empty
+// text on success, otherwise what went wrong (UTF-8).
+std::string SaveStoreFile(const std::string& path, const T_Konv& set);
+
+// The absolute file name with its extension replaced by ".BAK" (".BAK" appended when the name has
+// none; a leading dot of a hidden file's name does not start an extension).
+std::string BackupName(const std::string& path);
+// The name an export is written to: absolute, extension replaced by ".MV32Dta".
+std::string ExportFileName(const std::string& chosen);
+// The absolute path of the directory that holds the running program.
+std::string ProgramDirectory();
+// "Tablice konwersji.MV32Dta" in ProgramDirectory().
+std::string ProgramStorePath();
+// `path` made absolute against the current directory (not resolving links).
+std::string AbsolutePath(const std::string& path);
+
+}  // namespace verbena

@@ -1,0 +1,347 @@
+#include "tables/tcstream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verbena {
+namespace {
+
+using Bytes = std::string;
+
+Bytes Le32(std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  return Bytes{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+               static_cast<char>(u >> 24)};
+}
+
+Bytes Version(double v) {
+  const Extended80 e = Extended80::FromDouble(v);
+  return Bytes(reinterpret_cast<const char*>(e.Bytes.data()), 10);
+}
+
+Bytes Str(const Bytes& text) { return Le32(static_cast<std::int32_t>(text.size())) + text; }
+
+const Bytes kVersion2("\x00\x00\x00\x00\x00\x00\x00\x80\x00\x40", 10);
+
+class StoreFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/verbena-store-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  static Bytes Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+  }
+
+  Bytes Written(const T_Konv& set) {
+    const std::string path = Path("out.MV32Dta");
+    TCSTREAM stream(path, false, TCSTREAM::CreateNew);
+    EXPECT_TRUE(WriteSet(stream, set));
+    stream.Close();
+    return Read(path);
+  }
+
+  T_Konv ReadBytes(const Bytes& bytes) {
+    const std::string path = Path("in.MV32Dta");
+    Write(path, bytes);
+    return LoadStoreFile(path);
+  }
+
+  std::string dir_;
+};
+
+TEST(Extended80, EncodesAndDecodesPortably) {
+  EXPECT_EQ(Version(2.0), kVersion2);
+  for (double v : {0.0, 1.0, 2.0, 100.0, 101.0, -3.5, 1e300, 1e-300}) {
+    EXPECT_EQ(Extended80::FromDouble(v).ToDouble(), v) << v;
+  }
+  // 1.0 written by hand: mantissa 0x8000000000000000, exponent 16383.
+  Extended80 one;
+  one.Bytes = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
+  EXPECT_EQ(one.ToDouble(), 1.0);
+  Extended80 nan;
+  nan.Bytes = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F};
+  EXPECT_TRUE(std::isnan(nan.ToDouble()));
+  Extended80 unnormal;  // exponent set, integer bit clear: not a valid number
+  unnormal.Bytes = {0, 0, 0, 0, 0, 0, 0, 0x40, 0x00, 0x40};
+  EXPECT_TRUE(std::isnan(unnormal.ToDouble()));
+}
+
+TEST_F(StoreFiles, EmptySetIsEighteenBytes) {
+  T_Konv set;
+  EXPECT_EQ(Written(set), kVersion2 + Le32(0) + Le32(0));
+}
+
+TEST_F(StoreFiles, OneTableLaidOutByteForByte) {
+  T_Konv set;
+  set.LastId = 3;
+  auto table = std::make_unique<T_KArr>(3, "A");
+  table->AddPair("\xB9", "a");
+  set.Append(std::move(table));
+  const Bytes expected = kVersion2 + Bytes("\x03\0\0\0\x01\0\0\0\x03\0\0\0\x01\0\0\0A\x01\0\0\0"
+                                           "\x01\0\0\0\xB9\x01\0\0\0a",
+                                           31);
+  EXPECT_EQ(Written(set), expected);
+}
+
+TEST_F(StoreFiles, WrittenSetReadsBackTheSame) {
+  T_Konv set;
+  set.LastId = 40;
+  set.AddNew("Polskie \xB9\xE6\xEA");
+  set.Table(0).Id = 17;
+  set.Table(0).AddPair(Bytes(1024, '\xB9'), "");
+  set.Table(0).AddPair("", "x");
+  set.Table(0).AddPair("ab\tc\r\n", "\x9C\xFF");
+  set.AddNew("");
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  T_Konv back = LoadStoreFile(path);
+  EXPECT_EQ(back.LastId, 42);
+  ASSERT_EQ(back.Count(), 2);
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(back.Table(t).Id, set.Table(t).Id);
+    EXPECT_EQ(back.Table(t).Name, set.Table(t).Name);
+    EXPECT_EQ(back.Table(t).Pairs(), set.Table(t).Pairs());
+    EXPECT_TRUE(back.Table(t).AddIsoTag);
+    EXPECT_FALSE(back.Table(t).Reverse);
+  }
+}
+
+TEST_F(StoreFiles, OldLayoutIsRenumbered) {
+  const Bytes file = Le32(2) + Le32(7) + Str("A") + Le32(1) + Str("a") + Str("b") + Le32(9) +
+                     Str("B") + Le32(0);
+  T_Konv set = ReadBytes(file);
+  ASSERT_EQ(set.Count(), 2);
+  EXPECT_EQ(set.Table(0).Id, 1);
+  EXPECT_EQ(set.Table(1).Id, 2);
+  EXPECT_EQ(set.LastId, 2);
+  EXPECT_EQ(set.Table(0).Pairs(), (std::vector<T_KonS>{{"a", "b"}}));
+  EXPECT_EQ(set.Table(1).Name, "B");
+}
+
+TEST_F(StoreFiles, VersionDecidesTheLayout) {
+  // The same current-layout body behind different versions. Taken for the old layout, the file
+  // reads its table count from the version bytes, which are zero here: no tables.
+  const Bytes body = Le32(5) + Le32(1) + Le32(5) + Str("T") + Le32(0);
+  struct Case {
+    double version;
+    bool current;
+  };
+  for (const Case& c : {Case{1.0, false}, Case{101.0, false}, Case{2.0, true}, Case{100.0, true},
+                        Case{NAN, false}, Case{HUGE_VAL, false}}) {
+    T_Konv set = ReadBytes(Version(c.version) + body);
+    if (c.current) {
+      ASSERT_EQ(set.Count(), 1) << c.version;
+      EXPECT_EQ(set.LastId, 5);
+      EXPECT_EQ(set.Table(0).Id, 5);
+    } else {
+      EXPECT_EQ(set.Count(), 0) << c.version;
+      EXPECT_EQ(set.LastId, 0) << c.version;
+    }
+  }
+}
+
+TEST_F(StoreFiles, EmptyOrMissingFileIsAnEmptySet) {
+  T_Konv empty = ReadBytes("");
+  EXPECT_EQ(empty.Count(), 0);
+  EXPECT_EQ(empty.LastId, 0);
+  T_Konv missing = LoadStoreFile(Path("nothing.MV32Dta"));
+  EXPECT_EQ(missing.Count(), 0);
+  EXPECT_FALSE(ReadImportFile(Path("nothing.MV32Dta")).has_value());
+}
+
+TEST_F(StoreFiles, TextLengthLimit) {
+  const Bytes exact(1024, 'q');
+  T_Konv ok = ReadBytes(kVersion2 + Le32(1) + Le32(1) + Le32(1) + Str(exact) + Le32(0));
+  ASSERT_EQ(ok.Count(), 1);
+  EXPECT_EQ(ok.Table(0).Name, exact);
+
+  // A 1025-byte name reads as empty and the reader goes on inside its bytes: the pair count is
+  // then read from the first four bytes of the text.
+  const Bytes tooLong = Le32(0) + Bytes(1021, 'q');
+  T_Konv cut = ReadBytes(kVersion2 + Le32(1) + Le32(1) + Le32(1) + Le32(1025) + tooLong);
+  ASSERT_EQ(cut.Count(), 1);
+  EXPECT_EQ(cut.Table(0).Name, "");
+  EXPECT_EQ(cut.Table(0).PairCount(), 0);
+}
+
+TEST_F(StoreFiles, TextEndsAtItsFirstZeroByte) {
+  T_Konv set = ReadBytes(kVersion2 + Le32(1) + Le32(1) + Le32(1) + Str(Bytes("ab\0cd", 5)) + Le32(0));
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set.Table(0).Name, "ab");
+}
+
+TEST_F(StoreFiles, CountsOutOfRangeGiveNoTablesOrNoPairs) {
+  for (std::int32_t count : {-1, 134217728}) {
+    T_Konv set = ReadBytes(kVersion2 + Le32(9) + Le32(count) + Le32(1) + Str("A") + Le32(0));
+    EXPECT_EQ(set.Count(), 0) << count;
+    EXPECT_EQ(set.LastId, 9) << count;
+  }
+  // Pair counts out of range give a table without pairs; the next record follows directly.
+  T_Konv pairs = ReadBytes(kVersion2 + Le32(2) + Le32(2) + Le32(1) + Str("A") + Le32(-5) +
+                           Le32(2) + Str("B") + Le32(0));
+  ASSERT_EQ(pairs.Count(), 2);
+  EXPECT_EQ(pairs.Table(0).PairCount(), 0);
+  EXPECT_EQ(pairs.Table(1).Name, "B");
+}
+
+TEST_F(StoreFiles, ReadingStopsAtTheEndOfAShortFile) {
+  // The counts promise a hundred million tables and a million pairs; the file holds one table
+  // with one whole pair and half of a second one.
+  T_Konv set = ReadBytes(kVersion2 + Le32(1) + Le32(100000000) + Le32(1) + Str("A") +
+                         Le32(1000000) + Str("a") + Str("b") + Str("c"));
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set.Table(0).Name, "A");
+  EXPECT_EQ(set.Table(0).Pairs(), (std::vector<T_KonS>{{"a", "b"}}));
+}
+
+TEST_F(StoreFiles, SaveRefusesWhatCouldNotBeReadBackAndTouchesNothing) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  Write(path, "previous");
+  T_Konv longText;
+  longText.AddNew("A");
+  longText.Table(0).AddPair(Bytes(1025, 'x'), "y");
+  const std::string refused = SaveStoreFile(path, longText);
+  EXPECT_NE(refused.find("1025"), std::string::npos) << refused;
+  EXPECT_EQ(Read(path), "previous");
+  EXPECT_FALSE(Exists(BackupName(path)));
+
+  T_Konv zero;
+  zero.AddNew(Bytes("a\0b", 3));
+  EXPECT_NE(SaveStoreFile(path, zero).find("zero byte"), std::string::npos);
+  EXPECT_EQ(Read(path), "previous");
+}
+
+TEST_F(StoreFiles, SaveKeepsThePreviousStoreAsBackupReplacingAnOlderOne) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  const std::string backup = Path("Tablice konwersji.BAK");
+  Write(path, "previous store");
+  Write(backup, "older backup");
+  T_Konv set;
+  set.AddNew("A");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  EXPECT_EQ(Read(backup), "previous store");
+  EXPECT_EQ(LoadStoreFile(path).Table(0).Name, "A");
+}
+
+TEST_F(StoreFiles, SaveFailureLeavesTheStoreInPlace) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  Write(path, "previous store");
+  // A directory where the backup should go: the store can't be moved aside.
+  ASSERT_EQ(::mkdir(Path("Tablice konwersji.BAK").c_str(), 0755), 0);
+  T_Konv set;
+  set.AddNew("A");
+  EXPECT_NE(SaveStoreFile(path, set), "");
+  EXPECT_EQ(Read(path), "previous store");
+}
+
+TEST_F(StoreFiles, OpenModes) {
+  const std::string path = Path("f.bin");
+  TCSTREAM missing(path, false, TCSTREAM::OpenExisting);
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_EQ(missing.LastError(), ENOENT);
+  EXPECT_EQ(missing.Position(), -1);
+  EXPECT_EQ(missing.ReadInteger(), 0);
+  EXPECT_NE(missing.LastError(), 0);
+  EXPECT_EQ(missing.ReadString(), "");
+  EXPECT_FALSE(missing.WriteInteger(1));
+
+  {
+    TCSTREAM create(path, false, TCSTREAM::OpenOrCreate);
+    ASSERT_TRUE(create.IsOpen());
+    EXPECT_TRUE(create.WriteInteger(0x01020304));
+    EXPECT_EQ(create.Position(), 4);
+    create.Close();
+    EXPECT_FALSE(create.IsOpen());
+  }
+  EXPECT_EQ(Read(path), Bytes("\x04\x03\x02\x01", 4));
+  {
+    TCSTREAM existing(path, false, TCSTREAM::OpenExisting);
+    ASSERT_TRUE(existing.IsOpen());
+    EXPECT_EQ(existing.ReadInteger(), 0x01020304);
+    EXPECT_EQ(existing.ReadInteger(), 0);
+    EXPECT_EQ(existing.LastError(), kEndOfFileError);
+    existing.Seek(2);
+    EXPECT_EQ(existing.Position(), 2);
+  }
+  {
+    TCSTREAM fresh(path, true, TCSTREAM::CreateNew);
+    ASSERT_TRUE(fresh.IsOpen());
+  }
+  EXPECT_EQ(Read(path), "");
+  EXPECT_EQ(Read(Path("f.BAK")), Bytes("\x04\x03\x02\x01", 4));
+}
+
+TEST_F(StoreFiles, ReadOnlyStoreIsStillRead) {
+  T_Konv set;
+  set.AddNew("A");
+  const std::string path = Path("ro.MV32Dta");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(LoadStoreFile(path).Count(), 1);
+}
+
+TEST_F(StoreFiles, WriteStringRefusesOverlongText) {
+  const std::string path = Path("s.bin");
+  TCSTREAM stream(path, false, TCSTREAM::CreateNew);
+  EXPECT_FALSE(stream.WriteString(Bytes(1025, 'x')));
+  EXPECT_EQ(stream.LastError(), EMSGSIZE);
+  EXPECT_TRUE(stream.WriteString(Bytes("ab\0c", 4)));
+  stream.Close();
+  EXPECT_EQ(Read(path), Le32(2) + "ab");
+}
+
+TEST(StoreNames, ExtensionsAreReplaced) {
+  struct Case {
+    const char* given;
+    const char* backup;
+    const char* exported;
+  };
+  for (const Case& c : {Case{"/d/tab", "/d/tab.BAK", "/d/tab.MV32Dta"},
+                        Case{"/d/tab.MV32Dta", "/d/tab.BAK", "/d/tab.MV32Dta"},
+                        Case{"/d/tab.txt", "/d/tab.BAK", "/d/tab.MV32Dta"},
+                        Case{"/d.x/tab", "/d.x/tab.BAK", "/d.x/tab.MV32Dta"},
+                        Case{"/d/.hidden", "/d/.hidden.BAK", "/d/.hidden.MV32Dta"},
+                        Case{"/d/a.b.c", "/d/a.b.BAK", "/d/a.b.MV32Dta"}}) {
+    EXPECT_EQ(BackupName(c.given), c.backup);
+    EXPECT_EQ(ExportFileName(c.given), c.exported);
+  }
+  const std::string relative = ExportFileName("tab");
+  ASSERT_FALSE(relative.empty());
+  EXPECT_EQ(relative.front(), '/');
+  EXPECT_TRUE(relative.ends_with("/tab.MV32Dta")) << relative;
+}
+
+TEST(StoreNames, ProgramStoreLiesBesideTheProgram) {
+  const std::string store = ProgramStorePath();
+  EXPECT_TRUE(store.ends_with("/Tablice konwersji.MV32Dta")) << store;
+  EXPECT_EQ(store.substr(0, store.rfind('/')), ProgramDirectory());
+  struct stat st;
+  EXPECT_EQ(::stat((ProgramDirectory() + "/verbena_tables_tests").c_str(), &st), 0);
+}
+
+}  // namespace
+}  // namespace verbena

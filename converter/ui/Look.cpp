@@ -1,0 +1,32 @@
+#include "Look.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+void SetUpWindow(QWidget& window, const char* objectName, const QString& caption)
+{
+    window.setObjectName(QString::fromLatin1(objectName));
+    window.setWindowTitle(caption);
+    QFont small = window.font();
+    small.setPointSize(8);
+    window.setFont(small);
+}
+
+void SetUpDialog(QDialog& dialog, const char* objectName, const QString& caption)
+{
+    SetUpWindow(dialog, objectName, caption);
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint);
+}
+
+void PlaceWindow(QWidget& window, int left, int top)
+{
+    const QPoint corner(left, top);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(corner)) {
+            window.move(corner);
+            return;
+        }
+    }
+    window.move(100, 100);
+}

@@ -1,0 +1,448 @@
+#include "Main.h"
+
+#include "BoutBox.h"
+#include "Cp1250.h"
+#include "Dialogs.h"
+#include "FileControls.h"
+#include "Look.h"
+#include "Pictures.h"
+#include "Settings.h"
+#include "U_KArr.h"
+#include "VList1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "tables/tcstream.h"
+
+namespace {
+const QString kMain = QStringLiteral("Main");
+}
+
+TMainWin::TMainWin(QSettings& settings, QString storePath, TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), storePath_(std::move(storePath)), dialogs_(dialogs)
+{
+    BuildControls();
+    Connect();
+    FormCreate();
+    Notes->setCurrentWidget(SimpleFiles);
+    setAcceptDrops(true);
+    LoadSettings();
+}
+
+TMainWin::~TMainWin() = default;
+
+void TMainWin::Connect()
+{
+    connect(FileList, &TFileListBox::Change, this, &TMainWin::FileListChange);
+    connect(FileList, &TFileListBox::Click, this, &TMainWin::FileListChange);
+    connect(FileList, &QListWidget::itemDoubleClicked, this, [this] { KonvertItClick(); });
+    connect(Notes, &QTabWidget::currentChanged, this, [this] { NotesChange(); });
+    connect(KonvertIt, &TPicture::clicked, this, &TMainWin::KonvertItClick);
+    connect(DeKonvertIt, &TPicture::clicked, this, &TMainWin::DeKonvertItClick);
+    connect(KonList, &QListWidget::itemDoubleClicked, this, [this] { M_ArraysClick(); });
+    connect(M_Arrays, &QAction::triggered, this, &TMainWin::M_ArraysClick);
+    connect(Ktozacz1, &QAction::triggered, this, &TMainWin::Ktozacz1Click);
+    connect(M_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(DoKatal, &QCheckBox::clicked, this, &TMainWin::DoKatalClick);
+    connect(DirectoryList, &TDirectoryListBox::Change, this, &TMainWin::DirectoryListChange);
+    connect(DirectoryList, &TDirectoryListBox::Click, this, &TMainWin::DirectoryListChange);
+    connect(WzFilter, &QComboBox::activated, this, &TMainWin::WzFilterChange);
+    connect(FilterCB, &QComboBox::activated, this, &TMainWin::FilterCBChange);
+    FileList->installEventFilter(this);
+    KonList->installEventFilter(this);
+}
+
+// ---- start and close ------------------------------------------------------------------------
+
+void TMainWin::FormCreate()
+{
+    EnablePictures();
+    konv_ = verbena::LoadStoreFile(QFile::encodeName(storePath_).toStdString());
+    FillList(konv_, *KonList);
+    KonList->SelectById(0);
+}
+
+void TMainWin::LoadSettings()
+{
+    TRegistry reg(settings_);
+    const int top = reg.ReadInteger(kMain, QStringLiteral("Top"), 100);
+    const int left = reg.ReadInteger(kMain, QStringLiteral("Left"), 100);
+    PlaceWindow(*this, left, top);
+    IsBAK->setChecked(reg.ReadBool(kMain, QStringLiteral("Backup"), false));
+    MWarn->setChecked(reg.ReadBool(kMain, QStringLiteral("Warnings"), true));
+    MZgoda->setChecked(reg.ReadBool(kMain, QStringLiteral("Agreement"), false));
+    ADDIso->setChecked(reg.ReadBool(kMain, QStringLiteral("Add ISO tag"), true));
+
+    // A stored index beyond the end of the list leaves no table selected.
+    const int lastTab = reg.ReadInteger(kMain, QStringLiteral("LastTab"), 0);
+    KonList->clearSelection();
+    KonList->setCurrentRow(-1);
+    KonList->SelectIndex(lastTab);
+
+    const int drive = reg.ReadInteger(kMain, QStringLiteral("Start drive"), DriveCB->currentIndex());
+    DriveCB->SelectDrive(drive);
+    const QString here = QDir::currentPath();
+    if (!DirectoryList->SetDirectory(reg.ReadString(kMain, QStringLiteral("Start directory"), here)))
+        DirectoryList->SetDirectory(here);
+    DriveCB->ShowVolumeOf(DirectoryList->Directory());
+
+    const int filter = reg.ReadInteger(kMain, QStringLiteral("Filter"), 0);
+    FilterCB->setCurrentIndex(filter >= 0 && filter < FilterCB->count() ? filter : 0);
+    FilterCBChange();
+
+    DoKatal->setChecked(reg.ReadBool(kMain, QStringLiteral("Copy to another dir"), false));
+    if (!DestKat->SetDirectory(reg.ReadString(kMain, QStringLiteral("Dest Dir"), here)))
+        DestKat->SetDirectory(here);
+    DestKat->Update();
+    DestKat->setVisible(DoKatal->isChecked());
+    FileList->SetDirectory(DirectoryList->Directory());
+}
+
+void TMainWin::FormClose()
+{
+    TRegistry reg(settings_);
+    reg.WriteInteger(kMain, QStringLiteral("Top"), y());
+    reg.WriteInteger(kMain, QStringLiteral("Left"), x());
+    reg.WriteBool(kMain, QStringLiteral("Backup"), IsBAK->isChecked());
+    reg.WriteBool(kMain, QStringLiteral("Add ISO tag"), ADDIso->isChecked());
+    reg.WriteBool(kMain, QStringLiteral("Warnings"), MWarn->isChecked());
+    reg.WriteBool(kMain, QStringLiteral("Agreement"), MZgoda->isChecked());
+    reg.WriteInteger(kMain, QStringLiteral("Start drive"), DriveCB->currentIndex());
+    reg.WriteString(kMain, QStringLiteral("Start directory"), DirectoryList->Directory());
+    reg.WriteInteger(kMain, QStringLiteral("Filter"), FilterCB->currentIndex());
+    reg.WriteInteger(kMain, QStringLiteral("LastTab"), KonList->SelectedIndex());
+    reg.WriteBool(kMain, QStringLiteral("Copy to another dir"), DoKatal->isChecked());
+    reg.WriteString(kMain, QStringLiteral("Dest Dir"), DestKat->Directory());
+    settings_.sync();
+}
+
+void TMainWin::closeEvent(QCloseEvent* event)
+{
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    if (!settingsWritten_) {
+        FormClose();
+        settingsWritten_ = true;
+    }
+    event->accept();
+}
+
+// ---- enabling and the status line -----------------------------------------------------------
+
+void TMainWin::EnablePictures()
+{
+    const bool on = Notes->currentWidget() != SimpleFiles || FileList->SelCount() > 0;
+    KonvertIt->setEnabled(on);
+    DeKonvertIt->setEnabled(on);
+}
+
+void TMainWin::FileListChange()
+{
+    EnablePictures();
+    StatusText->setText(KonvertIt->isEnabled() ? QStringLiteral("Ready")
+                                               : QStringLiteral("No selection/Multiple"));
+}
+
+void TMainWin::NotesChange()
+{
+    EnablePictures();
+}
+
+bool TMainWin::ControlsEnabled() const
+{
+    return centralWidget()->isEnabled() && MainMenu->isEnabled();
+}
+
+QString TMainWin::StatusLine() const
+{
+    return StatusText->text();
+}
+
+// ---- simple controls ------------------------------------------------------------------------
+
+void TMainWin::DoKatalClick()
+{
+    DestKat->setVisible(DoKatal->isChecked());
+}
+
+void TMainWin::DirectoryListChange()
+{
+    DirLabel->setText(DirectoryList->Directory());
+    if (FileList->Directory() != DirectoryList->Directory())
+        FileList->SetDirectory(DirectoryList->Directory());
+    DriveCB->ShowVolumeOf(DirectoryList->Directory());
+}
+
+void TMainWin::WzFilterChange()
+{
+    Wzorzec->setText(WzFilter->Mask());
+}
+
+void TMainWin::FilterCBChange()
+{
+    FileList->SetMask(FilterCB->Mask());
+}
+
+void TMainWin::Ktozacz1Click()
+{
+    TAboutBox box(this);
+    dialogs_.Exec(box);
+}
+
+void TMainWin::M_ArraysClick()
+{
+    if (busy_)
+        return;
+    TD_KArr editor(konv_, storePath_, settings_, dialogs_, this);
+    editor.Initialise();
+    dialogs_.Exec(editor);
+    FillList(konv_, *KonList);
+    KonList->SelectById(0);
+}
+
+// ---- keys -----------------------------------------------------------------------------------
+
+bool TMainWin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            if (watched == FileList)
+                FileListKeyUp(key->key());
+            else if (watched == KonList)
+                KonListKeyUp(key->key());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWin::FileListKeyUp(int key)
+{
+    if (FileList->SelCount() == 0)
+        return;
+    if (key == Qt::Key_Delete)
+        DeleteSelected();
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        KonvertItClick();
+}
+
+void TMainWin::KonListKeyUp(int key)
+{
+    if (key == Qt::Key_Insert)
+        M_ArraysClick();
+}
+
+void TMainWin::DeleteSelected()
+{
+    if (!dialogs_.AskYesNo(this, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
+                           QMessageBox::Warning))
+        return;
+    const QString dir = DirectoryList->Directory();
+    for (const QString& name : FileList->SelectedNames()) {
+        const QString path = QDir(dir).filePath(name);
+        if (MZgoda->isChecked() &&
+            !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"),
+                               QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?").arg(path),
+                               QMessageBox::Critical))
+            continue;
+        QFile::remove(path);
+    }
+    FileList->Update();
+}
+
+// ---- drops ----------------------------------------------------------------------------------
+
+void TMainWin::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (!busy_ && mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+    QMainWindow::dragEnterEvent(event);
+}
+
+void TMainWin::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty()) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    const QPoint point = centralWidget()->mapFrom(this, event->position().toPoint());
+    event->acceptProposedAction();
+    DropFiles(paths, point);
+}
+
+void TMainWin::DropFiles(const QStringList& paths, QPoint point)
+{
+    std::vector<std::string> files;
+    for (const QString& path : paths)
+        files.push_back(QFile::encodeName(path).toStdString());
+    const QPoint corner = DeKonvertIt->mapTo(centralWidget(), QPoint(0, 0));
+    const verbena::ClientRect picture{corner.x(), corner.y(), DeKonvertIt->width(),
+                                      DeKonvertIt->height()};
+    RunBatch([&](verbena::ConversionEngine& engine) {
+        engine.ConvertDropped(files, point.x(), point.y(), picture);
+    });
+}
+
+// ---- conversions ----------------------------------------------------------------------------
+
+void TMainWin::KonvertItClick()
+{
+    Convert(verbena::Direction::Convert);
+}
+
+void TMainWin::DeKonvertItClick()
+{
+    Convert(verbena::Direction::Deconvert);
+}
+
+void TMainWin::Convert(verbena::Direction direction)
+{
+    if (Notes->currentWidget() == SimpleFiles) {
+        std::vector<std::string> names;
+        for (const QString& name : FileList->SelectedNames())
+            names.push_back(QFile::encodeName(name).toStdString());
+        const std::string dir = QFile::encodeName(DirectoryList->Directory()).toStdString();
+        RunBatch([&](verbena::ConversionEngine& engine) {
+            engine.ConvertSelected(direction, dir, names);
+        });
+    } else {
+        const std::string root = QFile::encodeName(DirectoryList->Directory()).toStdString();
+        const std::string pattern = QFile::encodeName(Wzorzec->text()).toStdString();
+        RunBatch([&](verbena::ConversionEngine& engine) {
+            engine.ConvertTree(direction, root, pattern);
+        });
+    }
+}
+
+template <typename Batch>
+void TMainWin::RunBatch(Batch&& batch)
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    failures_.clear();
+    verbena::ConversionEngine engine(konv_, *this);
+    batch(engine);
+    busy_ = false;
+    if (!failures_.isEmpty()) {
+        dialogs_.Message(this, QStringLiteral("UWAGA!"),
+                         QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n") +
+                             failures_.join(QLatin1Char('\n')),
+                         QMessageBox::Warning);
+        failures_.clear();
+    }
+}
+
+// ---- the engine's host ----------------------------------------------------------------------
+
+verbena::EngineSettings TMainWin::ReadSettings()
+{
+    verbena::EngineSettings s;
+    s.SelectedTableId = KonList->SelectedId();
+    s.Backup = IsBAK->isChecked();
+    s.WarnBeforeOverwrite = MWarn->isChecked();
+    s.ConfirmEveryFile = MZgoda->isChecked();
+    s.CopyToDirectory = DoKatal->isChecked();
+    s.DestinationDirectory = QFile::encodeName(DestKat->Directory()).toStdString();
+    s.AddIsoTag = ADDIso->isChecked();
+    return s;
+}
+
+bool TMainWin::AskYesNo(const std::string& titleUtf8, const std::string& textUtf8,
+                        verbena::MessageIcon icon)
+{
+    return dialogs_.AskYesNo(this, QString::fromStdString(titleUtf8), QString::fromStdString(textUtf8),
+                             icon == verbena::MessageIcon::Warning ? QMessageBox::Warning
+                                                                   : QMessageBox::Critical);
+}
+
+void TMainWin::SetStatus(const std::string& textUtf8)
+{
+    StatusText->setText(QString::fromStdString(textUtf8));
+}
+
+void TMainWin::SetWaitCursor(bool on)
+{
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++waitCursors_;
+    } else if (waitCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitCursors_;
+    }
+}
+
+void TMainWin::Beep()
+{
+    QApplication::beep();
+}
+
+void TMainWin::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TMainWin::SetWindowEnabled(bool enabled)
+{
+    // Everything the user could start something with is disabled; the status line stays readable.
+    centralWidget()->setEnabled(enabled);
+    MainMenu->setEnabled(enabled);
+    Progress->setVisible(!enabled);
+    TreeCount->setVisible(!enabled);
+    if (!enabled)
+        TreeCount->clear();
+}
+
+void TMainWin::ReportTreeProgress(const verbena::TreeProgress& progress)
+{
+    TreeCount->setText(QStringLiteral("katalogi: %1  pliki: %2  pominięte: %3")
+                           .arg(progress.DirectoriesWalked)
+                           .arg(progress.FilesConverted)
+                           .arg(progress.FilesLeftAlone));
+}
+
+void TMainWin::FileFinished(const verbena::FileResult& result)
+{
+    using verbena::FileOutcome;
+    if (result.Outcome == FileOutcome::WriteFailed || result.Outcome == FileOutcome::BackupFailed) {
+        QString line = QFile::decodeName(QByteArray::fromStdString(result.Path));
+        if (!result.Detail.empty())
+            line += QStringLiteral(": ") + QString::fromStdString(result.Detail);
+        failures_ << line;
+    }
+}
+
+void TMainWin::ShowNewBackups()
+{
+    if (FilterCB->currentIndex() == FilterCB->count() - 1) {
+        FileList->SetMask(QStringLiteral("*.*"));
+        FileList->Update();
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+// TMainWin: Verbena's main window. It owns the set of tables for the whole run, shares it with the
+// table editor, keeps its settings between runs and starts the conversions of the engine, for which
+// it is the host: the engine reads its option controls, asks its questions and writes its status
+// line through it.
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "engine/conversion_engine.h"
+#include "tables/t_konv.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QProgressBar;
+class QSettings;
+class QStatusBar;
+class QTabWidget;
+class TDialogs;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TFilterComboBox;
+class TPicture;
+class TVListBox;
+
+class TMainWin : public QMainWindow, public verbena::ConverterHost {
+    Q_OBJECT
+public:
+    // settings: where the settings are read and written; storePath: the table store.
+    TMainWin(QSettings& settings, QString storePath, TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainWin() override;
+
+    static constexpr int kClientWidth = 503;
+    static constexpr int kClientHeight = 365;
+    static constexpr int kStatusHeight = 19;
+    static const QString kFilter;
+
+    verbena::T_Konv& Konv() { return konv_; }
+    QString StatusLine() const;
+    // True while a conversion batch runs; new batches, drops, the table editor and closing wait.
+    bool Busy() const { return busy_; }
+    // False while a directory-tree run goes on.
+    bool ControlsEnabled() const;
+
+    // The event handlers.
+    void FileListChange();
+    void NotesChange();
+    void KonvertItClick();
+    void DeKonvertItClick();
+    void M_ArraysClick();
+    void DoKatalClick();
+    void DirectoryListChange();
+    void WzFilterChange();
+    void FilterCBChange();
+    void Ktozacz1Click();
+    // Files dropped at point (client coordinates).
+    void DropFiles(const QStringList& paths, QPoint point);
+
+    QFrame* Panel2;
+    TVListBox* KonList;
+    TPicture* DeKonvertIt;
+    TPicture* KonvertIt;
+    QCheckBox* IsBAK;
+    QCheckBox* DoKatal;
+    TDirectoryListBox* DestKat;
+    QTabWidget* Notes;
+    QWidget* SimpleFiles;
+    QLabel* DirLabel;
+    QLineEdit* FileEdit;
+    TFileListBox* FileList;
+    TFilterComboBox* FilterCB;
+    QWidget* InCatalog;
+    QLabel* Label1;
+    QLineEdit* Wzorzec;
+    TFilterComboBox* WzFilter;
+    TDirectoryListBox* DirectoryList;
+    TDriveComboBox* DriveCB;
+    QStatusBar* StatusBar;
+    QLabel* StatusText;
+    QProgressBar* Progress;
+    QLabel* TreeCount;
+    QMenuBar* MainMenu;
+    QAction* M_Arrays;
+    QAction* ADDIso;
+    QAction* MWarn;
+    QAction* MZgoda;
+    QAction* Ktozacz1;
+    QAction* M_Exit;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // verbena::ConverterHost
+    verbena::EngineSettings ReadSettings() override;
+    bool AskYesNo(const std::string& titleUtf8, const std::string& textUtf8,
+                  verbena::MessageIcon icon) override;
+    void SetStatus(const std::string& textUtf8) override;
+    void SetWaitCursor(bool on) override;
+    void Beep() override;
+    void ProcessEvents() override;
+    void SetWindowEnabled(bool enabled) override;
+    void ReportTreeProgress(const verbena::TreeProgress& progress) override;
+    void FileFinished(const verbena::FileResult& result) override;
+    void ShowNewBackups() override;
+
+private:
+    void BuildControls();
+    void Connect();
+    void FormCreate();
+    void LoadSettings();
+    void FormClose();
+    void FileListKeyUp(int key);
+    void KonListKeyUp(int key);
+    void DeleteSelected();
+    void EnablePictures();
+    void Convert(verbena::Direction direction);
+    // Runs a batch unless one runs already, then reports the files that could not be written.
+    template <typename Batch>
+    void RunBatch(Batch&& batch);
+
+    QSettings& settings_;
+    QString storePath_;
+    TDialogs& dialogs_;
+    verbena::T_Konv konv_;
+    bool settingsWritten_ = false;
+    bool busy_ = false;
+    int waitCursors_ = 0;
+    QStringList failures_;
+};

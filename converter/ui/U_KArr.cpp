@@ -1,0 +1,366 @@
+#include "U_KArr.h"
+
+#include "Cp1250.h"
+#include "Dialogs.h"
+#include "Look.h"
+#include "Settings.h"
+#include "VList1.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+#include "engine/conversion_engine.h"
+#include "tables/tcstream.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Tables_Form");
+const QString kTitle = QStringLiteral("Tablice konwersji");
+
+// Puts the pairs of a table into the grid, decoded from Windows-1250.
+class GridSink : public verbena::PairGridSink {
+public:
+    explicit GridSink(TStringGrid& grid) : grid_(grid) {}
+    void SetCell(int row, int column, const std::string& text) override
+    {
+        if (row >= grid_.RowCount())
+            grid_.SetRowCount(row + 1);
+        grid_.SetCell(column, row, cp1250::Decode(text));
+    }
+    void SetRowCount(int rows) override { grid_.SetRowCount(rows); }
+
+private:
+    TStringGrid& grid_;
+};
+
+std::string FileBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+TD_KArr::TD_KArr(verbena::T_Konv& set, QString storePath, QSettings& settings, TDialogs& dialogs,
+                 QWidget* parent)
+    : QDialog(parent), set_(set), storePath_(std::move(storePath)), settings_(settings),
+      dialogs_(dialogs)
+{
+    BuildControls();
+    connect(TableList, &TVListBox::Click, this, &TD_KArr::TableListChange);
+    connect(TableList, &TVListBox::OnChange, this, &TD_KArr::TableListChange);
+    TableList->installEventFilter(this);
+    connect(KonTable, &TStringGrid::KeyUp, this, [this](int key) {
+        if (key == Qt::Key_Insert) {
+            KonTable->SetRowCount(KonTable->RowCount() + 1);
+            KonTable->setCurrentCell(KonTable->rowCount() - 1, 0);
+        }
+    });
+    connect(KonTable, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { selectedRow_ = row >= 0 ? row + 1 : 0; });
+    connect(KonTable, &QTableWidget::cellPressed, this,
+            [this](int row, int) { selectedRow_ = row + 1; });
+    connect(Nowatabela1, &QAction::triggered, this, &TD_KArr::Nowatabela1Click);
+    connect(Usutabel1, &QAction::triggered, this, &TD_KArr::Usutabel1Click);
+    connect(MKop, &QAction::triggered, this, &TD_KArr::MKopClick);
+    connect(MPaste, &QAction::triggered, this, &TD_KArr::MPasteClick);
+    connect(Dodajwiersz1, &QAction::triggered, this, &TD_KArr::Dodajwiersz1Click);
+    connect(Usuwiersz1, &QAction::triggered, this, &TD_KArr::Usuwiersz1Click);
+    connect(Zapiszteraz1, &QAction::triggered, this, &TD_KArr::Zapiszteraz1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TD_KArr::BitBtn1Click);
+    connect(Import1, &QAction::triggered, this, &TD_KArr::Import1Click);
+    connect(Export1, &QAction::triggered, this, &TD_KArr::Export1Click);
+    FormCreate();
+}
+
+TD_KArr::~TD_KArr() = default;
+
+bool TD_KArr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TableList && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && !key->isAutoRepeat())
+            Nowatabela1Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TD_KArr::FormCreate()
+{
+    TRegistry reg(settings_);
+    PlaceWindow(*this, reg.ReadInteger(kSection, QStringLiteral("Left"), 100),
+                reg.ReadInteger(kSection, QStringLiteral("Top"), 100));
+    held_.reset();
+    MPaste->setEnabled(false);
+}
+
+void TD_KArr::FormClose()
+{
+    TRegistry reg(settings_);
+    reg.WriteInteger(kSection, QStringLiteral("Top"), y());
+    reg.WriteInteger(kSection, QStringLiteral("Left"), x());
+    settings_.sync();
+    held_.reset();
+}
+
+void TD_KArr::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TD_KArr::Initialise()
+{
+    selectedRow_ = 0;
+    const int client = KonTable->width() - 2 * KonTable->frameWidth();
+    KonTable->setColumnWidth(0, (client - 5) / 2);
+    KonTable->setColumnWidth(1, (client - 5) / 2);
+    KonTable->setHorizontalHeaderLabels({QStringLiteral("Z napisu"), QStringLiteral("Na napis")});
+    FillTableList();
+    TableList->SelectById(0);
+    RefreshGrid();
+}
+
+void TD_KArr::FillTableList()
+{
+    FillList(set_, *TableList);
+}
+
+void TD_KArr::TableListChange()
+{
+    RefreshGrid();
+}
+
+void TD_KArr::RefreshGrid()
+{
+    MKop->setEnabled(false);
+    {
+        const QSignalBlocker blocker(KonTable);
+        KonTable->clearContents();
+        KonTable->SetRowCount(2);
+        KonTable->setCurrentCell(-1, -1);
+    }
+    selectedRow_ = 0;
+    const int id = TableList->SelectedId();
+    if (id <= 0)
+        return;
+    if (const verbena::T_KArr* table = set_.FindById(id)) {
+        const QSignalBlocker blocker(KonTable);
+        GridSink sink(*KonTable);
+        table->FillGrid(sink);
+        MKop->setEnabled(true);
+        selectedRow_ = 0;
+    }
+}
+
+bool TD_KArr::SaveSet()
+{
+    const std::string error = verbena::SaveStoreFile(FileBytes(storePath_), set_);
+    if (error.empty())
+        return true;
+    dialogs_.Message(this, kTitle,
+                     QStringLiteral("Nie udało się zapisać tablic konwersji do pliku\r\n%1\r\n%2")
+                         .arg(storePath_, QString::fromStdString(error)),
+                     QMessageBox::Warning);
+    return false;
+}
+
+void TD_KArr::Refuse(const QString& text)
+{
+    dialogs_.Message(this, kTitle, text, QMessageBox::Warning);
+}
+
+std::optional<std::string> TD_KArr::Encode(const QString& text, const QString& where)
+{
+    QString bad;
+    std::optional<std::string> bytes = cp1250::Encode(text, &bad);
+    if (!bytes) {
+        Refuse(QStringLiteral("Znak %1 (%2) nie istnieje w stronie kodowej Windows-1250.\r\n"
+                              "Nic nie zostało zapisane.")
+                   .arg(cp1250::Describe(bad), where));
+        return std::nullopt;
+    }
+    if (bytes->size() > static_cast<size_t>(verbena::kMaxStoreText)) {
+        Refuse(QStringLiteral("Tekst (%1) ma %2 bajtów, a tablica przyjmuje najwyżej %3.\r\n"
+                              "Nic nie zostało zapisane.")
+                   .arg(where)
+                   .arg(bytes->size())
+                   .arg(verbena::kMaxStoreText));
+        return std::nullopt;
+    }
+    if (bytes->find('\0') != std::string::npos) {
+        Refuse(QStringLiteral("Tekst (%1) zawiera znak o kodzie 0.\r\nNic nie zostało zapisane.")
+                   .arg(where));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> TD_KArr::AskName()
+{
+    const std::optional<QString> answer = dialogs_.AskTableName(this);
+    if (!answer)
+        return std::nullopt;
+    std::optional<std::string> bytes = Encode(*answer, QStringLiteral("nazwa tabeli"));
+    if (!bytes)
+        return std::nullopt;
+    std::string name = verbena::TrimControl(*bytes);
+    if (name.empty())
+        return std::nullopt;
+    return name;
+}
+
+// ---- the commands ---------------------------------------------------------------------------
+
+void TD_KArr::Nowatabela1Click()
+{
+    const std::optional<std::string> name = AskName();
+    if (!name)
+        return;
+    const std::int32_t id = set_.AddNew(*name);
+    SaveSet();
+    FillTableList();
+    TableList->SelectById(id);
+    RefreshGrid();
+}
+
+void TD_KArr::Usutabel1Click()
+{
+    const int id = TableList->SelectedId();
+    if (id <= 0)
+        return;
+    const int index = TableList->SelectedIndex();
+    set_.DeleteById(id);
+    SaveSet();
+    FillTableList();
+    TableList->SelectIndex(index > 0 ? index - 1 : 0);
+    RefreshGrid();
+}
+
+void TD_KArr::MKopClick()
+{
+    const int id = TableList->SelectedId();
+    if (id <= 0)
+        return;
+    if (const verbena::T_KArr* table = set_.FindById(id)) {
+        held_ = table->CloneTable();
+        MPaste->setEnabled(true);
+    }
+}
+
+void TD_KArr::MPasteClick()
+{
+    if (!held_)
+        return;
+    const std::optional<std::string> name = AskName();
+    if (!name)
+        return;
+    held_->Name = *name;
+    // The held copy becomes a table of the set; the next paste needs a new copy.
+    const std::int32_t id = set_.AddCopy(std::move(held_));
+    MPaste->setEnabled(false);
+    SaveSet();
+    FillTableList();
+    TableList->SelectById(id);
+    RefreshGrid();
+}
+
+void TD_KArr::Dodajwiersz1Click()
+{
+    KonTable->SetRowCount(KonTable->RowCount() + 1);
+}
+
+void TD_KArr::Usuwiersz1Click()
+{
+    const int id = TableList->SelectedId();
+    if (selectedRow_ <= 0 || id <= 0)
+        return;
+    verbena::T_KArr* table = set_.FindById(id);
+    if (!table)
+        return;
+    table->DeletePair(selectedRow_ - 1);
+    RefreshGrid();
+}
+
+void TD_KArr::Zapiszteraz1Click()
+{
+    SaveSet();
+}
+
+void TD_KArr::BitBtn1Click()
+{
+    const int id = TableList->SelectedId();
+    verbena::T_KArr* table = id > 0 ? set_.FindById(id) : nullptr;
+    if (!table)
+        return;
+    KonTable->CommitEditor();
+
+    // Encode the whole grid first: a text that can't be stored changes nothing.
+    struct Row {
+        std::string from, to;
+    };
+    std::vector<Row> rows;
+    for (int r = 1; r < KonTable->RowCount(); ++r) {
+        const std::optional<std::string> from =
+            Encode(KonTable->Cell(0, r), QStringLiteral("wiersz %1, kolumna \u201EZ napisu\u201D").arg(r));
+        if (!from)
+            return;
+        const std::optional<std::string> to =
+            Encode(KonTable->Cell(1, r), QStringLiteral("wiersz %1, kolumna \u201ENa napis\u201D").arg(r));
+        if (!to)
+            return;
+        rows.push_back({*from, *to});
+    }
+
+    table->ClearPairs();
+    for (Row& row : rows) {
+        if (!verbena::TrimControl(row.from).empty() && !verbena::TrimControl(row.to).empty() &&
+            !table->HasFromText(row.to))
+            table->AddPair(std::move(row.from), std::move(row.to));
+    }
+    SaveSet();
+    accept();
+}
+
+void TD_KArr::Import1Click()
+{
+    const QString path = dialogs_.OpenFileName(this, QStringLiteral("Tablice konwersji|*.MV32Dta"),
+                                               QStringLiteral("MV32Dta"));
+    if (path.isEmpty())
+        return;
+    std::optional<verbena::T_Konv> read =
+        QFileInfo::exists(path) ? verbena::ReadImportFile(FileBytes(path)) : std::nullopt;
+    if (!read) {
+        dialogs_.Message(this, QStringLiteral("Import"),
+                         QStringLiteral("Błąd otwarcia pliku\r\n") + path, QMessageBox::Warning);
+        return;
+    }
+    if (set_.MergeImport(*read)) {
+        held_.reset();
+        MPaste->setEnabled(false);
+        const int index = TableList->SelectedIndex();
+        FillTableList();
+        TableList->SelectIndex(index);
+        RefreshGrid();
+    }
+}
+
+void TD_KArr::Export1Click()
+{
+    const QString chosen = dialogs_.SaveFileName(this, QStringLiteral("Tablie konwersji|*.MV32Dta"),
+                                                 QStringLiteral("MV32Dta"));
+    if (chosen.isEmpty())
+        return;
+    const std::string target = verbena::ExportFileName(FileBytes(chosen));
+    const std::string error = verbena::SaveStoreFile(target, set_);
+    if (!error.empty())
+        dialogs_.Message(this, QStringLiteral("Export"),
+                         QStringLiteral("Nie udało się zapisać pliku\r\n%1\r\n%2")
+                             .arg(QFile::decodeName(QByteArray::fromStdString(target)),
+                                  QString::fromStdString(error)),
+                         QMessageBox::Warning);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// TVListBox: the table list. Every item carries the Id of the table it shows; items keep the order
+// in which they were added and a tab in an item's text is expanded to the next tab stop.
+#include <QListWidget>
+
+#include "tables/t_konv.h"
+
+class TVListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TVListBox(QWidget* parent = nullptr);
+
+    void AddItem(const QString& text, int id);
+    // The id carried by the selected item; -1 when no item is selected.
+    int SelectedId() const;
+    // id > 0: selects the first item carrying it (nothing changes when none does);
+    // otherwise selects the first item. Fires nothing.
+    void SelectById(int id);
+    // Selects the item at row (nothing when out of range). Fires nothing.
+    void SelectIndex(int row);
+    // The selected row, -1 when none.
+    int SelectedIndex() const;
+    int ItemId(int row) const;
+
+signals:
+    // The ordinary click: the user picked an item with the mouse or the keyboard.
+    void Click();
+    // Fired after Click when the selected index differs from the one recorded at the last firing.
+    void OnChange(TVListBox* sender);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void UserClick();
+
+    int changeIndex_ = -1;
+};
+
+// Removes every item of list, then adds one per table of the set in set order: the name decoded
+// from Windows-1250, carrying the table's Id.
+void FillList(const verbena::T_Konv& set, TVListBox& list);

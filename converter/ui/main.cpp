@@ -1,0 +1,26 @@
+// verbena: the code-page converter's window.
+#include "Dialogs.h"
+#include "Main.h"
+#include "Pictures.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "tables/tcstream.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Verbena"));
+    QApplication::setOrganizationName(QStringLiteral("Koralin"));
+    QApplication::setDesktopFileName(QStringLiteral("verbena"));
+    QApplication::setWindowIcon(VerbenaIcon());
+
+    const std::unique_ptr<QSettings> settings = TRegistry::Open();
+    TQtDialogs dialogs;
+    TMainWin window(*settings, QFile::decodeName(QByteArray::fromStdString(verbena::ProgramStorePath())),
+                    dialogs);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,430 @@
+// The main window on the offscreen platform: settings, enabling, keys, deletion, conversions,
+// drops and the table editor's return.
+#include "Fixture.h"
+
+#include "FileControls.h"
+#include "Main.h"
+#include "Pictures.h"
+#include "U_KArr.h"
+#include "VList1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class MainWinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        verbena::T_Konv set;
+        set.AddNew("Litery");  // id 1: a -> b
+        set.FindById(1)->AddPair("a", "b");
+        set.AddNew("Polskie");  // id 2: ą (Windows-1250) -> ą (ISO-8859-2)
+        set.FindById(2)->AddPair("\xB9", "\xB1");
+        box.WriteStore(set);
+    }
+
+    std::unique_ptr<TMainWin> Open()
+    {
+        auto win = std::make_unique<TMainWin>(*box.settings, box.Store(), dialogs);
+        win->show();
+        return win;
+    }
+
+    void Select(TMainWin& win, const QStringList& names)
+    {
+        for (int r = 0; r < win.FileList->count(); ++r)
+            win.FileList->item(r)->setSelected(names.contains(win.FileList->item(r)->text()));
+    }
+
+    void Drop(TMainWin& win, const QStringList& paths, QPoint at)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        mime.setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&win, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&win, &drop);
+    }
+
+    Sandbox box;
+    FakeDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(MainWinTest, FirstStartUsesTheDefaults)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("a.html")), "x");
+    Sandbox::WriteFile(box.Work(QStringLiteral("b.txt")), "x");
+    auto win = Open();
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("Verbena"));
+    EXPECT_EQ(win->pos(), QPoint(100, 100));
+    EXPECT_FALSE(win->IsBAK->isChecked());
+    EXPECT_TRUE(win->MWarn->isChecked());
+    EXPECT_FALSE(win->MZgoda->isChecked());
+    EXPECT_TRUE(win->ADDIso->isChecked());
+    EXPECT_EQ(win->KonList->SelectedIndex(), 0);
+    EXPECT_EQ(win->KonList->SelectedId(), 1);
+    EXPECT_EQ(win->FilterCB->currentIndex(), 0);
+    EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.html"));
+    EXPECT_EQ(win->FileEdit->text(), QStringLiteral("*.html"));
+    EXPECT_FALSE(win->DoKatal->isChecked());
+    EXPECT_FALSE(win->DestKat->isVisible());
+    EXPECT_EQ(win->Notes->currentWidget(), win->SimpleFiles);
+    EXPECT_EQ(win->DirectoryList->Directory(), box.Work());
+    EXPECT_EQ(win->DestKat->Directory(), box.Work());
+    EXPECT_EQ(win->DirLabel->text(), box.Work());
+    ASSERT_EQ(win->FileList->count(), 1);
+    EXPECT_EQ(win->FileList->item(0)->text(), QStringLiteral("a.html"));
+    EXPECT_FALSE(win->KonvertIt->isEnabled());
+    EXPECT_FALSE(win->DeKonvertIt->isEnabled());
+}
+
+TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
+{
+    QDir(box.Work()).mkdir(QStringLiteral("src"));
+    QDir(box.Work()).mkdir(QStringLiteral("dst"));
+    {
+        auto win = Open();
+        win->move(140, 60);
+        win->IsBAK->setChecked(true);
+        win->MWarn->setChecked(false);
+        win->MZgoda->setChecked(true);
+        win->ADDIso->setChecked(false);
+        win->KonList->SelectIndex(1);
+        ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("src"))));
+        win->FilterCB->setCurrentIndex(2);
+        win->FilterCBChange();
+        QTest::mouseClick(win->DoKatal, Qt::LeftButton);
+        ASSERT_TRUE(win->DestKat->isVisible());
+        ASSERT_TRUE(win->DestKat->SetDirectory(box.Work(QStringLiteral("dst"))));
+        win->close();
+    }
+    const QByteArray ini = box.SettingsText();
+    for (const char* line : {"Backup=1", "Warnings=0", "Agreement=1", "Add%20ISO%20tag=0", "LastTab=1",
+                             "Filter=2", "Copy%20to%20another%20dir=1", "Top=60", "Left=140"})
+        EXPECT_TRUE(ini.contains(line)) << line << "\n" << ini.toStdString();
+
+    auto win = Open();
+    EXPECT_EQ(win->pos(), QPoint(140, 60));
+    EXPECT_TRUE(win->IsBAK->isChecked());
+    EXPECT_FALSE(win->MWarn->isChecked());
+    EXPECT_TRUE(win->MZgoda->isChecked());
+    EXPECT_FALSE(win->ADDIso->isChecked());
+    EXPECT_EQ(win->KonList->SelectedId(), 2);
+    EXPECT_EQ(win->DirectoryList->Directory(), box.Work(QStringLiteral("src")));
+    EXPECT_EQ(win->FileList->Directory(), box.Work(QStringLiteral("src")));
+    EXPECT_EQ(win->FilterCB->currentIndex(), 2);
+    EXPECT_EQ(win->FileEdit->text(), QStringLiteral("*.txt"));
+    EXPECT_TRUE(win->DoKatal->isChecked());
+    EXPECT_TRUE(win->DestKat->isVisible());
+    EXPECT_EQ(win->DestKat->Directory(), box.Work(QStringLiteral("dst")));
+}
+
+TEST_F(MainWinTest, StoredValuesThatNoLongerFitFallBack)
+{
+    TRegistry reg(*box.settings);
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Start directory"), box.Path(QStringLiteral("gone")));
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Dest Dir"), box.Path(QStringLiteral("gone2")));
+    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("LastTab"), 5);
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Filter"), QStringLiteral("dwa"));
+    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("Top"), -4000);  // a screen that is gone
+    Sandbox::WriteFile(box.Work(QStringLiteral("p.html")), "aaa");
+
+    auto win = Open();
+    EXPECT_EQ(win->pos(), QPoint(100, 100));
+    EXPECT_EQ(win->DirectoryList->Directory(), box.Work());
+    EXPECT_EQ(win->DestKat->Directory(), box.Work());
+    EXPECT_EQ(win->FilterCB->currentIndex(), 0);
+    EXPECT_EQ(win->KonList->SelectedId(), -1);
+
+    // Without a table every file is left alone, and the batch still ends with "Done".
+    Select(*win, {QStringLiteral("p.html")});
+    win->KonvertItClick();
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("p.html"))), "aaa");
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));
+}
+
+TEST_F(MainWinTest, PicturesAndStatusFollowTheSelectionAndThePage)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("a.html")), "x");
+    auto win = Open();
+    win->FileListChange();
+    EXPECT_FALSE(win->KonvertIt->isEnabled());
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("No selection/Multiple"));
+
+    Select(*win, {QStringLiteral("a.html")});
+    EXPECT_TRUE(win->KonvertIt->isEnabled());
+    EXPECT_TRUE(win->DeKonvertIt->isEnabled());
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Ready"));
+
+    Select(*win, {});
+    EXPECT_FALSE(win->DeKonvertIt->isEnabled());
+    win->Notes->setCurrentWidget(win->InCatalog);
+    EXPECT_TRUE(win->KonvertIt->isEnabled());
+    EXPECT_TRUE(win->DeKonvertIt->isEnabled());
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("No selection/Multiple"));  // page change keeps it
+    win->Notes->setCurrentWidget(win->SimpleFiles);
+    EXPECT_FALSE(win->KonvertIt->isEnabled());
+}
+
+TEST_F(MainWinTest, EnterConvertsTheSelectedFilesAfterTheQuestion)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("one.html")), "a\xB9");
+    Sandbox::WriteFile(box.Work(QStringLiteral("two.html")), "a\xB9");
+    Sandbox::WriteFile(box.Work(QStringLiteral("three.html")), "a\xB9");
+    auto win = Open();
+    win->KonList->SelectById(2);
+    Select(*win, {QStringLiteral("one.html"), QStringLiteral("two.html")});
+    dialogs.answers = {true, false};
+
+    QTest::keyClick(win->FileList, Qt::Key_Return);
+
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA !!"));
+    EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(dialogs.questions[0].text.startsWith(QStringLiteral("Plik: ") + box.Work(QStringLiteral("one.html"))));
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("one.html"))), "a\xB1\r\n");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "a\xB9");  // answered No
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("three.html"))), "a\xB9");
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));
+
+    // Without a selection the keys do nothing.
+    Select(*win, {});
+    dialogs.questions.clear();
+    QTest::keyClick(win->FileList, Qt::Key_Return);
+    QTest::keyClick(win->FileList, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs.questions.empty());
+}
+
+TEST_F(MainWinTest, DoubleClickAndPicturesConvertInBothDirections)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("f.txt")), "ab");
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    win->FilterCB->setCurrentIndex(2);
+    win->FilterCBChange();
+    Select(*win, {QStringLiteral("f.txt")});
+
+    QTest::mouseClick(win->DeKonvertIt, Qt::LeftButton);
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.txt"))), "aa\r\n");
+    QTest::mouseClick(win->KonvertIt, Qt::LeftButton);
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.txt"))), "bb\r\n");
+
+    Sandbox::WriteFile(box.Work(QStringLiteral("f.txt")), "a");
+    Select(*win, {QStringLiteral("f.txt")});
+    const QRect r = win->FileList->visualItemRect(win->FileList->item(0));
+    QTest::mouseClick(win->FileList->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(win->FileList->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.txt"))), "b\r\n");
+}
+
+TEST_F(MainWinTest, BackupRunShowsTheNewBackupsUnderAllFiles)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("f.txt")), "a");
+    auto win = Open();
+    win->IsBAK->setChecked(true);
+    win->FilterCB->setCurrentIndex(win->FilterCB->count() - 1);
+    win->FilterCBChange();
+    Select(*win, {QStringLiteral("f.txt")});
+    win->KonvertItClick();
+    EXPECT_TRUE(dialogs.questions.empty());  // a backup needs no question
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.BAK"))), "a");
+    QStringList shown;
+    for (int r = 0; r < win->FileList->count(); ++r)
+        shown << win->FileList->item(r)->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("f.BAK"), QStringLiteral("f.txt")}));
+}
+
+TEST_F(MainWinTest, DeleteAsksFirstAndWithConfirmationsForEveryFile)
+{
+    for (const char* name : {"a.html", "b.html", "c.html"})
+        Sandbox::WriteFile(box.Work(QString::fromLatin1(name)), "x");
+    auto win = Open();
+    Select(*win, {QStringLiteral("a.html"), QStringLiteral("c.html")});
+
+    dialogs.answers = {false};
+    QTest::keyClick(win->FileList, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Kasowanie"));
+    EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Usunąć oznaczone pliki ??"));
+    EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(win->FileList->count(), 3);
+
+    win->MZgoda->setChecked(true);
+    dialogs.questions.clear();
+    dialogs.answers = {true, false, true};
+    QTest::keyClick(win->FileList, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.questions.size(), 3u);
+    EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("UWAGA!"));
+    EXPECT_EQ(dialogs.questions[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(dialogs.questions[1].text,
+              QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?").arg(box.Work(QStringLiteral("a.html"))));
+    EXPECT_TRUE(QFile::exists(box.Work(QStringLiteral("a.html"))));
+    EXPECT_FALSE(QFile::exists(box.Work(QStringLiteral("c.html"))));
+    ASSERT_EQ(win->FileList->count(), 2);
+
+    win->MZgoda->setChecked(false);
+    Select(*win, {QStringLiteral("a.html"), QStringLiteral("b.html")});
+    dialogs.answers = {true};
+    QTest::keyClick(win->FileList, Qt::Key_Delete);
+    EXPECT_EQ(win->FileList->count(), 0);
+}
+
+TEST_F(MainWinTest, DropOnTheDeconvertPictureDeconvertsAndBesideItConverts)
+{
+    const QString f = box.Path(QStringLiteral("dropped.txt"));
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    const QPoint inside = win->DeKonvertIt->mapTo(win.get(), win->DeKonvertIt->rect().center());
+    const QPoint border = win->DeKonvertIt->mapTo(win.get(), QPoint(0, win->DeKonvertIt->height() / 2));
+    const QPoint below = win->DeKonvertIt->mapTo(win.get(), QPoint(10, win->DeKonvertIt->height()));
+
+    struct Case {
+        QPoint at;
+        QByteArray expected;
+    };
+    const Case cases[] = {{inside, "aa\r\n"}, {border, "bb\r\n"}, {below, "bb\r\n"}};
+    for (const Case& c : cases) {
+        Sandbox::WriteFile(f, "ab");
+        Drop(*win, {f}, c.at);
+        EXPECT_EQ(Sandbox::ReadFile(f), c.expected) << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
+{
+    QDir(box.Work()).mkpath(QStringLiteral("tree/sub"));
+    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
+    Sandbox::WriteFile(box.Work(QStringLiteral("tree/sub/b.TXT")), "a");
+    Sandbox::WriteFile(box.Work(QStringLiteral("tree/sub/c.html")), "a");
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    win->MZgoda->setChecked(true);
+    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
+    win->Notes->setCurrentWidget(win->InCatalog);
+    win->WzFilter->setCurrentIndex(2);
+    win->WzFilterChange();
+    EXPECT_EQ(win->Wzorzec->text(), QStringLiteral("*.txt"));
+
+    std::vector<bool> enabled;
+    std::vector<QString> status, counts;
+    dialogs.onQuestion = [&] {
+        enabled.push_back(win->ControlsEnabled());
+        status.push_back(win->StatusLine());
+        counts.push_back(win->TreeCount->isVisible() ? win->TreeCount->text() : QString());
+    };
+    dialogs.answers = {true, false};
+    QTest::mouseClick(win->KonvertIt, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA!"));
+    EXPECT_TRUE(dialogs.questions[0].text.startsWith(QStringLiteral("Konwersja pliku ")));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(counts[1].isEmpty());
+    EXPECT_TRUE(counts[1].contains(QStringLiteral("pliki: 1"))) << counts[1].toStdString();
+    EXPECT_TRUE(win->ControlsEnabled());
+    EXPECT_FALSE(win->TreeCount->isVisible());
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/sub/b.TXT"))), "a");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/sub/c.html"))), "a");
+}
+
+TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("f.html")), "a");
+    QDir(box.Work()).mkdir(QStringLiteral("dest"));
+    auto win = Open();
+    QTest::mouseClick(win->DoKatal, Qt::LeftButton);
+    ASSERT_TRUE(win->DestKat->SetDirectory(box.Work(QStringLiteral("dest"))));
+    QDir(box.Work(QStringLiteral("dest"))).removeRecursively();
+    Select(*win, {QStringLiteral("f.html")});
+    win->KonvertItClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(box.Work(QStringLiteral("f.html"))))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.html"))), "a");
+}
+
+TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
+{
+    auto win = Open();
+    win->KonList->SelectIndex(1);
+    TD_KArr* seen = nullptr;
+    dialogs.onExec = [&](QDialog& d) {
+        seen = qobject_cast<TD_KArr*>(&d);
+        if (seen) {
+            // The editor works on the window's own set.
+            seen->TableList->SelectIndex(0);
+            seen->Usutabel1Click();
+        }
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(win->KonList, Qt::Key_Insert);
+    ASSERT_NE(seen, nullptr);
+    ASSERT_EQ(win->KonList->count(), 1);
+    EXPECT_EQ(win->KonList->SelectedIndex(), 0);
+    EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Polskie"));
+    EXPECT_EQ(box.ReadStore().Count(), 1);
+
+    // A double-click on a table opens the editor too.
+    dialogs.onExec = nullptr;
+    const QRect r = win->KonList->visualItemRect(win->KonList->item(0));
+    QTest::mouseClick(win->KonList->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(win->KonList->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(dialogs.execs, 2);
+}
+
+TEST_F(MainWinTest, TableNamesAreShownAsUnicode)
+{
+    verbena::T_Konv set;
+    set.AddNew("Za\xBF\xF3\xB3\xE6 g\xEA\x9C");
+    box.WriteStore(set);
+    auto win = Open();
+    EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Zażółć gęś"));
+}
+
+TEST_F(MainWinTest, MenuHoldsTheCommandsInOrder)
+{
+    auto win = Open();
+    QStringList captions;
+    const QMenu* menu = win->findChild<QMenu*>(QStringLiteral("Operacje1"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("&Operacje"));
+    for (QAction* a : menu->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Tablice konwersji...."),
+                                     QStringLiteral("Dodaj tag ISO-8859-2"),
+                                     QStringLiteral("Ostrzegaj przez kasowaniem !"),
+                                     QStringLiteral("Żądaj potwierdzenia każdego pliku"),
+                                     QStringLiteral("-"), QStringLiteral("Kto zacz..."), QStringLiteral("-"),
+                                     QStringLiteral("&Zakończenie")}));
+    EXPECT_EQ(win->M_Exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    int abouts = 0;
+    dialogs.onExec = [&](QDialog& d) {
+        abouts += d.windowTitle() == QStringLiteral("Kto zacz....");
+        return int(QDialog::Accepted);
+    };
+    win->Ktozacz1->trigger();
+    EXPECT_EQ(abouts, 1);
+    QApplication::setActiveWindow(win.get());
+    QTest::keyClick(win.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(box.SettingsText().contains("[Main]"));
+}

@@ -1,0 +1,127 @@
+// Shows one of Verbena's windows on a real X display with a small sample store and directory,
+// then photographs it with ImageMagick's import and quits.
+//   verbena_ui_screens main|catalog|editor|name|about|tree OUTPUT.png
+#include "BoutBox.h"
+#include "Dialogs.h"
+#include "FileControls.h"
+#include "Main.h"
+#include "Settings.h"
+#include "U_KArr.h"
+#include "U_NameTab.h"
+#include "VList1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "tables/tcstream.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList modes{QStringLiteral("main"), QStringLiteral("catalog"), QStringLiteral("editor"),
+                            QStringLiteral("name"), QStringLiteral("about"), QStringLiteral("tree")};
+    const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
+    if (!modes.contains(mode)) {
+        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about|tree OUTPUT.png\n");
+        return 2;
+    }
+    const QString output = QFile::decodeName(argv[2]);
+
+    // The sample lives in VERBENA_SAMPLE_ROOT when that is set, else in a temporary directory.
+    QTemporaryDir temp;
+    const QString sampleRoot = qEnvironmentVariable("VERBENA_SAMPLE_ROOT");
+    QDir root(sampleRoot.isEmpty() ? temp.path() : sampleRoot);
+    root.mkpath(QStringLiteral("."));
+    root.mkpath(QStringLiteral("strona/galeria"));
+    root.mkpath(QStringLiteral("strona/teksty"));
+    for (const char* name : {"index.html", "kontakt.html", "o-nas.html", "galeria.html", "cennik.htm",
+                             "czytaj.txt"}) {
+        QFile f(root.filePath(QStringLiteral("strona/") + QString::fromLatin1(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write("<html>\r\n");
+    }
+
+    verbena::T_Konv set;
+    const std::int32_t polish = set.AddNew("Polskie litery CP1250 <-> ISO-8859-2");
+    verbena::T_KArr* table = set.FindById(polish);
+    const char* pairs[][2] = {{"\xA5", "\xA1"}, {"\x8C", "\xA6"}, {"\x8F", "\xAC"},
+                              {"\xB9", "\xB1"}, {"\x9C", "\xB6"}, {"\x9F", "\xBC"}};
+    for (const auto& pair : pairs)
+        table->AddPair(pair[0], pair[1]);
+    table->AddPair("&", "&amp;");
+    set.AddNew("CP1250 -> ISO-8859-2");
+    set.AddNew("ISO-8859-2 -> CP1250");
+    set.AddNew("Encje HTML \xB3\xB9" "cznie z cudzys\xB3owami");
+    const QString store = root.filePath(QStringLiteral("Tablice konwersji.MV32Dta"));
+    verbena::SaveStoreFile(QFile::encodeName(store).toStdString(), set);
+
+    auto settings = TRegistry::Open(root.filePath(QStringLiteral("Verbena.ini")));
+    TRegistry reg(*settings);
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Start directory"),
+                    root.filePath(QStringLiteral("strona")));
+    reg.WriteBool(QStringLiteral("Main"), QStringLiteral("Copy to another dir"), true);
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Dest Dir"), root.path());
+    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("Top"), 20);
+    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("Left"), 20);
+    reg.WriteInteger(QStringLiteral("Tables_Form"), QStringLiteral("Top"), 20);
+    reg.WriteInteger(QStringLiteral("Tables_Form"), QStringLiteral("Left"), 20);
+
+    TQtDialogs dialogs;
+    TMainWin window(*settings, store, dialogs);
+    window.show();
+    window.FileList->item(0)->setSelected(true);
+    window.FileList->item(2)->setSelected(true);
+
+    std::unique_ptr<QDialog> dialog;
+    QWidget* shot = &window;
+    if (mode == QLatin1String("catalog")) {
+        window.Notes->setCurrentWidget(window.InCatalog);
+    } else if (mode == QLatin1String("tree")) {
+        // The window as a directory-tree run shows it, half-way through.
+        window.Notes->setCurrentWidget(window.InCatalog);
+        verbena::ConverterHost& host = window;
+        host.SetWindowEnabled(false);
+        verbena::TreeProgress progress;
+        progress.DirectoriesWalked = 12;
+        progress.FilesConverted = 148;
+        progress.FilesLeftAlone = 3;
+        host.ReportTreeProgress(progress);
+        host.SetStatus(QFile::encodeName(root.filePath(QStringLiteral("strona/galeria/lato-2024.html")))
+                           .toStdString());
+    } else if (mode == QLatin1String("editor")) {
+        auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
+        tables->Initialise();
+        dialog = std::move(tables);
+    } else if (mode == QLatin1String("name")) {
+        auto name = std::make_unique<TDName>();
+        name->TName->setText(QStringLiteral("Własna tabela"));
+        dialog = std::move(name);
+    } else if (mode == QLatin1String("about")) {
+        dialog = std::make_unique<TAboutBox>();
+    }
+    if (dialog) {
+        window.hide();
+        dialog->show();
+        shot = dialog.get();
+    }
+
+    int rc = 1;
+    QTimer::singleShot(1500, [&] {
+        const QRect r = shot->frameGeometry();
+        rc = QProcess::execute(QStringLiteral("import"),
+                               {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                                QStringLiteral("+repage"), output});
+        app.quit();
+    });
+    app.exec();
+    return rc;
+}

@@ -1,0 +1,389 @@
+#include "formats/pcx.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "formats/pcx_codec.h"
+#include "model/wireframe.h"
+#include "peer_decoders.h"
+#include "skin_fixtures.h"
+
+namespace tessaly {
+namespace {
+
+using namespace fixtures;
+
+class PcxFiles : public ::testing::Test {
+ protected:
+  PcxFiles() {
+    WriteBytes(dir / "Quake2.PAL", PaletteBytes(RampPalette()));
+    ed = std::make_unique<Editor>(dir.path());
+  }
+  EditorState& state() { return ed->state; }
+  testing::ScriptedHost& host() { return ed->host; }
+
+  // Opens path with the open command, answering the palette question.
+  void Open(const fs::path& path, bool import_palette = false) {
+    host().FileAnswers.push_back(path.string());
+    host().YesNoAnswers.push_back(import_palette);
+    pcxIm_Click(state(), host());
+  }
+  fs::path Skin(const std::string& name, int w, int ymax) {
+    const fs::path p = dir / name;
+    WriteBytes(p, PcxFile(w, ymax, PatternPixels(w, ymax + 1), RampPalette(90)));
+    return p;
+  }
+
+  TempDir dir;
+  std::unique_ptr<Editor> ed;
+};
+
+TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
+  const fs::path p = Skin("skin.pcx", 296, 181);
+  Open(p);
+  const EditorState& s = state();
+  EXPECT_EQ(s.SkinWidth, 296);
+  EXPECT_EQ(s.SkinHeight, 185);
+  ASSERT_EQ(s.SkinIndex.size(), 296u * 185u + 1001u);
+  EXPECT_EQ(s.UndoIndex.size(), s.SkinIndex.size());
+  const auto pix = PatternPixels(296, 182);
+  const auto ramp = RampPalette();
+  for (int y = 0; y < 185; ++y) {
+    for (int x = 0; x < 296; ++x) {
+      const int want = y < 182 ? pix[static_cast<std::size_t>(y) * 296 + x] : 0;
+      ASSERT_EQ(s.SkinIndex[static_cast<std::size_t>(y) * 296 + x], want) << x << "," << y;
+      ASSERT_EQ(s.picture1.Point(x, y), ColourOf(ramp[want])) << x << "," << y;
+    }
+  }
+  const Bytes file = ReadBytes(p);
+  EXPECT_TRUE(std::equal(s.PcxHeader.begin(), s.PcxHeader.end(), file.begin()));
+  EXPECT_EQ(s.picture1.Width(), 296);
+  EXPECT_EQ(s.picture1.Height(), 185);
+  EXPECT_EQ(s.Picture7.Width(), 296);
+  EXPECT_EQ(s.Picture7.Height(), 185);
+  EXPECT_EQ(s.PixelWidth, 296);
+  EXPECT_EQ(s.PixelHeight, 185);
+  EXPECT_EQ(s.ViewScaleWidth, 296);
+  EXPECT_EQ(s.ViewScaleHeight, 185);
+  EXPECT_EQ(s.ImageState, kImageLoaded);
+  EXPECT_EQ(s.CurrentTool, ToolMode::Zoom);
+  EXPECT_EQ(s.SkinFileName, p.string());
+  EXPECT_TRUE(s.Picture7.Visible);
+  EXPECT_TRUE(s.picture1.Visible);
+  EXPECT_TRUE(s.IsChecked("ActualPixels"));
+
+  const testing::ScriptedHost& h = host();
+  ASSERT_EQ(h.Dialogs.size(), 1u);
+  EXPECT_EQ(h.Dialogs[0].Kind, "open");
+  EXPECT_EQ(h.Dialogs[0].Request.Title, "Load Quake 2 PCX Skin Image");
+  EXPECT_EQ(h.Dialogs[0].Request.FileName, "*.PCX");
+  EXPECT_EQ(h.Dialogs[0].Request.FileKind, "Quake 2 Skins");
+  EXPECT_EQ(h.Dialogs[0].Request.Pattern, "*.PCX");
+  EXPECT_EQ(h.Questions, std::vector<std::string>{"Import Palette From Skin?"});
+  EXPECT_EQ(h.StatusTexts, (std::vector<std::string>{"Select Image", "Importing Image...", "Ready..."}));
+  EXPECT_TRUE(h.Messages.empty());
+  EXPECT_EQ(h.ControlText.at("SSPanel3"), "Zoom");
+  EXPECT_TRUE(h.PanelVisible.at("SSPanel11"));
+  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Width, 296 * 15 + 100);
+  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Height, 185 * 15 + 450);
+  EXPECT_EQ(h.PanelGeometry.at("SSPanel12").Width, 296 * 15 + 100 - 75);
+  EXPECT_EQ(h.PanelGeometry.at("SSCommand11").Left, 296 * 15 + 100 - 350);
+  ASSERT_FALSE(h.BusyChanges.empty());
+  EXPECT_FALSE(h.BusyChanges.back());
+  // Centred in the window.
+  EXPECT_DOUBLE_EQ(s.Picture7.Left, h.Window.Width / 2 - 296 * 15 / 2.0);
+  EXPECT_DOUBLE_EQ(s.Picture7.Top, h.Window.Height / 2 - 185 * 15 / 2.0);
+}
+
+TEST_F(PcxFiles, ImportingThePaletteFromTheSkinColoursItsPixels) {
+  const fs::path p = Skin("skin.pcx", 20, 9);
+  Open(p, true);
+  const auto own = RampPalette(90);
+  EXPECT_EQ(state().SkinPalette[7].B, own[7][2]);
+  EXPECT_EQ(state().PaletteFromSkin, 0);
+  EXPECT_EQ(state().PaletteFile, p.string());
+  const auto pix = PatternPixels(20, 10);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(state().picture1.Point(i % 20, i / 20), ColourOf(own[pix[i]])) << i;
+
+  // Answering No keeps the palette.
+  Open(Skin("other.pcx", 20, 9), false);
+  EXPECT_EQ(state().PaletteFromSkin, kAnswerNo);
+  EXPECT_EQ(state().SkinPalette[7].B, own[7][2]);
+}
+
+TEST_F(PcxFiles, OpeningByPathNeedsNoDialog) {
+  const fs::path p = Skin("cmd.pcx", 12, 4);
+  host().YesNoAnswers = {false};
+  Open_PCX_File(state(), host(), p.string());
+  EXPECT_TRUE(host().Dialogs.empty());
+  EXPECT_EQ(host().Questions, std::vector<std::string>{"Import Palette From Skin?"});
+  EXPECT_EQ(state().SkinWidth, 12);
+  EXPECT_EQ(state().SkinHeight, 8);
+  EXPECT_EQ(state().SkinFileName, p.string());
+  EXPECT_EQ(host().LastStatus(), "Ready...");
+}
+
+TEST_F(PcxFiles, LeavingTheDialogChangesNothing) {
+  Open(Skin("a.pcx", 10, 2));
+  const std::vector<std::int16_t> index = state().SkinIndex;
+  host().FileAnswers = {std::nullopt};
+  pcxIm_Click(state(), host());
+  EXPECT_EQ(state().SkinIndex, index);
+  EXPECT_TRUE(state().Picture7.Visible);
+  EXPECT_EQ(state().picture1.Point(3, 1), ColourOf(RampPalette()[PatternPixels(10, 3)[13]]));
+  EXPECT_EQ(host().Questions.size(), 1u) << "no palette question after leaving the dialog";
+  EXPECT_EQ(host().LastStatus(), "Ready...");
+  EXPECT_TRUE(host().Messages.empty());
+}
+
+TEST_F(PcxFiles, OpeningEmptiesTheWireframeArrays) {
+  state().WireST.assign(kWireArraySize, WireTexCoord{3, 4});
+  state().WireTris.assign(kWireArraySize, WireTriangle{});
+  state().WireLoaded = 1;
+  state().WireVisible = kWireShown;
+  Open(Skin("a.pcx", 10, 2));
+  EXPECT_TRUE(state().WireST.empty());
+  EXPECT_TRUE(state().WireTris.empty());
+  EXPECT_EQ(state().WireLoaded, 1);
+  EXPECT_EQ(state().WireVisible, kWireShown);
+}
+
+// Files that cannot be opened as a skin. Each ends with the load's fixed message and "Ready...",
+// and never with a crash or a huge allocation (the sanitizer build runs the same table).
+TEST_F(PcxFiles, BrokenFilesEndWithTheLoadMessage) {
+  Bytes header_only = PcxFile(8, 3, {}, RampPalette());
+  header_only.resize(128);
+  Bytes short_header = header_only;
+  short_header.resize(60);
+  Bytes huge = PcxFile(8, 3, {}, RampPalette());
+  huge[8] = 0xFF, huge[9] = 0xFF, huge[10] = 0xFF, huge[11] = 0x7F;  // 65536 x 32771
+  Bytes tall = huge;
+  tall[8] = 0, tall[9] = 0;  // 1 x 32771: too high
+  Bytes negative = PcxFile(8, 3, {}, RampPalette());
+  negative[10] = 0x00, negative[11] = 0x80;  // YMax -32768
+  Bytes many_pixels = huge;
+  many_pixels[8] = 0xFF, many_pixels[9] = 0x1F, many_pixels[10] = 0xFF, many_pixels[11] = 0x1F;  // 8192 x 8195
+
+  struct Case {
+    const char* name;
+    std::optional<Bytes> bytes;  // nullopt: no such file
+  };
+  const Case cases[] = {
+      {"no such file", std::nullopt}, {"empty file", Bytes{}},           {"shorter than the header", short_header},
+      {"65536 x 32771", huge},         {"too high", tall},                 {"negative height", negative},
+      {"too many pixels", many_pixels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Skin("good.pcx", 10, 2));
+    const std::vector<std::int16_t> index = state().SkinIndex;
+    host().Messages.clear();
+    const fs::path p = dir / "broken.pcx";
+    fs::remove(p);
+    if (c.bytes) WriteBytes(p, *c.bytes);
+    Open(p);
+    ASSERT_EQ(host().Messages.size(), 1u);
+    EXPECT_EQ(host().Messages[0], "There was a problem loading the file. Check the filename and/or format.");
+    EXPECT_EQ(host().LastStatus(), "Ready...");
+    EXPECT_FALSE(host().BusyChanges.back());
+    EXPECT_EQ(state().SkinWidth, 10);
+    EXPECT_EQ(state().SkinIndex, index);
+    EXPECT_FALSE(state().Picture7.Visible) << "the views stay hidden until the next open";
+  }
+}
+
+// Files that are damaged but describe a skin the editor can hold: they open, and whatever the data
+// lacks decodes as index 0.
+TEST_F(PcxFiles, DamagedDataStillOpens) {
+  struct Case {
+    const char* name;
+    int width, ymax;
+    std::size_t keep;  // bytes of the file kept
+  };
+  const Case cases[] = {
+      {"header only", 50, 10, 128},
+      {"cut inside the pixel data", 50, 10, 400},
+      {"no palette", 50, 10, 0},
+      {"wider than the spare elements", 1500, 2, 0},
+      {"the widest skin", 32768, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes f = PcxFile(c.width, c.ymax, PatternPixels(c.width, c.ymax + 1), RampPalette());
+    if (c.keep) f.resize(c.keep);
+    if (std::string(c.name) == "no palette") f.resize(f.size() - 769);
+    WriteBytes(dir / "d.pcx", f);
+    host().Messages.clear();
+    Open(dir / "d.pcx");
+    EXPECT_TRUE(host().Messages.empty());
+    EXPECT_EQ(state().SkinWidth, c.width);
+    EXPECT_EQ(state().SkinHeight, c.ymax + 4);
+    const std::size_t pixels = static_cast<std::size_t>(c.width) * (c.ymax + 4);
+    ASSERT_EQ(state().SkinIndex.size(), pixels + 1001);
+    // The last rows are always index 0.
+    for (std::size_t i = pixels - 3 * c.width; i < pixels; ++i) ASSERT_EQ(state().SkinIndex[i], 0) << i;
+  }
+}
+
+TEST(PcxTargetName, ExtensionBecomesPCX) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"skin", "skin.PCX"},           {"skin.pcx", "skin.PCX"},          {"skin.PCX", "skin.PCX"},
+      {"skin.bmp", "skin.PCX"},       {"a/b.c/skin", "a/b.c/skin.PCX"}, {"dir/.hidden", "dir/.hidden.PCX"},
+      {"my.skin.pcx", "my.skin.PCX"}, {"skin.jpeg", "skin.PCX"},        {"x.p", "x.PCX"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(PcxTargetName(in), out) << in;
+}
+
+TEST_F(PcxFiles, SavingWritesHeaderEveryRowMarkerAndPalette) {
+  const fs::path p = Skin("skin.pcx", 296, 181);
+  Open(p);
+  host().FileAnswers = {(dir / "out.pcx").string()};
+  const std::uint64_t palette_generation = state().SkinPalette.Generation();
+  ex_Click(state(), host());
+  EXPECT_EQ(state().SkinPalette.Generation(), palette_generation) << "a save only reads the palette";
+  ASSERT_GE(host().StatusTexts.size(), 2u);
+  EXPECT_EQ(host().StatusTexts[host().StatusTexts.size() - 2], "Exporting Image....");
+  EXPECT_EQ(host().LastStatus(), "Ready...");
+
+  ASSERT_EQ(host().Dialogs.size(), 2u);
+  const auto& d = host().Dialogs[1];
+  EXPECT_EQ(d.Kind, "save");
+  EXPECT_EQ(d.Request.Title, "Save Skin PCX ");
+  EXPECT_EQ(d.Request.FileName, p.string()) << "starts with the name the last dialog ended with";
+  EXPECT_EQ(d.Request.FileKind, "Quake 2 Skins");
+  EXPECT_FALSE(fs::exists(dir / "out.pcx"));
+  const Bytes saved = ReadBytes(dir / "out.PCX");
+  const Bytes original = ReadBytes(p);
+
+  // The opened header unchanged (XMax 295, YMax 181, filler included), then 185 rows of 296.
+  ASSERT_GE(saved.size(), 128u);
+  EXPECT_TRUE(std::equal(original.begin(), original.begin() + 128, saved.begin()));
+  std::size_t pixel_bytes = 0;
+  for (int i = 0; i < 296 * 185; ++i) pixel_bytes += state().SkinIndex[i] < 192 ? 1 : 2;
+  ASSERT_EQ(saved.size(), 128 + pixel_bytes + 769);
+  EXPECT_EQ(saved[128 + pixel_bytes], 12);
+  const Bytes pal(saved.end() - 768, saved.end());
+  EXPECT_EQ(pal, PaletteBytes(RampPalette()));
+
+  // Opening the saved file gives back every index of the SkinHeight rows.
+  const std::vector<std::int16_t> index = state().SkinIndex;
+  Open(dir / "out.PCX");
+  EXPECT_EQ(state().SkinHeight, 185);
+  EXPECT_TRUE(std::equal(index.begin(), index.begin() + 296 * 185, state().SkinIndex.begin()));
+}
+
+TEST_F(PcxFiles, SavingBeforeAnySkinWritesTheTemplateAndThePalette) {
+  host().FileAnswers = {(dir / "empty").string()};
+  ex_Click(state(), host());
+  const Bytes saved = ReadBytes(dir / "empty.PCX");
+  ASSERT_EQ(saved.size(), 128u + 769u);
+  const pcx::Header t = pcx::TemplateHeader();
+  EXPECT_TRUE(std::equal(t.begin(), t.end(), saved.begin()));
+  EXPECT_EQ(saved[128], 12);
+  EXPECT_EQ(host().LastStatus(), "Ready...");
+  EXPECT_TRUE(state().Picture7.Visible);
+}
+
+TEST_F(PcxFiles, SaveAsStartsEmptyAndTheNextSaveStartsWithItsName) {
+  Open(Skin("skin.pcx", 10, 2));
+  host().FileAnswers = {(dir / "first.pcx").string(), (dir / "second.pcx").string()};
+  SKas_Click(state(), host());
+  EXPECT_EQ(state().SaveAsPending, 0);
+  ex_Click(state(), host());
+  ASSERT_EQ(host().Dialogs.size(), 3u);
+  EXPECT_EQ(host().Dialogs[1].Request.Title, "Save Skin PCX as Filename:");
+  EXPECT_EQ(host().Dialogs[1].Request.FileName, "");
+  EXPECT_EQ(host().Dialogs[2].Request.Title, "Save Skin PCX ");
+  EXPECT_EQ(host().Dialogs[2].Request.FileName, (dir / "first.pcx").string());
+  EXPECT_TRUE(fs::exists(dir / "first.PCX"));
+  EXPECT_TRUE(fs::exists(dir / "second.PCX"));
+  EXPECT_EQ(state().SkinFileName, (dir / "skin.pcx").string()) << "a save does not rename the skin";
+}
+
+TEST_F(PcxFiles, LeavingTheSaveDialogWritesNothing) {
+  Open(Skin("skin.pcx", 10, 2));
+  host().FileAnswers = {std::nullopt};
+  ex_Click(state(), host());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);  // the palette and the skin
+  EXPECT_TRUE(host().Messages.empty());
+  EXPECT_TRUE(state().Picture7.Visible);
+  EXPECT_EQ(host().LastStatus(), "Ready...");
+}
+
+TEST_F(PcxFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
+  Open(Skin("skin.pcx", 64, 40));
+  WriteBytes(dir / "keep.PCX", {1, 2, 3});
+
+  // The write runs out of space part way (a file-size limit stands in for a full disk).
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  host().FileAnswers = {(dir / "keep.pcx").string()};
+  ex_Click(state(), host());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler);
+
+  EXPECT_EQ(ReadBytes(dir / "keep.PCX"), (Bytes{1, 2, 3}));
+  ASSERT_EQ(host().Messages.size(), 1u);
+  EXPECT_EQ(host().Messages[0].rfind("There was a problem saving the file. The skin was not saved.", 0), 0u);
+  EXPECT_EQ(host().LastStatus(), "Ready...");
+  EXPECT_TRUE(state().Picture7.Visible);
+
+  // A target in a directory that does not exist.
+  host().Messages.clear();
+  host().FileAnswers = {(dir / "missing" / "x.pcx").string()};
+  ex_Click(state(), host());
+  EXPECT_EQ(host().Messages.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A saved skin read by another decoder, as a game or an image tool would read it: every pixel of the
+// image rows has the colour of its index. The skin uses all 256 indices and is wider than 1001
+// pixels. (The three rows a skin holds below the image are saved too; decoders that take the
+// palette from the end of the file, as the game does, read such files. netpbm's pcxtoppm expects
+// the palette right after the image rows, so it is run on new skins, whose header describes every
+// row saved: see the model tests.)
+class PeerDecoders : public PcxFiles {
+ protected:
+  static constexpr int kWidth = 1030, kYMax = 40;
+
+  fs::path SaveEdited() {
+    Open(Skin("wide.pcx", kWidth, kYMax), true);
+    // Change some pixels as painting would, including values of 192 and more.
+    for (int x = 0; x < 256; ++x) state().SkinIndex[static_cast<std::size_t>(5) * kWidth + x] = static_cast<std::int16_t>(x);
+    host().FileAnswers = {(dir / "peer.pcx").string()};
+    ex_Click(state(), host());
+    return dir / "peer.PCX";
+  }
+
+  void ExpectSkinPixels(const std::optional<peers::Rgb>& img, const std::string& error) {
+    ASSERT_TRUE(img.has_value()) << error;
+    ASSERT_EQ(img->width, kWidth);
+    ASSERT_EQ(img->height, kYMax + 1);
+    const auto own = RampPalette(90);
+    for (int y = 0; y <= kYMax; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int v = state().SkinIndex[static_cast<std::size_t>(y) * kWidth + x];
+        const std::uint8_t* px = &img->pixels[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+        ASSERT_EQ(px[0], own[v][0]) << "at " << x << "," << y;
+        ASSERT_EQ(px[1], own[v][1]) << "at " << x << "," << y;
+        ASSERT_EQ(px[2], own[v][2]) << "at " << x << "," << y;
+      }
+    }
+  }
+};
+
+TEST_F(PeerDecoders, PillowReadsTheSavedPixels) {
+  if (peers::PillowPython().empty()) GTEST_SKIP() << "no Python with Pillow";
+  const fs::path saved = SaveEdited();
+  std::string error;
+  ExpectSkinPixels(peers::DecodeWithPillow(saved, dir / "peer.rgb", &error), error);
+}
+
+}  // namespace
+}  // namespace tessaly
