@@ -43,6 +43,13 @@ constexpr int kStartCanvasSide = 256;
 int toPixels(double twips) { return static_cast<int>(std::floor(twips / kTwips)); }
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
+// The window itself gets the focus when the user clicks its background or tabs to it. Focus that
+// only comes back after a menu, a pop-up or a dialog closed, or with the window's activation, is
+// not counted: the canvas keeps its picture and overlay meanwhile, so there is nothing to redraw.
+bool userGaveFocus(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
@@ -461,8 +468,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
   if (watched == desk_) {
     if (event->type() == QEvent::Resize) {
       run([&] { tessaly::Form_Resize(*state_, *this); });
-    } else if (event->type() == QEvent::FocusIn &&
-               static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+    } else if (event->type() == QEvent::FocusIn && userGaveFocus(static_cast<QFocusEvent *>(event)->reason())) {
       run([&] { tessaly::Form_GotFocus(*state_, *this); });
     }
   }

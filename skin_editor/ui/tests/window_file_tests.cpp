@@ -257,3 +257,44 @@ TEST(WindowNewSkin, NewSkinFromAModelShowsItsOutlineAndTheAdvice) {
   EXPECT_EQ(s.at(30, 4), QColor(255, 255, 255));
   EXPECT_EQ(s.at(30, 20), QColor(0, 0, 0));
 }
+
+TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesNot) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  const QString model = s.dir.filePath(QStringLiteral("model.md2"));
+  fixtures::writeMd2(model, kW, kH, {{4, 4}, {30, 4}, {4, 24}}, {{0, 1, 2}});
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(model));
+  w.menus().action(QStringLiteral("wF"))->trigger();
+  const QColor wire(15, 0, 0);
+  ASSERT_EQ(s.at(17, 4), wire);
+
+  // The user clicks the window's background: "Refresh Image" repaints the canvas from the skin.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const QPoint background(5, w.clientArea()->height() - 5);
+  QTest::mouseClick(w.clientArea(), Qt::LeftButton, Qt::NoModifier, background);
+  ASSERT_TRUE(w.clientArea()->hasFocus());
+  EXPECT_EQ(s.at(17, 4), paletteColour(skinIndex(17, 4)));
+
+  // Focus that only comes back (after a menu, a pop-up, a dialog, or with the window) or that the
+  // program moves itself keeps the canvas as it is; focus the user gives by tabbing refreshes.
+  struct Case {
+    Qt::FocusReason reason;
+    bool refreshes;
+  };
+  const Case cases[] = {{Qt::PopupFocusReason, false},      {Qt::MenuBarFocusReason, false},
+                        {Qt::ActiveWindowFocusReason, false}, {Qt::OtherFocusReason, false},
+                        {Qt::TabFocusReason, true},           {Qt::MouseFocusReason, true}};
+  QWidget *elsewhere = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
+  for (const Case &c : cases) {
+    w.menus().action(QStringLiteral("wF"))->trigger(); // hidden
+    w.menus().action(QStringLiteral("wF"))->trigger(); // shown again
+    ASSERT_EQ(s.at(17, 4), wire);
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    w.clientArea()->setFocus(c.reason);
+    ASSERT_TRUE(w.clientArea()->hasFocus());
+    EXPECT_EQ(s.at(17, 4), c.refreshes ? paletteColour(skinIndex(17, 4)) : wire) << int(c.reason);
+  }
+}
