@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -297,4 +298,26 @@ TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesN
     ASSERT_TRUE(w.clientArea()->hasFocus());
     EXPECT_EQ(s.at(17, 4), c.refreshes ? paletteColour(skinIndex(17, 4)) : wire) << int(c.reason);
   }
+}
+
+TEST(WindowWireframe, WireFrameColourComesFromTheColourDialog) {
+  Session s;
+  s.openSkin();
+  MainWindow &w = *s.w;
+  const QString model = s.dir.filePath(QStringLiteral("model.md2"));
+  fixtures::writeMd2(model, kW, kH, {{4, 4}, {30, 4}, {4, 24}}, {{0, 1, 2}});
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(model));
+  w.menus().action(QStringLiteral("wF"))->trigger();
+  // Red, green and blue all differ, so a swapped channel shows.
+  const QColor chosen(255, 128, 0);
+  boxes.then([chosen](QWidget *dialog) {
+    auto *colours = qobject_cast<QColorDialog *>(dialog);
+    ASSERT_NE(colours, nullptr);
+    colours->setCurrentColor(chosen);
+    colours->accept();
+  });
+  w.menus().action(QStringLiteral("wFc"))->trigger();
+  EXPECT_EQ(s.at(17, 4), chosen);
+  EXPECT_EQ(w.state().WireColor, 255 + 256 * 128);
 }
