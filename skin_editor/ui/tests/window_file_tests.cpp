@@ -321,3 +321,46 @@ TEST(WindowWireframe, WireFrameColourComesFromTheColourDialog) {
   EXPECT_EQ(s.at(17, 4), chosen);
   EXPECT_EQ(w.state().WireColor, 255 + 256 * 128);
 }
+
+TEST(WindowPalette, ImportsShowTheirDialogsAndRedrawThePaletteDisplay) {
+  Session s;
+  const QString act = s.dir.filePath(QStringLiteral("table.act"));
+  {
+    QFile f(act);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int n = 0; n < 256; ++n) {
+      const char rgb[3] = {static_cast<char>(255 - n), static_cast<char>(n), 0};
+      f.write(rgb, 3);
+    }
+  }
+  const QString pal = s.dir.filePath(QStringLiteral("sixteen.pal"));
+  {
+    QFile f(pal);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("JASC-PAL\r\n0100\r\n16\r\n");
+    for (int n = 0; n < 16; ++n)
+      f.write(QStringLiteral("%1 %2 %3\r\n").arg(10 * n).arg(5).arg(200).toLatin1());
+  }
+  QWidget *display = s.w->findChild<QWidget *>(QStringLiteral("Picture2"));
+  // The square of entry 1 is at (11, 0), that of entry 17 at (11, 11).
+  const QPoint entry1(15, 4), entry17(15, 15);
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(act));
+    s.w->menus().action(QStringLiteral("ACT"))->trigger();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("file|Load ACT Color Table Palette|Color Tables (*.ACT)")});
+    const QImage shown = display->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(entry1), QColor(254, 1, 0));
+    EXPECT_EQ(shown.pixelColor(entry17), QColor(238, 17, 0));
+  }
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(pal));
+    s.w->menus().action(QStringLiteral("PAL2"))->trigger();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("file|.PAL 256 Color Palette|Color Palette's (*.PAL)")});
+    const QImage shown = display->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(entry1), QColor(10, 5, 200));
+    // Sixteen colours change entries 0 to 15 only.
+    EXPECT_EQ(shown.pixelColor(entry17), QColor(238, 17, 0));
+  }
+}
