@@ -220,16 +220,44 @@ TEST_F(Canvas, EdgeGuardIgnoresPressesNearTheCanvasBorder) {
   }
 }
 
-TEST_F(Canvas, AFailingToolEndsTheEventWithoutTheRepaint) {
+// A tool that draws on the canvas overlay: the repaint at the end of the event wipes what it drew,
+// unless the tool failed, which ends the event where it was.
+TEST_F(Canvas, TheEventEndsWithARepaintUnlessTheToolFailed) {
   Load(32, 32);
-  s.Tools.Register(ToolMode::Draw, {[](EditorState& st, Host&, const CanvasEvent&) {
-                                      st.Picture7.Line(0, 0, 31, 31, 0xFFFFFF);
-                                      throw std::out_of_range("index");
-                                    },
-                                    nullptr, nullptr});
-  s.CurrentTool = ToolMode::Draw;
-  Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
-  EXPECT_EQ(s.Picture7.OverlayFigures(), 1u);  // what was drawn stays, no repaint wiped it
+  struct Case {
+    bool fails;
+    std::size_t figures_left;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const Case& c : cases) {
+    auto draw = [fails = c.fails](EditorState& st, Host&, const CanvasEvent&) {
+      st.Picture7.Line(0, 0, 31, 31, 0xFFFFFF);
+      if (fails) throw std::out_of_range("index");
+    };
+    s.Tools.Register(ToolMode::Draw, {draw, draw, nullptr});
+    s.CurrentTool = ToolMode::Draw;
+    Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
+    EXPECT_EQ(s.Picture7.OverlayFigures(), c.figures_left) << "press, fails " << c.fails;
+    s.Picture7.Repaint();
+    Picture7_MouseMove(s, host, kLeftButton, 0, 11, 10);
+    EXPECT_EQ(s.Picture7.OverlayFigures(), c.figures_left) << "move, fails " << c.fails;
+    s.Picture7.Repaint();
+  }
+}
+
+TEST_F(Canvas, ReleaseMatchesThePaintingColourAndRunsEveryStepEvenAfterAFailure) {
+  Load(32, 32);
+  int frames = 0;
+  s.Tools.DrawFrame = [&](EditorState&, Host&) { ++frames; };
+  s.Tools.Register(ToolMode::Box, {nullptr, nullptr, [](EditorState&, Host&, const CanvasEvent&) {
+                                     throw std::out_of_range("rectangle");
+                                   }});
+  s.CurrentTool = ToolMode::Box;
+  s.WireVisible = kWireShown;
+  s.CurrentRed = s.CurrentGreen = s.CurrentBlue = 77.5;  // 78 after rounding half to even
+  Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.PaintColor, MakeRgb(78, 78, 78));
+  EXPECT_EQ(s.CurrentIndex, 78);
+  EXPECT_EQ(frames, 1);  // the failing rectangle step did not stop the wireframe step
 }
 
 TEST_F(Canvas, ReleaseRedrawsTheWireframeOnlyWhileItIsShown) {
@@ -277,13 +305,18 @@ TEST_F(Canvas, ActualPixelsTogglesThePanel) {
 
 TEST_F(Canvas, RefreshImageRepaintsFromPicture1AndPumpsEvents) {
   Load(16, 16);
-  s.picture1.PSet(3, 3, 0x00FF00);
-  s.Picture7.Line(0, 0, 15, 15, 0xFFFFFF);
-  const int pumps = host.EventPumps;
-  ri_Click(s, host);
-  EXPECT_EQ(s.Picture7.Point(3, 3), 0x00FF00);
-  EXPECT_EQ(s.Picture7.Point(5, 5), s.picture1.Pixel(5, 5));
-  EXPECT_EQ(host.EventPumps, pumps + 1);
+  // The menu command and the window getting the focus do the same.
+  for (auto refresh : {&ri_Click, &Form_GotFocus}) {
+    s.picture1.PSet(3, 3, 0x00FF00);
+    s.Picture7.Clear();
+    s.Picture7.Line(0, 0, 15, 15, 0xFFFFFF);
+    const int pumps = host.EventPumps;
+    refresh(s, host);
+    EXPECT_EQ(s.Picture7.Point(3, 3), 0x00FF00);
+    EXPECT_EQ(s.Picture7.Point(5, 5), s.picture1.Pixel(5, 5));
+    EXPECT_EQ(host.EventPumps, pumps + 1);
+    s.picture1.PSet(3, 3, 0);
+  }
 }
 
 }  // namespace
