@@ -133,12 +133,30 @@ TEST_F(Canvas, ShiftDragPansByThePointersDisplacementAndPaintsNothing) {
   EXPECT_EQ(s.ZoomFactor, 1);
 }
 
+TEST_F(Canvas, ZoomToolCommandsChooseTheToolAndItsCaption) {
+  struct Case {
+    const char* control;
+    void (*command)(EditorState&, Host&);
+    bool hides_brush_options;
+  } cases[] = {{"mZoom", &mZoom_Click, false}, {"zPop", &zPop_Click, false}, {"SSCommand19", &SSCommand19_Click, true}};
+  for (const Case& c : cases) {
+    EditorState st;
+    testing::ScriptedHost h;
+    st.CurrentTool = ToolMode::Draw;
+    c.command(st, h);
+    EXPECT_EQ(st.CurrentTool, ToolMode::Zoom) << c.control;
+    EXPECT_EQ(h.ControlText["SSPanel3"], "Zoom") << c.control;
+    EXPECT_EQ(h.PanelVisible.count("SSPanel2") == 1 && !h.PanelVisible["SSPanel2"], c.hides_brush_options)
+        << c.control;
+  }
+}
+
 TEST_F(Canvas, PanButtonsMoveByTheStep) {
   Load(64, 64);
   const double left = s.Picture7.Left, top = s.Picture7.Top;
-  Pan_Alot(s, host);
+  SSCommand22_Click(s, host);  // "Pan Alot"
   EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 5000");
-  Pan_Left(s, host);
+  SSCommand23_Click(s, host);  // "Left"
   EXPECT_EQ(s.Picture7.Left, left + 5000);
   Pan_Some(s, host);
   EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 500");
