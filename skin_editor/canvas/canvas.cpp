@@ -160,6 +160,18 @@ void Pan_Down(EditorState& state, Host& host) { PanBy(state, host, 0, -state.Pan
 void Pan_Some(EditorState& state, Host& host) { SetPanStep(state, host, 500, "Zoom - Pan 500"); }
 void Pan_Alot(EditorState& state, Host& host) { SetPanStep(state, host, 5000, "Zoom - Pan 5000"); }
 
+void mZoom_Click(EditorState& state, Host& host) {
+  state.CurrentTool = ToolMode::Zoom;
+  host.SetControlText("SSPanel3", "Zoom");
+}
+
+void zPop_Click(EditorState& state, Host& host) { mZoom_Click(state, host); }
+
+void SSCommand19_Click(EditorState& state, Host& host) {
+  mZoom_Click(state, host);
+  SetPanelVisible(state, host, "SSPanel2", false);
+}
+
 void ActualPixels_Click(EditorState& state, Host& host) {
   const bool show = !state.IsChecked("ActualPixels");
   SetPanelVisible(state, host, "SSPanel11", show);

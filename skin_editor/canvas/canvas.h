@@ -42,6 +42,21 @@ void Pan_Down(EditorState& state, Host& host);
 void Pan_Some(EditorState& state, Host& host);
 void Pan_Alot(EditorState& state, Host& host);
 
+// The pan buttons under their control names.
+inline void SSCommand23_Click(EditorState& state, Host& host) { Pan_Left(state, host); }
+inline void SSCommand24_Click(EditorState& state, Host& host) { Pan_Right(state, host); }
+inline void SSCommand25_Click(EditorState& state, Host& host) { Pan_Up(state, host); }
+inline void SSCommand26_Click(EditorState& state, Host& host) { Pan_Down(state, host); }
+inline void SSCommand21_Click(EditorState& state, Host& host) { Pan_Some(state, host); }
+inline void SSCommand22_Click(EditorState& state, Host& host) { Pan_Alot(state, host); }
+
+// Choosing the zoom tool: CurrentTool := "Zoom" and the tool caption (SSPanel3) "Zoom". The Tools
+// menu's "&Zoom" (mZoom, Ctrl+Q) and the pop-up's "Zoom" (zPop) leave the paint-brush options panel
+// (SSPanel2) as it is; the tool palette's "Zoom" button (SSCommand19) also hides it.
+void mZoom_Click(EditorState& state, Host& host);
+void zPop_Click(EditorState& state, Host& host);
+void SSCommand19_Click(EditorState& state, Host& host);
+
 // View menu "&Actual Pixels": shows or hides SSPanel11 and toggles the check mark.
 void ActualPixels_Click(EditorState& state, Host& host);
 

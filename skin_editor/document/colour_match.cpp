@@ -29,20 +29,20 @@ Target TargetOf(RgbColor c) {
   return {static_cast<double>(v % 256), RoundHalfEven(masked_g / 256.0), RoundHalfEven(masked_b / 65536.0)};
 }
 
-// Entry number chosen for the target, -1 when none lies within the start distance.
-int Scan(const PaletteTable& palette, const Target& t) {
+// The scan for the target: the entry chosen and the entry the best colour ends on (NearestMatch).
+NearestMatch Scan(const PaletteTable& palette, const Target& t) {
   double best = kStartDistance;
   int chosen = -1;
   for (int n = 0; n < 256; ++n) {
     const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
     double d = std::fabs(e.R - t.r) + std::fabs(e.G - t.g) + std::fabs(e.B - t.b);
-    if (d == 0) return n;
+    if (d == 0) return {n, chosen};
     if (d < best) {
       best = d;
       chosen = n;
     }
   }
-  return chosen;
+  return {chosen, chosen};
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ RgbColor EntryColour(std::int32_t r, std::int32_t g, std::int32_t b) {
   return MakeRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
 }
 
-int ScanNearestEntry(const PaletteTable& palette, RgbColor colour) {
+NearestMatch ScanNearestMatch(const PaletteTable& palette, RgbColor colour) {
   if (colour < 0 || colour > 0xFFFFFF) {
     return Scan(palette, TargetOf(colour));
   }
@@ -62,13 +62,13 @@ int ScanNearestEntry(const PaletteTable& palette, RgbColor colour) {
   for (int n = 0; n < 256; ++n) {
     const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
     const std::int64_t d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
-    if (d == 0) return n;
+    if (d == 0) return {n, chosen};
     if (d < best) {
       best = d;
       chosen = n;
     }
   }
-  return chosen;
+  return {chosen, chosen};
 }
 
 namespace {
@@ -106,7 +106,7 @@ void ColourMatchCache::Sync(const PaletteTable& palette) {
   }
 }
 
-void ColourMatchCache::Insert(std::uint32_t key, std::int32_t entry) {
+void ColourMatchCache::Insert(const Slot& slot) {
   if ((used_ + 1) * 2 > slots_.size()) {
     if (slots_.size() * 2 > max_slots_) {
       Reset(slots_.size());  // full: start afresh rather than grow without bound
@@ -114,48 +114,47 @@ void ColourMatchCache::Insert(std::uint32_t key, std::int32_t entry) {
       std::vector<Slot> old = std::move(slots_);
       Reset(old.size() * 2);
       for (const Slot& s : old)
-        if (s.key != 0) Insert(s.key, s.entry);
+        if (s.key != 0) Insert(s);
     }
   }
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = SlotOf(key, mask);
+  std::size_t i = SlotOf(slot.key, mask);
   while (slots_[i].key != 0) i = (i + 1) & mask;
-  slots_[i] = {key, entry};
+  slots_[i] = slot;
   ++used_;
 }
 
-int ColourMatchCache::Lookup(const PaletteTable& palette, RgbColor colour) {
+NearestMatch ColourMatchCache::LookupMatch(const PaletteTable& palette, RgbColor colour) {
   Sync(palette);
   const std::uint32_t key = (static_cast<std::uint32_t>(colour) & 0xFFFFFFu) + 1;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
     const Slot& s = slots_[i];
-    if (s.key == key) return s.entry;
+    if (s.key == key) return {s.entry, s.best};
     if (s.key == 0) break;
   }
-  const int n = ScanNearestEntry(palette, static_cast<RgbColor>(key - 1));
-  Insert(key, n);
-  return n;
+  const NearestMatch m = ScanNearestMatch(palette, static_cast<RgbColor>(key - 1));
+  Insert(Slot{key, static_cast<std::int16_t>(m.Entry), static_cast<std::int16_t>(m.Best)});
+  return m;
 }
 
 void Temp_Color_Check(EditorState& state) {
   const PaletteTable& palette = state.SkinPalette;
   const RgbColor w = state.WorkColor;
-  int n;
-  if (w >= 0 && w <= 0xFFFFFF) {
-    n = state.MatchCache.Lookup(palette, w);
-  } else {
-    n = ScanNearestEntry(palette, w);
+  const NearestMatch m =
+      (w >= 0 && w <= 0xFFFFFF) ? state.MatchCache.LookupMatch(palette, w) : ScanNearestMatch(palette, w);
+  // The best colour is part of the editor's state: a scan that ends on an exact match leaves it on
+  // the nearest entry before that match, and one that finds nothing close enough leaves it alone.
+  if (m.Best >= 0) {
+    const PaletteEntry& b = palette[static_cast<std::size_t>(m.Best)];
+    state.MatchBestColor = EntryColour(b.R, b.G, b.B);
   }
-  if (n < 0) {
-    // No entry close enough (only possible for values outside 0..0xFFFFFF or palettes whose
-    // components lie far above 255): the best colour of the previous matching is kept.
+  if (m.Entry < 0) {
     state.WorkColor = state.MatchBestColor;
     return;
   }
-  const PaletteEntry& e = palette[static_cast<std::size_t>(n)];
+  const PaletteEntry& e = palette[static_cast<std::size_t>(m.Entry)];
   state.WorkColor = EntryColour(e.R, e.G, e.B);
-  state.MatchBestColor = state.WorkColor;
   state.CurrentIndex = e.Index;
 }
 

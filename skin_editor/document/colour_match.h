@@ -17,7 +17,9 @@ class PaletteTable;
 
 // Matches WorkColor to palette entries 0..255: the sum of absolute component differences, the first
 // exact match wins, ties go to the lowest entry. Sets WorkColor to the entry's colour and
-// CurrentIndex to the entry's Index field.
+// CurrentIndex to the entry's Index field. When no entry lies within distance 779 (only for values
+// that are no colour, or palettes with components far above 255) WorkColor becomes the matching's
+// best colour as an earlier matching left it (MatchBestColor) and CurrentIndex is kept.
 void Temp_Color_Check(EditorState& state);
 
 // CurrentRed, CurrentGreen, CurrentBlue := the components of CurrentColor, shown in Text1..Text3.
@@ -37,11 +39,23 @@ RgbColor EntryColour(std::int32_t r, std::int32_t g, std::int32_t b);
 // distinct colours seen, up to max_slots slots of 8 bytes; when that is reached it starts afresh.
 // The cache remembers the palette it was filled against (entries 0..255: R, G, B, Index) and
 // empties itself when the palette's change counter moved and the contents really differ.
+// What one scan leaves behind: Entry is the entry chosen (-1: none within distance 779); Best is the
+// entry whose colour the matching's best colour holds at the end of the scan (-1: the scan did not
+// replace it). The two differ only when an exact match ends the scan early: the best colour is then
+// the nearest of the entries before it, or untouched when none of them was close enough.
+struct NearestMatch {
+  int Entry = -1;
+  int Best = -1;
+  bool operator==(const NearestMatch&) const = default;
+};
+
 class ColourMatchCache {
  public:
   explicit ColourMatchCache(std::size_t max_slots = std::size_t{1} << 22);
   // Entry number 0..255 for a colour 0..0xFFFFFF, -1 when no entry is close enough.
-  int Lookup(const PaletteTable& palette, RgbColor colour);
+  int Lookup(const PaletteTable& palette, RgbColor colour) { return LookupMatch(palette, colour).Entry; }
+  // Both results of the scan for a colour 0..0xFFFFFF.
+  NearestMatch LookupMatch(const PaletteTable& palette, RgbColor colour);
   void Invalidate();
   std::size_t Colours() const { return used_; }
 
@@ -53,11 +67,12 @@ class ColourMatchCache {
   };
   struct Slot {
     std::uint32_t key = 0;  // colour + 1; 0 = empty
-    std::int32_t entry = 0;
+    std::int16_t entry = 0;
+    std::int16_t best = 0;
   };
   void Sync(const PaletteTable& palette);
   void Reset(std::size_t slots);
-  void Insert(std::uint32_t key, std::int32_t entry);
+  void Insert(const Slot& slot);
 
   std::uint64_t generation_ = ~std::uint64_t{0};
   std::array<Fingerprint, 256> seen_{};
@@ -66,8 +81,11 @@ class ColourMatchCache {
   std::size_t used_ = 0;
 };
 
-// The plain scan (what the cache must agree with): the entry chosen for any colour value, also
-// outside 0..0xFFFFFF; -1 when no entry lies within distance 779.
-int ScanNearestEntry(const PaletteTable& palette, RgbColor colour);
+// The plain scan (what the cache must agree with) for any colour value, also outside 0..0xFFFFFF.
+NearestMatch ScanNearestMatch(const PaletteTable& palette, RgbColor colour);
+// The entry chosen by the scan; -1 when no entry lies within distance 779.
+inline int ScanNearestEntry(const PaletteTable& palette, RgbColor colour) {
+  return ScanNearestMatch(palette, colour).Entry;
+}
 
 }  // namespace tessaly

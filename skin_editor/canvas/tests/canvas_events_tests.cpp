@@ -133,12 +133,30 @@ TEST_F(Canvas, ShiftDragPansByThePointersDisplacementAndPaintsNothing) {
   EXPECT_EQ(s.ZoomFactor, 1);
 }
 
+TEST_F(Canvas, ZoomToolCommandsChooseTheToolAndItsCaption) {
+  struct Case {
+    const char* control;
+    void (*command)(EditorState&, Host&);
+    bool hides_brush_options;
+  } cases[] = {{"mZoom", &mZoom_Click, false}, {"zPop", &zPop_Click, false}, {"SSCommand19", &SSCommand19_Click, true}};
+  for (const Case& c : cases) {
+    EditorState st;
+    testing::ScriptedHost h;
+    st.CurrentTool = ToolMode::Draw;
+    c.command(st, h);
+    EXPECT_EQ(st.CurrentTool, ToolMode::Zoom) << c.control;
+    EXPECT_EQ(h.ControlText["SSPanel3"], "Zoom") << c.control;
+    EXPECT_EQ(h.PanelVisible.count("SSPanel2") == 1 && !h.PanelVisible["SSPanel2"], c.hides_brush_options)
+        << c.control;
+  }
+}
+
 TEST_F(Canvas, PanButtonsMoveByTheStep) {
   Load(64, 64);
   const double left = s.Picture7.Left, top = s.Picture7.Top;
-  Pan_Alot(s, host);
+  SSCommand22_Click(s, host);  // "Pan Alot"
   EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 5000");
-  Pan_Left(s, host);
+  SSCommand23_Click(s, host);  // "Left"
   EXPECT_EQ(s.Picture7.Left, left + 5000);
   Pan_Some(s, host);
   EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 500");
@@ -220,16 +238,44 @@ TEST_F(Canvas, EdgeGuardIgnoresPressesNearTheCanvasBorder) {
   }
 }
 
-TEST_F(Canvas, AFailingToolEndsTheEventWithoutTheRepaint) {
+// A tool that draws on the canvas overlay: the repaint at the end of the event wipes what it drew,
+// unless the tool failed, which ends the event where it was.
+TEST_F(Canvas, TheEventEndsWithARepaintUnlessTheToolFailed) {
   Load(32, 32);
-  s.Tools.Register(ToolMode::Draw, {[](EditorState& st, Host&, const CanvasEvent&) {
-                                      st.Picture7.Line(0, 0, 31, 31, 0xFFFFFF);
-                                      throw std::out_of_range("index");
-                                    },
-                                    nullptr, nullptr});
-  s.CurrentTool = ToolMode::Draw;
-  Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
-  EXPECT_EQ(s.Picture7.OverlayFigures(), 1u);  // what was drawn stays, no repaint wiped it
+  struct Case {
+    bool fails;
+    std::size_t figures_left;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const Case& c : cases) {
+    auto draw = [fails = c.fails](EditorState& st, Host&, const CanvasEvent&) {
+      st.Picture7.Line(0, 0, 31, 31, 0xFFFFFF);
+      if (fails) throw std::out_of_range("index");
+    };
+    s.Tools.Register(ToolMode::Draw, {draw, draw, nullptr});
+    s.CurrentTool = ToolMode::Draw;
+    Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
+    EXPECT_EQ(s.Picture7.OverlayFigures(), c.figures_left) << "press, fails " << c.fails;
+    s.Picture7.Repaint();
+    Picture7_MouseMove(s, host, kLeftButton, 0, 11, 10);
+    EXPECT_EQ(s.Picture7.OverlayFigures(), c.figures_left) << "move, fails " << c.fails;
+    s.Picture7.Repaint();
+  }
+}
+
+TEST_F(Canvas, ReleaseMatchesThePaintingColourAndRunsEveryStepEvenAfterAFailure) {
+  Load(32, 32);
+  int frames = 0;
+  s.Tools.DrawFrame = [&](EditorState&, Host&) { ++frames; };
+  s.Tools.Register(ToolMode::Box, {nullptr, nullptr, [](EditorState&, Host&, const CanvasEvent&) {
+                                     throw std::out_of_range("rectangle");
+                                   }});
+  s.CurrentTool = ToolMode::Box;
+  s.WireVisible = kWireShown;
+  s.CurrentRed = s.CurrentGreen = s.CurrentBlue = 77.5;  // 78 after rounding half to even
+  Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.PaintColor, MakeRgb(78, 78, 78));
+  EXPECT_EQ(s.CurrentIndex, 78);
+  EXPECT_EQ(frames, 1);  // the failing rectangle step did not stop the wireframe step
 }
 
 TEST_F(Canvas, ReleaseRedrawsTheWireframeOnlyWhileItIsShown) {
@@ -277,13 +323,18 @@ TEST_F(Canvas, ActualPixelsTogglesThePanel) {
 
 TEST_F(Canvas, RefreshImageRepaintsFromPicture1AndPumpsEvents) {
   Load(16, 16);
-  s.picture1.PSet(3, 3, 0x00FF00);
-  s.Picture7.Line(0, 0, 15, 15, 0xFFFFFF);
-  const int pumps = host.EventPumps;
-  ri_Click(s, host);
-  EXPECT_EQ(s.Picture7.Point(3, 3), 0x00FF00);
-  EXPECT_EQ(s.Picture7.Point(5, 5), s.picture1.Pixel(5, 5));
-  EXPECT_EQ(host.EventPumps, pumps + 1);
+  // The menu command and the window getting the focus do the same.
+  for (auto refresh : {&ri_Click, &Form_GotFocus}) {
+    s.picture1.PSet(3, 3, 0x00FF00);
+    s.Picture7.Clear();
+    s.Picture7.Line(0, 0, 15, 15, 0xFFFFFF);
+    const int pumps = host.EventPumps;
+    refresh(s, host);
+    EXPECT_EQ(s.Picture7.Point(3, 3), 0x00FF00);
+    EXPECT_EQ(s.Picture7.Point(5, 5), s.picture1.Pixel(5, 5));
+    EXPECT_EQ(host.EventPumps, pumps + 1);
+    s.picture1.PSet(3, 3, 0);
+  }
 }
 
 }  // namespace

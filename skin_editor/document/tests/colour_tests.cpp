@@ -49,6 +49,20 @@ int ReferenceMatch(const PaletteTable& pal, RgbColor c) {
   return best;
 }
 
+// The entry the best colour ends on: the nearest entry before the first exact match (or of the
+// whole palette when there is none); -1 when no such entry lies within distance 779.
+int ReferenceBest(const PaletteTable& pal, RgbColor c) {
+  const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
+  int best = -1, best_d = 780;
+  for (int n = 0; n < 256; ++n) {
+    const PaletteEntry& e = pal[static_cast<std::size_t>(n)];
+    int d = std::abs(e.R - r) + std::abs(e.G - g) + std::abs(e.B - b);
+    if (d == 0) break;
+    if (d < best_d) best = n, best_d = d;
+  }
+  return best;
+}
+
 struct Matched {
   RgbColor colour;
   int index;
@@ -94,19 +108,41 @@ TEST(TempColorCheck, TakesTheEntrysIndexFieldAndLimitsItsComponents) {
   EXPECT_EQ(m.colour, MakeRgb(7, 7, 255));
 }
 
-TEST(TempColorCheck, NoColourValuesKeepThePreviousAnswer) {
-  EditorState s;
-  testing::GreyPalette(s);
-  const Matched before = Match(s, MakeRgb(90, 90, 91));
-  ASSERT_EQ(before.index, 90);
-  // -1 (a read outside a surface) and values above 0xFFFFFF lie far from every entry.
-  for (RgbColor c : {RgbColor{-1}, RgbColor{0x1000000}, RgbColor{-256}}) {
-    const Matched m = Match(s, c);
-    EXPECT_EQ(m.colour, before.colour) << c;
-    EXPECT_EQ(m.index, before.index) << c;
+// Values that are no colour (-1, a read outside a surface; values above 0xFFFFFF) lie far from every
+// entry, so they get the best colour that the scans before them left in the editor's state. A scan
+// that ends on an exact match leaves the best colour on the nearest entry before that match (or
+// untouched when it ends at entry 0).
+TEST(TempColorCheck, NoColourValuesTakeTheBestColourTheLastScanLeft) {
+  struct Case {
+    const char* what;
+    std::vector<RgbColor> before;  // matched in this order first
+    RgbColor best;                 // what a no-colour value then gives
+    int index;                     // CurrentIndex, kept from the last real match
+  } cases[] = {
+      {"nearest match", {MakeRgb(90, 90, 91)}, MakeRgb(90, 90, 90), 90},
+      // entry 100 is (10, 20, 30); the nearest of entries 0..99 to it is grey 20 (distance 20)
+      {"exact match late in the palette", {MakeRgb(10, 20, 30)}, MakeRgb(20, 20, 20), 100},
+      {"exact match at entry 0", {MakeRgb(90, 90, 91), MakeRgb(0, 0, 0)}, MakeRgb(90, 90, 90), 0},
+  };
+  for (const Case& c : cases) {
+    EditorState s;
+    testing::GreyPalette(s);
+    Store_Palette_Entry(s, 100, 0, 0, 10, 20, 30);
+    // Twice: the second pass answers from the cache and must leave the same state behind.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (RgbColor colour : c.before) Match(s, colour);
+      for (RgbColor none : {RgbColor{-1}, RgbColor{0x1000000}, RgbColor{-256}}) {
+        const Matched m = Match(s, none);
+        EXPECT_EQ(m.colour, c.best) << c.what << ", pass " << pass << ", value " << none;
+        EXPECT_EQ(m.index, c.index) << c.what << ", pass " << pass << ", value " << none;
+      }
+    }
   }
   // Back in range, matching works as before: red 5 is entry 2 exactly.
+  EditorState s;
+  testing::GreyPalette(s);
   Store_Palette_Entry(s, 2, 0, 0, 5, 0, 0);
+  Match(s, -1);
   EXPECT_EQ(Match(s, 5).index, 2);
 }
 
@@ -168,26 +204,47 @@ TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
   for (int n = 0; n < 256; ++n)
     Store_Palette_Entry(s, n, 0, 0, static_cast<int>(rng() & 255), static_cast<int>(rng() & 255),
                         static_cast<int>(rng() & 255));
+  // Entries 200..255: near-copies of entries 0..55, whose exact matches end the scan late, after
+  // nearer entries were seen.
+  for (int n = 200; n < 256; ++n) {
+    const PaletteEntry e = static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(n - 200)];
+    Store_Palette_Entry(s, n, 0, 0, e.R, e.G, (e.B + 1) % 256);
+  }
   ColourMatchCache small(64);
   for (int i = 0; i < 3000; ++i) {
-    const RgbColor c = static_cast<RgbColor>(rng() & 0xFFFFFF);
-    ASSERT_EQ(small.Lookup(s.SkinPalette, c), ReferenceMatch(s.SkinPalette, c));
-    ASSERT_EQ(small.Lookup(s.SkinPalette, c), ReferenceMatch(s.SkinPalette, c));
+    const PaletteEntry& e = static_cast<const PaletteTable&>(s.SkinPalette)[200 + rng() % 56];
+    const RgbColor c = (i % 2) ? MakeRgb(e.R, e.G, e.B) : static_cast<RgbColor>(rng() & 0xFFFFFF);
+    const NearestMatch want{ReferenceMatch(s.SkinPalette, c), ReferenceBest(s.SkinPalette, c)};
+    ASSERT_EQ(small.LookupMatch(s.SkinPalette, c), want) << std::hex << c;
+    ASSERT_EQ(small.LookupMatch(s.SkinPalette, c), want) << std::hex << c;
     ASSERT_LE(small.Colours(), 32u);
   }
 }
 
 TEST(RgbColorCommand, SplitsTheCurrentColourAndShowsIt) {
-  EditorState s;
-  testing::ScriptedHost host;
-  s.CurrentColor = MakeRgb(153, 102, 51);
-  RGB_Color(s, host);
-  EXPECT_EQ(s.CurrentRed, 153);
-  EXPECT_EQ(s.CurrentGreen, 102);
-  EXPECT_EQ(s.CurrentBlue, 51);
-  EXPECT_EQ(host.ControlText["Text1"], "153");
-  EXPECT_EQ(host.ControlText["Text2"], "102");
-  EXPECT_EQ(host.ControlText["Text3"], "51");
+  struct Case {
+    RgbColor colour;
+    double red, green, blue;
+    const char *text1, *text2, *text3;
+  } cases[] = {
+      {MakeRgb(153, 102, 51), 153, 102, 51, "153", "102", "51"},
+      {0xFFFFFF, 255, 255, 255, "255", "255", "255"},
+      // -1 (what a read outside a surface gives): the remainder keeps the sign, green takes the
+      // masked top byte along.
+      {-1, -1, -65281, 255, "-1", "-65281", "255"},
+  };
+  for (const Case& c : cases) {
+    EditorState s;
+    testing::ScriptedHost host;
+    s.CurrentColor = c.colour;
+    RGB_Color(s, host);
+    EXPECT_EQ(s.CurrentRed, c.red) << c.colour;
+    EXPECT_EQ(s.CurrentGreen, c.green) << c.colour;
+    EXPECT_EQ(s.CurrentBlue, c.blue) << c.colour;
+    EXPECT_EQ(host.ControlText["Text1"], c.text1);
+    EXPECT_EQ(host.ControlText["Text2"], c.text2);
+    EXPECT_EQ(host.ControlText["Text3"], c.text3);
+  }
 }
 
 TEST(CalcPixels, ProbesRowOneAndColumnOneAddingToThePreviousValues) {

@@ -40,7 +40,13 @@ TEST(PaletteCells, DrawFillsTheSquareAndStoreRecordsTheEntry) {
   EXPECT_EQ(e.Index, 17);
   EXPECT_EQ(e.CellX, 11);
   EXPECT_EQ(e.CellY, 11);
-  Store_Palette_Entry(s, 901, 0, 0, 1, 1, 1);  // beyond the table: ignored
+  // Beyond the table (entries 0..900): ignored, nothing of the table is written or counted as changed.
+  const std::uint64_t generation = s.SkinPalette.Generation();
+  const PaletteEntry last = static_cast<const PaletteTable&>(s.SkinPalette)[900];
+  Store_Palette_Entry(s, 901, 0, 0, 1, 1, 1);
+  Store_Palette_Entry(s, -1, 0, 0, 1, 1, 1);
+  EXPECT_EQ(s.SkinPalette.Generation(), generation);
+  EXPECT_EQ(static_cast<const PaletteTable&>(s.SkinPalette)[900].R, last.R);
 }
 
 TEST(PaletteToggle, HidesAndShowsThePanelWithItsCheckMark) {
