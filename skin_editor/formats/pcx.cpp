@@ -1,7 +1,10 @@
 #include "formats/pcx.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <span>
 #include <vector>
@@ -174,6 +177,17 @@ std::string PcxTargetName(const std::string& chosen) {
   return chosen.substr(0, dot) + ".PCX";
 }
 
+std::string PcxSaveTarget(const std::string& chosen) {
+  const std::string target = PcxTargetName(chosen);
+  if (target == chosen || target.size() != chosen.size()) return target;
+  const bool same_but_case = std::equal(target.begin(), target.end(), chosen.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+  struct stat st {};
+  if (same_but_case && ::stat(chosen.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return chosen;
+  return target;
+}
+
 void ex_Click(EditorState& state, Host& host) {
   state.Picture7.Visible = false;
   host.RequestRepaint();
@@ -191,7 +205,7 @@ void ex_Click(EditorState& state, Host& host) {
     host.SetStatusText("Exporting Image....");
     host.ProcessEvents();
 
-    const std::string target = PcxTargetName(*chosen);
+    const std::string target = PcxSaveTarget(*chosen);
     std::array<std::array<std::int32_t, 3>, 256> palette{};
     const PaletteTable& entries = state.SkinPalette;  // read only: the colour cache stays valid
     for (std::size_t n = 0; n < 256; ++n) {

@@ -48,4 +48,10 @@ void SKas_Click(EditorState& state, Host& host);
 // otherwise its extension is replaced by ".PCX" ("skin.pcx" -> "skin.PCX").
 std::string PcxTargetName(const std::string& chosen);
 
+// The file "&Save Skin" writes for the chosen name: PcxTargetName(chosen), except that a chosen file
+// that exists and whose name differs from that target only in letter case is itself replaced, as
+// on the case-blind file systems the ".PCX" rule comes from ("grunt.pcx" stays "grunt.pcx" when it
+// exists, instead of a second file "grunt.PCX" appearing beside it).
+std::string PcxSaveTarget(const std::string& chosen);
+
 }  // namespace tessaly

@@ -112,7 +112,7 @@ void Get_NewSkin(EditorState& state, Host& host) {
     for (int y = 0; y < state.SkinHeight; ++y) {
       std::int16_t* row = &state.SkinIndex[static_cast<std::size_t>(y) * static_cast<std::size_t>(state.SkinWidth)];
       for (int x = 0; x < state.SkinWidth; ++x) {
-        const RgbColor c = p1.Point(x, y);
+        const RgbColor c = p1.Pixel(x, y);
         if (c == 0) {
           row[x] = 0;
         } else if (c != kNoPixel) {

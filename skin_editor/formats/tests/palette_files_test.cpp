@@ -73,6 +73,9 @@ TEST_F(PaletteFiles, AShortFileChangesOnlyTheEntriesItHolds) {
   const auto ramp = RampPalette();
   ExpectEntry(16, ramp[16][0], ramp[16][1], ramp[16][2]);
   ExpectEntry(255, ramp[255][0], ramp[255][1], ramp[255][2]);
+  // The display is drawn over, not cleared: the squares of entries 16 up still show the old colours.
+  EXPECT_EQ(state().Picture2.Point(5, 16), ColourOf(ramp[16]));
+  EXPECT_EQ(state().Picture2.Point(170, 170), ColourOf(ramp[255]));
 }
 
 TEST_F(PaletteFiles, AMissingFileChangesNothingAndSaysNothing) {

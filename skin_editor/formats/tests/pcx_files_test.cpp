@@ -227,6 +227,30 @@ TEST_F(PcxFiles, DamagedDataStillOpens) {
   }
 }
 
+// A pixel whose palette entry was never loaded repeats the pixel before it. Start-up read a palette
+// of 16 colours, so entries 16 and up were never loaded; entry 0 always counts as loaded (its Index
+// field is 0 whether or not it was).
+TEST(PcxUnloadedEntries, RepeatThePixelBefore) {
+  TempDir dir;
+  const auto ramp = RampPalette();
+  const Bytes full = PaletteBytes(ramp);
+  WriteBytes(dir / "Quake2.PAL", Bytes(full.begin(), full.begin() + 16 * 3));
+  Editor ed(dir.path());
+  ASSERT_EQ(ed.state.SkinPalette[16].Index, 0);
+  const std::vector<std::uint8_t> pixels = {20, 3, 20, 200, 0, 20, 15, 16};
+  WriteBytes(dir / "s.pcx", PcxFile(8, 0, pixels, RampPalette(40)));
+  ed.host.FileAnswers = {(dir / "s.pcx").string()};
+  ed.host.YesNoAnswers = {false};
+  pcxIm_Click(ed.state, ed.host);
+  ASSERT_TRUE(ed.host.Messages.empty());
+  const int want[] = {0, 3, 3, 3, 0, 0, 15, 15};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(ed.state.SkinIndex[static_cast<std::size_t>(x)], want[x]) << x;
+    const RgbColor colour = x == 0 ? 0 : ColourOf(ramp[static_cast<std::size_t>(want[x])]);
+    EXPECT_EQ(ed.state.picture1.Point(x, 0), colour) << x;
+  }
+}
+
 TEST(PcxTargetName, ExtensionBecomesPCX) {
   const std::pair<const char*, const char*> cases[] = {
       {"skin", "skin.PCX"},           {"skin.pcx", "skin.PCX"},          {"skin.PCX", "skin.PCX"},
@@ -234,6 +258,38 @@ TEST(PcxTargetName, ExtensionBecomesPCX) {
       {"my.skin.pcx", "my.skin.PCX"}, {"skin.jpeg", "skin.PCX"},        {"x.p", "x.PCX"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PcxTargetName(in), out) << in;
+}
+
+TEST_F(PcxFiles, SaveTargetKeepsAnExistingFileThatDiffersOnlyInCase) {
+  WriteBytes(dir / "a.pcx", {1});
+  WriteBytes(dir / "b.Pcx", {1});
+  WriteBytes(dir / "c.bmp", {1});
+  WriteBytes(dir / "e", {1});
+  fs::create_directory(dir / "d.pcx");
+  const std::pair<std::string, std::string> cases[] = {
+      {"a.pcx", "a.pcx"},  // exists: replaced itself
+      {"b.Pcx", "b.Pcx"},
+      {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
+      {"c.bmp", "c.PCX"},      // another extension is replaced whether or not the file exists
+      {"d.pcx", "d.PCX"},      // a directory is not a skin to replace
+      {"e", "e.PCX"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(PcxSaveTarget((dir / in).string()), (dir / out).string()) << in;
+}
+
+TEST_F(PcxFiles, SavingAnOpenedLowerCaseSkinReplacesThatFile) {
+  const fs::path p = Skin("grunt.pcx", 16, 3);
+  Open(p);
+  state().SkinIndex[5] = 250;
+  host().FileAnswers = {p.string()};  // the save dialog starts with the opened name; accepted as it is
+  ex_Click(state(), host());
+  EXPECT_TRUE(host().Messages.empty());
+  EXPECT_FALSE(fs::exists(dir / "grunt.PCX"));
+  const Bytes saved = ReadBytes(p);
+  ASSERT_GT(saved.size(), 128u + 7u);
+  EXPECT_EQ(saved[128 + 5], 0xC1);
+  EXPECT_EQ(saved[128 + 6], 250);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);  // the palette and the skin
 }
 
 TEST_F(PcxFiles, SavingWritesHeaderEveryRowMarkerAndPalette) {

@@ -98,6 +98,18 @@ TEST_F(Wireframe, NewSkinIsTheOutlinesAsIndexFifteenOnZero) {
   EXPECT_EQ(h.ControlText.at("SSPanel3"), "Zoom");
 }
 
+TEST_F(Wireframe, TextureCoordinatesAreSignedWhenDrawn) {
+  // The side from (-1, 5) to (10, 10) enters the skin at column 0. Read as unsigned, its start would
+  // be (65535, 5) and the side would cross the whole skin near row 10.
+  NewSkin(Model("m.md2", 64, 16, {{-1, 5}, {10, 10}}, {{0, 1, 1}}));
+  const EditorState& s = state();
+  auto at = [&](int x, int y) { return s.SkinIndex[static_cast<std::size_t>(y) * 64 + x]; };
+  EXPECT_EQ(at(0, 5), 15);
+  EXPECT_EQ(at(10, 10), 15);
+  for (int x = 11; x < 64; ++x)
+    for (int y = 0; y < 16; ++y) ASSERT_EQ(at(x, y), 0) << x << "," << y;
+}
+
 TEST_F(Wireframe, NewSkinKeepsTheFileNamePaletteAndSaveAsFlag) {
   state().SkinFileName = "earlier.pcx";
   state().SaveAsPending = -1;
