@@ -227,15 +227,8 @@ void MainWindow::wireCommands() {
   m.bind(QStringLiteral("Undo"), [this] { run([&] { tessaly::Undo_Click(*state_, *this); }); });
   m.bind(QStringLiteral("ri"), [this] { run([&] { tessaly::ri_Click(*state_, *this); }); });
   m.bind(QStringLiteral("PALE"), [this] { run([&] { tessaly::PALE_Click(*state_, *this); }); });
-  // Tools menu "&Zoom" and the pop-up's "Zoom": the zoom tool, captioned "Zoom".
-  auto zoomTool = [this] {
-    run([&] {
-      state_->CurrentTool = tessaly::ToolMode::Zoom;
-      SetControlText("SSPanel3", "Zoom");
-    });
-  };
-  m.bind(QStringLiteral("mZoom"), zoomTool);
-  m.bind(QStringLiteral("zPop"), zoomTool);
+  m.bind(QStringLiteral("mZoom"), [this] { run([&] { tessaly::mZoom_Click(*state_, *this); }); });
+  m.bind(QStringLiteral("zPop"), [this] { run([&] { tessaly::zPop_Click(*state_, *this); }); });
   m.bind(QStringLiteral("ActualPixels"), [this] { run([&] { tessaly::ActualPixels_Click(*state_, *this); }); });
 }
 
