@@ -6,7 +6,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -511,7 +513,13 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
         error = source + " is read-only";
       }
       if (error.empty()) {
-        error = WriteConverted(*table, scanned, target, settings.Backup ? source : std::string());
+        try {
+          error = WriteConverted(*table, scanned, target, settings.Backup ? source : std::string());
+        } catch (const std::length_error& e) {
+          error = e.what();
+        } catch (const std::bad_alloc&) {
+          error = "not enough memory to convert " + source;
+        }
       }
       if (error.empty()) {
         result.Outcome = FileOutcome::Converted;

@@ -344,6 +344,16 @@ TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"big.txt"});
 }
 
+TEST_F(Engine, TableThatNeverEndsFailsTheFileAndLeavesIt) {
+  tables_.FindById(tableId_)->AddPair("ab", "bbaa");
+  Write("endless.txt", "x\r\naab\r\n");
+  FileResult r = Convert("endless.txt");
+  EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_NE(r.Detail.find("'ab' -> 'bbaa'"), std::string::npos) << r.Detail;
+  EXPECT_EQ(Read("endless.txt"), "x\r\naab\r\n");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"endless.txt"});
+}
+
 TEST_F(Engine, ReadOnlyFileNeedsABackup) {
   Write("ro.txt", "\xB9");
   ASSERT_EQ(::chmod(Path("ro.txt").c_str(), 0444), 0);
