@@ -3,12 +3,14 @@
 // Texts of the tables (names, pairs) are Windows-1250 bytes; they are printed and read as they
 // are, never recoded.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -168,8 +170,21 @@ class ConsoleHost : public ConverterHost {
 
   void ReportTreeProgress(const TreeProgress& p) override {
     if (!terminal_) return;
-    std::fprintf(stderr, "\r\033[K%zu directories, %zu converted, %zu left alone: %s",
-                 p.DirectoriesWalked, p.FilesConverted, p.FilesLeftAlone, p.CurrentDirectory.c_str());
+    // A few times a second is enough to watch, and one terminal line is all it takes.
+    const auto now = std::chrono::steady_clock::now();
+    if (progressShown_ && now - lastProgress_ < std::chrono::milliseconds(100)) return;
+    lastProgress_ = now;
+    char counts[128];
+    std::snprintf(counts, sizeof counts, "%zu directories, %zu converted, %zu left alone: ",
+                  p.DirectoriesWalked, p.FilesConverted, p.FilesLeftAlone);
+    std::string line = counts;
+    const std::size_t room = TerminalWidth() > line.size() + 4 ? TerminalWidth() - line.size() - 1 : 3;
+    if (p.CurrentDirectory.size() > room) {
+      line += "..." + p.CurrentDirectory.substr(p.CurrentDirectory.size() - (room - 3));
+    } else {
+      line += p.CurrentDirectory;
+    }
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     progressShown_ = true;
   }
@@ -188,9 +203,16 @@ class ConsoleHost : public ConverterHost {
   }
 
  private:
+  static std::size_t TerminalWidth() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+    return 80;
+  }
+
   EngineSettings settings_;
   bool terminal_;
   bool progressShown_ = false;
+  std::chrono::steady_clock::time_point lastProgress_{};
 };
 
 int Convert(const Options& o, T_Konv& set) {
