@@ -490,8 +490,12 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
                                   "\nZostanie zastąpiony wersja skonwertowaną \nZgoda na to ?",
                               MessageIcon::Warning);
     }
-    table->AddIsoTag = scanned.hasHtmlLine ? settings.AddIsoTag : false;
-    if (!answer) {
+    // The question lets the window run; the table is looked up again in case it went meanwhile.
+    table = tables_.FindById(settings.SelectedTableId);
+    if (table) table->AddIsoTag = scanned.hasHtmlLine ? settings.AddIsoTag : false;
+    if (!table) {
+      result.Outcome = FileOutcome::NoTable;
+    } else if (!answer) {
       result.Outcome = FileOutcome::Declined;
     } else {
       table->Reverse = direction == Direction::Deconvert;
@@ -499,13 +503,16 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
       bool madeTemp = false;
       std::string error;
       if (settings.CopyToDirectory) {
-        std::optional<std::string> destination =
-            DestinationName(source, settings.DestinationDirectory);
+        std::optional<std::string> destination;
+        if (!settings.DestinationDirectory.empty()) {
+          destination = DestinationName(path, settings.DestinationDirectory);
+        }
         if (!destination) {
-          error = "no file name could be made in " + settings.DestinationDirectory;
+          error = "no file name could be made in the destination directory \"" +
+                  settings.DestinationDirectory + "\"";
         } else {
           target = *destination;
-          madeTemp = target != JoinPath(settings.DestinationDirectory, FileNamePart(source));
+          madeTemp = target != JoinPath(settings.DestinationDirectory, FileNamePart(path));
         }
       } else if (struct stat st; !settings.Backup && ::stat(source.c_str(), &st) == 0 &&
                                  !(st.st_mode & S_IWUSR)) {

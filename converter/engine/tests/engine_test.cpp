@@ -420,10 +420,43 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
 
 TEST_F(Engine, MissingDestinationDirectoryIsReported) {
   host_.settings.CopyToDirectory = true;
-  host_.settings.DestinationDirectory = Path("nowhere");
   Write("s.txt", "\xB9");
-  EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed);
-  EXPECT_EQ(Read("s.txt"), "\xB9");
+  for (const std::string& destination : {Path("nowhere"), std::string()}) {
+    host_.settings.DestinationDirectory = destination;
+    EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed) << destination;
+    EXPECT_EQ(Read("s.txt"), "\xB9");
+  }
+}
+
+TEST_F(Engine, CopyOfALinkKeepsTheLinksName) {
+  MakeDir("out");
+  host_.settings.CopyToDirectory = true;
+  host_.settings.DestinationDirectory = Path("out");
+  Write("real.txt", "\xB9");
+  ASSERT_EQ(::symlink("real.txt", Path("link.txt").c_str()), 0);
+  EXPECT_EQ(Convert("link.txt").Target, Path("out/link.txt"));
+  EXPECT_EQ(Read("out/link.txt"), "\xB1\r\n");
+}
+
+// The question lets the window run; a table deleted meanwhile leaves the file alone.
+struct DeletingHost : FakeHost {
+  T_Konv* tables = nullptr;
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+    tables->DeleteById(settings.SelectedTableId);
+    FakeHost::AskYesNo(title, text, icon);
+    return true;
+  }
+};
+
+TEST_F(Engine, TableDeletedDuringTheQuestionLeavesTheFile) {
+  DeletingHost host;
+  host.tables = &tables_;
+  host.settings = host_.settings;
+  host.settings.WarnBeforeOverwrite = true;
+  Write("q.txt", "\xB9");
+  ConversionEngine engine(tables_, host);
+  EXPECT_EQ(engine.ConvertFile(Path("q.txt"), Direction::Convert).Outcome, FileOutcome::NoTable);
+  EXPECT_EQ(Read("q.txt"), "\xB9");
 }
 
 TEST_F(Engine, DestinationNameMakesUniqueTemporaryFiles) {
