@@ -243,6 +243,12 @@ bool ScanTextFile(const std::string& path, ScannedFile& file, LoadResult& error)
     error.Detail = Reason(EISDIR);
     return false;
   }
+  if (!S_ISREG(st.st_mode)) {
+    // A pipe or a device could block the reading or never end.
+    error.Error = LoadError::Unreadable;
+    error.Detail = "not a regular file";
+    return false;
+  }
   const bool html = IsHtmlName(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -262,7 +262,11 @@ TEST_F(Engine, FilesLeftAloneAreReported) {
   EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
   MakeDir("adir");
   EXPECT_EQ(Convert("adir").Outcome, FileOutcome::Unreadable);
-  ASSERT_EQ(host_.results.size(), 2u);
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(Convert("pipe").Outcome, FileOutcome::Unreadable);  // does not wait for a writer
+  ConversionEngine engine(tables_, host_);
+  EXPECT_EQ(engine.ConvertFile("/dev/zero", Direction::Convert).Outcome, FileOutcome::Unreadable);
+  ASSERT_EQ(host_.results.size(), 4u);
   EXPECT_EQ(host_.results[0].Path, Path("missing.txt"));
 
   Write("t.txt", "\xB9");
@@ -271,8 +275,8 @@ TEST_F(Engine, FilesLeftAloneAreReported) {
   host_.settings.SelectedTableId = -1;
   EXPECT_EQ(Convert("t.txt").Outcome, FileOutcome::NoTable);
   EXPECT_EQ(Read("t.txt"), "\xB9");
-  // Without a table nothing is shown: the status line only ever held the two files above.
-  EXPECT_EQ(host_.statuses.size(), 2u);
+  // Without a table nothing is shown: the status line only ever held the four files above.
+  EXPECT_EQ(host_.statuses.size(), 4u);
 }
 
 TEST_F(Engine, WarnsBeforeOverwritingWithoutBackup) {
