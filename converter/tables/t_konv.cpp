@@ -92,9 +92,10 @@ bool EqualsIgnoreCase1250(std::string_view a, std::string_view b) {
 //    create a new occurrence of a single byte unless it holds the byte itself, and then it must
 //    resume behind. Such a pair rewrites each byte on its own, so a run of them composes into one
 //    table from every byte to its final text, applied in a single pass;
-//  - a longer search text whose replacement does not contain it follows the restart rule: after a
-//    replacement at p, the next first occurrence can only start at p - (search length - 1) or
-//    later, so only that short window is looked at again, never the whole line;
+//  - a longer search text whose replacement does not contain it follows the restart rule: the
+//    text before a replacement holds no occurrence, so searching again from the start of the line
+//    only needs what that text ends with (kept by a matching automaton) and the replacement read
+//    again, never the whole line (see ApplyRestart);
 //  - a longer search text contained in its replacement is replaced left to right, resuming behind
 //    each inserted text.
 
