@@ -34,6 +34,7 @@ const char* const kUsageText =
     "  verbena-cli [--store FILE] --table ID [options] --tree DIR --pattern PATTERN\n"
     "  verbena-cli [--store FILE] --import-pairs FILE --name NAME\n"
     "  verbena-cli [--store FILE] --export-pairs ID FILE\n"
+    "  verbena-cli [--store FILE] --copy ID --name NAME\n"
     "  verbena-cli [--store FILE] --import STORE\n"
     "  verbena-cli [--store FILE] --export FILE\n"
     "  verbena-cli [--store FILE] --delete ID\n"
@@ -53,6 +54,7 @@ const char* const kUsageText =
     "  --tree DIR        every file below DIR whose name matches --pattern (wildcards * and ?)\n"
     "  --import-pairs F  a new table named --name from F, pairs written as --show prints them\n"
     "  --export-pairs ID F  the pairs of a table into F, as --show prints them\n"
+    "  --copy ID         a copy of a table named --name (\"(kopia N)\" added when the name exists)\n"
     "  --import STORE    add the tables of another store (clashing names get \"(import N) \")\n"
     "  --export FILE     write all tables to FILE, extension \".MV32Dta\"\n"
     "  --delete ID       remove a table\n"
@@ -65,7 +67,7 @@ struct Options {
   std::string store;
   std::vector<std::string> commands;  // the command options given, for "only one" checks
   bool list = false;
-  std::optional<std::int32_t> show, table, exportPairsId, deleteId;
+  std::optional<std::int32_t> show, table, exportPairsId, deleteId, copyId;
   std::string exportPairsFile, importPairs, name, importStore, exportStore;
   bool reverse = false, backup = false, noIsoTag = false;
   bool hasName = false;
@@ -326,6 +328,17 @@ int Run(const Options& o) {
     if (int rc = Save(target, set); rc != kOk) return rc;
     return WriteStdout(target + "\n") ? kOk : kFailed;
   }
+  if (o.copyId) {
+    const T_KArr* t = find(*o.copyId);
+    if (!t) return kFailed;
+    const std::string name = TrimControl(o.name);
+    if (name.empty()) return UsageError("--name needs a table name");
+    std::unique_ptr<T_KArr> copy = t->CloneTable();
+    copy->Name = name;
+    const std::int32_t id = set.AddCopy(std::move(copy));
+    if (int rc = Save(o.store, set); rc != kOk) return rc;
+    return WriteStdout(std::to_string(id) + "\n") ? kOk : kFailed;
+  }
   if (o.deleteId) {
     if (!find(*o.deleteId)) return kFailed;
     set.DeleteById(*o.deleteId);
@@ -393,6 +406,9 @@ int main(int argc, char** argv) {
     } else if (a == "--delete") {
       ok = idValue(o.deleteId);
       o.commands.push_back(a);
+    } else if (a == "--copy") {
+      ok = idValue(o.copyId);
+      o.commands.push_back(a);
     } else if (a == "--name") {
       ok = value(o.name);
       o.hasName = true;
@@ -424,7 +440,9 @@ int main(int argc, char** argv) {
   if (!converting && (o.reverse || o.backup || o.noIsoTag || o.to || o.tree || o.pattern)) {
     return UsageError("--reverse, --backup, --to, --no-iso-tag, --tree and --pattern go with --table");
   }
-  if (o.hasName != !o.importPairs.empty()) return UsageError("--name goes with --import-pairs");
+  if (o.hasName != (!o.importPairs.empty() || o.copyId.has_value())) {
+    return UsageError("--name goes with --import-pairs and --copy");
+  }
   if (converting) {
     if (o.tree && !o.files.empty()) return UsageError("give either files or --tree");
     if (!o.tree && o.pattern) return UsageError("--pattern goes with --tree");

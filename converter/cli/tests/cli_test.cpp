@@ -241,9 +241,17 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   EXPECT_EQ(Run({"--import", Path("nothing.MV32Dta")}).code, 1);
 
+  Result copied = Run({"--copy", "1", "--name", "POLSKIE"});
+  EXPECT_EQ(copied.code, 0) << copied.err;
+  EXPECT_EQ(copied.out, "5\n");
+  EXPECT_EQ(Run({"--show", "5"}).out, Run({"--show", "1"}).out);
+  EXPECT_NE(Run({"--list"}).out.find("5\t2\tPOLSKIE(kopia 5)\n"), std::string::npos);
+  EXPECT_EQ(Run({"--copy", "9", "--name", "X"}).code, 1);
+  EXPECT_EQ(Run({"--copy", "1"}).code, 2);
+
   EXPECT_EQ(Run({"--delete", "3"}).code, 0);
   EXPECT_EQ(Run({"--delete", "3"}).code, 1);
-  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+  EXPECT_EQ(Lines(Run({"--list"}).out), 4);
 }
 
 }  // namespace
