@@ -38,6 +38,15 @@ void BM_RestartChain(benchmark::State& state) {
   Run(state, table, line);
 }
 
+// The replacement moves the occurrence one byte to the left each time: "bbbb...ba" with
+// 'ba' -> 'ab' takes one replacement per 'b', each reading back only the replacement.
+void BM_RestartMovesLeft(benchmark::State& state) {
+  T_KArr table(1, "move");
+  table.AddPair("ba", "ab");
+  const std::string line = std::string(static_cast<std::size_t>(state.range(0)) - 1, 'b') + "a";
+  Run(state, table, line);
+}
+
 // Many independent occurrences of several multi-byte pairs, as in HTML markup.
 void BM_MarkupPairs(benchmark::State& state) {
   T_KArr table(1, "markup");
@@ -66,6 +75,7 @@ constexpr std::int64_t kMB = 1 << 20;
 }  // namespace
 
 BENCHMARK(BM_RestartChain)->RangeMultiplier(2)->Range(kMB, 8 * kMB)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartMovesLeft)->RangeMultiplier(2)->Range(kMB, 8 * kMB)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkupPairs)->RangeMultiplier(2)->Range(kMB, 8 * kMB)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShippedTable)->RangeMultiplier(2)->Range(kMB, 8 * kMB)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 

@@ -3,12 +3,14 @@
 // Texts of the tables (names, pairs) are Windows-1250 bytes; they are printed and read as they
 // are, never recoded.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +34,7 @@ const char* const kUsageText =
     "  verbena-cli [--store FILE] --table ID [options] --tree DIR --pattern PATTERN\n"
     "  verbena-cli [--store FILE] --import-pairs FILE --name NAME\n"
     "  verbena-cli [--store FILE] --export-pairs ID FILE\n"
+    "  verbena-cli [--store FILE] --copy ID --name NAME\n"
     "  verbena-cli [--store FILE] --import STORE\n"
     "  verbena-cli [--store FILE] --export FILE\n"
     "  verbena-cli [--store FILE] --delete ID\n"
@@ -46,11 +49,14 @@ const char* const kUsageText =
     "  --table ID        convert FILE... (or the tree) with that table\n"
     "  --reverse         de-convert: every pair from its to text to its from text\n"
     "  --backup          keep each previous file under its \".BAK\" name\n"
-    "  --to DIR          write the results into DIR; the files stay as they are\n"
+    "  --to DIR          write the results into DIR (a taken name gets a new \".TMP\" name);\n"
+    "                    the files themselves stay, unless --backup moves them to \".BAK\"\n"
     "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files\n"
     "  --tree DIR        every file below DIR whose name matches --pattern (wildcards * and ?)\n"
     "  --import-pairs F  a new table named --name from F, pairs written as --show prints them\n"
-    "  --export-pairs ID F  the pairs of a table into F, as --show prints them\n"
+    "  --export-pairs ID F\n"
+    "                    the pairs of a table into F, as --show prints them\n"
+    "  --copy ID         a copy of a table named --name (\"(kopia N)\" added when the name exists)\n"
     "  --import STORE    add the tables of another store (clashing names get \"(import N) \")\n"
     "  --export FILE     write all tables to FILE, extension \".MV32Dta\"\n"
     "  --delete ID       remove a table\n"
@@ -63,7 +69,7 @@ struct Options {
   std::string store;
   std::vector<std::string> commands;  // the command options given, for "only one" checks
   bool list = false;
-  std::optional<std::int32_t> show, table, exportPairsId, deleteId;
+  std::optional<std::int32_t> show, table, exportPairsId, deleteId, copyId;
   std::string exportPairsFile, importPairs, name, importStore, exportStore;
   bool reverse = false, backup = false, noIsoTag = false;
   bool hasName = false;
@@ -168,8 +174,21 @@ class ConsoleHost : public ConverterHost {
 
   void ReportTreeProgress(const TreeProgress& p) override {
     if (!terminal_) return;
-    std::fprintf(stderr, "\r\033[K%zu directories, %zu converted, %zu left alone: %s",
-                 p.DirectoriesWalked, p.FilesConverted, p.FilesLeftAlone, p.CurrentDirectory.c_str());
+    // A few times a second is enough to watch, and one terminal line is all it takes.
+    const auto now = std::chrono::steady_clock::now();
+    if (progressShown_ && now - lastProgress_ < std::chrono::milliseconds(100)) return;
+    lastProgress_ = now;
+    char counts[128];
+    std::snprintf(counts, sizeof counts, "%zu directories, %zu converted, %zu left alone: ",
+                  p.DirectoriesWalked, p.FilesConverted, p.FilesLeftAlone);
+    std::string line = counts;
+    const std::size_t room = TerminalWidth() > line.size() + 4 ? TerminalWidth() - line.size() - 1 : 3;
+    if (p.CurrentDirectory.size() > room) {
+      line += "..." + p.CurrentDirectory.substr(p.CurrentDirectory.size() - (room - 3));
+    } else {
+      line += p.CurrentDirectory;
+    }
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     progressShown_ = true;
   }
@@ -188,9 +207,16 @@ class ConsoleHost : public ConverterHost {
   }
 
  private:
+  static std::size_t TerminalWidth() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+    return 80;
+  }
+
   EngineSettings settings_;
   bool terminal_;
   bool progressShown_ = false;
+  std::chrono::steady_clock::time_point lastProgress_{};
 };
 
 int Convert(const Options& o, T_Konv& set) {
@@ -304,6 +330,17 @@ int Run(const Options& o) {
     if (int rc = Save(target, set); rc != kOk) return rc;
     return WriteStdout(target + "\n") ? kOk : kFailed;
   }
+  if (o.copyId) {
+    const T_KArr* t = find(*o.copyId);
+    if (!t) return kFailed;
+    const std::string name = TrimControl(o.name);
+    if (name.empty()) return UsageError("--name needs a table name");
+    std::unique_ptr<T_KArr> copy = t->CloneTable();
+    copy->Name = name;
+    const std::int32_t id = set.AddCopy(std::move(copy));
+    if (int rc = Save(o.store, set); rc != kOk) return rc;
+    return WriteStdout(std::to_string(id) + "\n") ? kOk : kFailed;
+  }
   if (o.deleteId) {
     if (!find(*o.deleteId)) return kFailed;
     set.DeleteById(*o.deleteId);
@@ -371,6 +408,9 @@ int main(int argc, char** argv) {
     } else if (a == "--delete") {
       ok = idValue(o.deleteId);
       o.commands.push_back(a);
+    } else if (a == "--copy") {
+      ok = idValue(o.copyId);
+      o.commands.push_back(a);
     } else if (a == "--name") {
       ok = value(o.name);
       o.hasName = true;
@@ -402,7 +442,9 @@ int main(int argc, char** argv) {
   if (!converting && (o.reverse || o.backup || o.noIsoTag || o.to || o.tree || o.pattern)) {
     return UsageError("--reverse, --backup, --to, --no-iso-tag, --tree and --pattern go with --table");
   }
-  if (o.hasName != !o.importPairs.empty()) return UsageError("--name goes with --import-pairs");
+  if (o.hasName != (!o.importPairs.empty() || o.copyId.has_value())) {
+    return UsageError("--name goes with --import-pairs and --copy");
+  }
   if (converting) {
     if (o.tree && !o.files.empty()) return UsageError("give either files or --tree");
     if (!o.tree && o.pattern) return UsageError("--pattern goes with --tree");

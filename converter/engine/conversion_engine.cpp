@@ -6,7 +6,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +241,12 @@ bool ScanTextFile(const std::string& path, ScannedFile& file, LoadResult& error)
   if (S_ISDIR(st.st_mode)) {
     error.Error = LoadError::Unreadable;
     error.Detail = Reason(EISDIR);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // A pipe or a device could block the reading or never end.
+    error.Error = LoadError::Unreadable;
+    error.Detail = "not a regular file";
     return false;
   }
   const bool html = IsHtmlName(path);
@@ -488,8 +496,12 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
                                   "\nZostanie zastąpiony wersja skonwertowaną \nZgoda na to ?",
                               MessageIcon::Warning);
     }
-    table->AddIsoTag = scanned.hasHtmlLine ? settings.AddIsoTag : false;
-    if (!answer) {
+    // The question lets the window run; the table is looked up again in case it went meanwhile.
+    table = tables_.FindById(settings.SelectedTableId);
+    if (table) table->AddIsoTag = scanned.hasHtmlLine ? settings.AddIsoTag : false;
+    if (!table) {
+      result.Outcome = FileOutcome::NoTable;
+    } else if (!answer) {
       result.Outcome = FileOutcome::Declined;
     } else {
       table->Reverse = direction == Direction::Deconvert;
@@ -497,13 +509,16 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
       bool madeTemp = false;
       std::string error;
       if (settings.CopyToDirectory) {
-        std::optional<std::string> destination =
-            DestinationName(source, settings.DestinationDirectory);
+        std::optional<std::string> destination;
+        if (!settings.DestinationDirectory.empty()) {
+          destination = DestinationName(path, settings.DestinationDirectory);
+        }
         if (!destination) {
-          error = "no file name could be made in " + settings.DestinationDirectory;
+          error = "no file name could be made in the destination directory \"" +
+                  settings.DestinationDirectory + "\"";
         } else {
           target = *destination;
-          madeTemp = target != JoinPath(settings.DestinationDirectory, FileNamePart(source));
+          madeTemp = target != JoinPath(settings.DestinationDirectory, FileNamePart(path));
         }
       } else if (struct stat st; !settings.Backup && ::stat(source.c_str(), &st) == 0 &&
                                  !(st.st_mode & S_IWUSR)) {
@@ -511,7 +526,13 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
         error = source + " is read-only";
       }
       if (error.empty()) {
-        error = WriteConverted(*table, scanned, target, settings.Backup ? source : std::string());
+        try {
+          error = WriteConverted(*table, scanned, target, settings.Backup ? source : std::string());
+        } catch (const std::length_error& e) {
+          error = e.what();
+        } catch (const std::bad_alloc&) {
+          error = "not enough memory to convert " + source;
+        }
       }
       if (error.empty()) {
         result.Outcome = FileOutcome::Converted;

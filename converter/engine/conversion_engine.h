@@ -112,6 +112,7 @@ struct LoadResult {
 // Reads a file as lines: a line ends at CR (an LF right after it belongs to the line end), a lone
 // LF is part of the line, reading stops at the first byte 26; lines holding the Windows-1250
 // charset marker are left out. Files longer than 32 bytes must be text in their first 33 bytes.
+// Only regular files are read (a pipe or a device is Unreadable).
 LoadResult LoadTextFile(const std::string& path);
 
 // Writes the lines, each followed by CR LF, with the marker line on top when hasHtmlLine (and any
@@ -142,14 +143,18 @@ class ConversionEngine {
  public:
   ConversionEngine(T_Konv& tables, ConverterHost& host) : tables_(tables), host_(host) {}
 
-  // Converts (or de-converts) one file with the host's current settings.
+  // Converts (or de-converts) one file with the host's current settings. The result replaces the
+  // file (or lands in the destination directory) only when it was written whole; whatever
+  // happens, the host hears of it through FileFinished. A symbolic link is converted where it
+  // points and stays a link.
   FileResult ConvertFile(const std::string& path, Direction direction);
   // The selected files (names in list order) of `directory`; beeps after each, then "Done".
   // Nothing happens when no name is given.
   BatchSummary ConvertSelected(Direction direction, const std::string& directory,
                                const std::vector<std::string>& selectedNames);
-  // Every file matching `pattern` in the tree below `rootDirectory`. Symbolic links are never
-  // followed and no directory is walked twice.
+  // Every file matching `pattern` (trimmed; empty: nothing happens) in the tree below
+  // `rootDirectory`, the window disabled meanwhile, one beep at the end. Symbolic links are never
+  // followed, to files or directories, and no directory is walked twice.
   BatchSummary ConvertTree(Direction direction, const std::string& rootDirectory,
                            const std::string& pattern);
   // Dropped files, in order: de-converted when the drop point lies strictly inside

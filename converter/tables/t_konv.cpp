@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <iconv.h>
+#include <stdexcept>
 #include <locale.h>
 #include <wctype.h>
 
@@ -91,9 +92,10 @@ bool EqualsIgnoreCase1250(std::string_view a, std::string_view b) {
 //    create a new occurrence of a single byte unless it holds the byte itself, and then it must
 //    resume behind. Such a pair rewrites each byte on its own, so a run of them composes into one
 //    table from every byte to its final text, applied in a single pass;
-//  - a longer search text whose replacement does not contain it follows the restart rule: after a
-//    replacement at p, the next first occurrence can only start at p - (search length - 1) or
-//    later, so only that short window is looked at again, never the whole line;
+//  - a longer search text whose replacement does not contain it follows the restart rule: the
+//    text before a replacement holds no occurrence, so searching again from the start of the line
+//    only needs what that text ends with (kept by a matching automaton) and the replacement read
+//    again, never the whole line (see ApplyRestart);
 //  - a longer search text contained in its replacement is replaced left to right, resuming behind
 //    each inserted text.
 
@@ -108,6 +110,8 @@ struct ConvertPlan {
     // Restart, Resume
     std::string search;
     std::string replacement;
+    // Restart: the search text's matching automaton, 256 entries per state; state k is a match.
+    std::vector<std::uint32_t> automaton;
   };
   std::uint64_t version = 0;
   bool reverse = false;
@@ -211,52 +215,113 @@ void ApplyResume(std::string& line, std::string_view search, std::string_view re
   line.swap(out);
 }
 
+constexpr std::size_t kMaxGrownLine = std::size_t{64} << 20;
+
+// The usual matching automaton of a search text (Knuth-Morris-Pratt, all 256 bytes per state):
+// entry state * 256 + byte is the length of the longest end of (the first `state` bytes + byte)
+// that begins the text.
+std::vector<std::uint32_t> BuildAutomaton(std::string_view search) {
+  const std::size_t k = search.size();
+  std::vector<std::uint32_t> dfa(k * 256, 0);
+  dfa[static_cast<unsigned char>(search[0])] = 1;
+  std::size_t fallback = 0;
+  for (std::size_t state = 1; state < k; ++state) {
+    for (std::size_t b = 0; b < 256; ++b) dfa[state * 256 + b] = dfa[fallback * 256 + b];
+    dfa[state * 256 + static_cast<unsigned char>(search[state])] = static_cast<std::uint32_t>(state + 1);
+    fallback = dfa[fallback * 256 + static_cast<unsigned char>(search[state])];
+  }
+  return dfa;
+}
+
+std::string EndlessPairMessage(std::string_view search, std::string_view replacement) {
+  return "the pair '" + std::string(search) + "' -> '" + std::string(replacement) +
+         "' does not come to an end on a line";
+}
+
 // The restart rule for a search text of two or more bytes that the replacement does not contain.
-// The line is kept as `out` (already rewritten) followed by the unread rest of the input. No
-// occurrence starts before `low` in `out`, so the next one is either in the window from `low` to
-// the end of `out` (reaching at most search length - 1 bytes into the rest) or in the rest.
-void ApplyRestart(std::string& line, std::string_view search, std::string_view replacement) {
+//
+// The line is read as a stream: the bytes still to read are `pending` (a stack, its top the next
+// byte) followed by the rest of the input. Read bytes go to `out`, which never holds a whole
+// occurrence, and an automaton tracks how much of the search text `out` ends with. When `out`
+// ends with the whole search text, that is the line's first occurrence: it is taken off `out`
+// and the replacement is pushed on `pending`, to be read again from the state before the
+// occurrence, exactly as searching again from the start of the line would find it. A byte is read
+// once from the input and once per replacement it belongs to, so the cost is linear in the line
+// and the replacements made. Where no partial match is under way, the input is searched with
+// memmem instead of byte by byte.
+void ApplyRestart(std::string& line, const Step& step) {
+  const std::string_view search = step.search;
+  const std::string_view replacement = step.replacement;
   std::size_t hit = FindIn(line, 0, search);
   if (hit == std::string::npos) return;
   const std::size_t k = search.size();
+  const std::uint32_t* dfa = step.automaton.data();
+  // Some pairs never finish (with 'ab' -> 'bbaa', "aab" grows for ever; a pair of equal lengths
+  // can go round in a circle). Unless the pair shortens the line, which always ends, a line is
+  // given up once it grows past `sizeLimit` or takes more than `stepLimit` replacements, rather
+  // than filling the memory or running for ever.
+  const bool shrinks = replacement.size() < k;
+  const std::size_t sizeLimit = std::max<std::size_t>(kMaxGrownLine, 16 * line.size());
+  const std::size_t stepLimit = 256 * line.size() + 65536;
+  std::size_t steps = 0;
+
   std::string out;
   out.reserve(line.size() + replacement.size() * 4);
-  out.append(line, 0, hit);
-  std::size_t replacedAt = out.size();
-  out.append(replacement);
-  std::size_t rest = hit + k;
-  std::string window;
-  std::string keep;
+  std::string pending;  // reversed: back() is the next byte
+  std::size_t rest = 0;
+  // The automaton's state for the end of `out`: the longest end of `out` that begins the search
+  // text. It depends only on the last k - 1 bytes, as `out` holds no whole occurrence.
+  auto stateOfOut = [&]() -> std::uint32_t {
+    std::uint32_t state = 0;
+    for (std::size_t i = out.size() >= k - 1 ? out.size() - (k - 1) : 0; i < out.size(); ++i) {
+      state = dfa[state * 256 + static_cast<unsigned char>(out[i])];
+    }
+    return state;
+  };
+  auto replaceAtEnd = [&]() {
+    out.resize(out.size() - k);
+    pending.append(replacement.rbegin(), replacement.rend());
+    if (!shrinks && (++steps > stepLimit ||
+                     out.size() + pending.size() + (line.size() - rest) > sizeLimit)) {
+      throw std::length_error(EndlessPairMessage(search, replacement));
+    }
+  };
+
+  // The first occurrence is known already.
+  out.append(line, 0, hit + k);
+  rest = hit + k;
+  replaceAtEnd();
+  std::uint32_t state = stateOfOut();
   for (;;) {
-    const std::size_t low = replacedAt >= k - 1 ? replacedAt - (k - 1) : 0;
-    const std::size_t tail = out.size() - low;
-    window.assign(out, low, std::string::npos);
-    window.append(line, rest, std::min(k - 1, line.size() - rest));
-    const std::size_t inWindow = FindIn(window, 0, search);
-    if (inWindow != std::string::npos && inWindow < tail) {
-      const std::size_t at = low + inWindow;
-      const std::size_t end = at + k;
-      keep.clear();
-      if (end <= out.size()) {
-        keep.assign(out, end, std::string::npos);
+    if (!pending.empty() || state != 0) {
+      // Byte by byte while replacements are being read again or a match may be under way.
+      char c;
+      if (!pending.empty()) {
+        c = pending.back();
+        pending.pop_back();
+      } else if (rest < line.size()) {
+        c = line[rest++];
       } else {
-        rest += end - out.size();
+        break;
       }
-      out.resize(at);
-      out.append(replacement);
-      out.append(keep);
-      replacedAt = at;
+      out.push_back(c);
+      state = dfa[state * 256 + static_cast<unsigned char>(c)];
+      if (state == k) {
+        replaceAtEnd();
+        state = stateOfOut();
+      }
       continue;
     }
+    // Nothing pending and no partial match: the next occurrence lies wholly in the input.
     const std::size_t next = FindIn(line, rest, search);
     if (next == std::string::npos) {
       out.append(line, rest, std::string::npos);
       break;
     }
-    out.append(line, rest, next - rest);
-    replacedAt = out.size();
-    out.append(replacement);
+    out.append(line, rest, next + k - rest);
     rest = next + k;
+    replaceAtEnd();
+    state = stateOfOut();
   }
   line.swap(out);
 }
@@ -264,7 +329,7 @@ void ApplyRestart(std::string& line, std::string_view search, std::string_view r
 void ApplyStep(std::string& line, const Step& step) {
   switch (step.kind) {
     case ConvertPlan::Kind::Bytes: ApplyBytes(line, step); break;
-    case ConvertPlan::Kind::Restart: ApplyRestart(line, step.search, step.replacement); break;
+    case ConvertPlan::Kind::Restart: ApplyRestart(line, step); break;
     case ConvertPlan::Kind::Resume: ApplyResume(line, step.search, step.replacement); break;
   }
 }
@@ -297,6 +362,7 @@ const ConvertPlan& T_KArr::CurrentPlan() const {
                                                                : ConvertPlan::Kind::Restart;
     step.search = search;
     step.replacement = replacement;
+    if (step.kind == ConvertPlan::Kind::Restart) step.automaton = BuildAutomaton(search);
     plan->steps.push_back(std::move(step));
   }
   if (inByteRun) FinishBytes(plan->steps.back());

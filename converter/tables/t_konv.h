@@ -81,6 +81,9 @@ class T_KArr {
   // line, until none is left; an empty search text changes nothing. A pair whose replacement
   // contains its own search text (such as "&" -> "&amp;") resumes its search behind the inserted
   // text instead, so that it ends. Runs in time linear in the line and the replacements made.
+  // Some pairs never end (with 'ab' -> 'bbaa', "aab" grows for ever): unless the pair shortens
+  // the line, a line that grows past 64 MiB (or 16 times its length) or takes more than
+  // 256 replacements per byte (plus 65536) for one pair throws std::length_error.
   std::string ConvertLine(std::string_view line) const;
   void ConvertLineInPlace(std::string& line) const;
 

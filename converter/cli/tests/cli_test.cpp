@@ -127,9 +127,19 @@ TEST_F(Cli, ListAndShowPrintTheBytesAsStored) {
 TEST_F(Cli, DefaultStoreIsTheOneBesideTheProgram) {
   Result list = Run({"--list"}, /*withStore=*/false);
   EXPECT_EQ(list.code, 0);
-  EXPECT_EQ(list.out,
-            "1\t39\tCP1250 -> ISO-8859-2\n2\t15\tISO-8859-2 -> CP1250\n"
-            "3\t6\tPolskie litery CP1250 <-> ISO-8859-2\n");
+  // The pair counts of the first two tables follow from the system's iconv; the names do not.
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < list.out.size()) {
+    const std::size_t end = list.out.find('\n', start);
+    const std::string line = list.out.substr(start, end - start);
+    names.push_back(line.substr(line.rfind('\t') + 1));
+    EXPECT_NE(line.substr(line.find('\t') + 1, 2), "0\t") << line;
+    start = end + 1;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CP1250 -> ISO-8859-2", "ISO-8859-2 -> CP1250",
+                                             "Polskie litery CP1250 <-> ISO-8859-2"}));
+  EXPECT_TRUE(list.out.starts_with("1\t"));
 }
 
 TEST_F(Cli, ConvertsFilesAndReportsEachOneLeftAlone) {
@@ -231,9 +241,17 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   EXPECT_EQ(Run({"--import", Path("nothing.MV32Dta")}).code, 1);
 
+  Result copied = Run({"--copy", "1", "--name", "POLSKIE"});
+  EXPECT_EQ(copied.code, 0) << copied.err;
+  EXPECT_EQ(copied.out, "5\n");
+  EXPECT_EQ(Run({"--show", "5"}).out, Run({"--show", "1"}).out);
+  EXPECT_NE(Run({"--list"}).out.find("5\t2\tPOLSKIE(kopia 5)\n"), std::string::npos);
+  EXPECT_EQ(Run({"--copy", "9", "--name", "X"}).code, 1);
+  EXPECT_EQ(Run({"--copy", "1"}).code, 2);
+
   EXPECT_EQ(Run({"--delete", "3"}).code, 0);
   EXPECT_EQ(Run({"--delete", "3"}).code, 1);
-  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+  EXPECT_EQ(Lines(Run({"--list"}).out), 4);
 }
 
 }  // namespace

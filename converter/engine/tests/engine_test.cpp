@@ -262,7 +262,11 @@ TEST_F(Engine, FilesLeftAloneAreReported) {
   EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
   MakeDir("adir");
   EXPECT_EQ(Convert("adir").Outcome, FileOutcome::Unreadable);
-  ASSERT_EQ(host_.results.size(), 2u);
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(Convert("pipe").Outcome, FileOutcome::Unreadable);  // does not wait for a writer
+  ConversionEngine engine(tables_, host_);
+  EXPECT_EQ(engine.ConvertFile("/dev/zero", Direction::Convert).Outcome, FileOutcome::Unreadable);
+  ASSERT_EQ(host_.results.size(), 4u);
   EXPECT_EQ(host_.results[0].Path, Path("missing.txt"));
 
   Write("t.txt", "\xB9");
@@ -271,8 +275,8 @@ TEST_F(Engine, FilesLeftAloneAreReported) {
   host_.settings.SelectedTableId = -1;
   EXPECT_EQ(Convert("t.txt").Outcome, FileOutcome::NoTable);
   EXPECT_EQ(Read("t.txt"), "\xB9");
-  // Without a table nothing is shown: the status line only ever held the two files above.
-  EXPECT_EQ(host_.statuses.size(), 2u);
+  // Without a table nothing is shown: the status line only ever held the four files above.
+  EXPECT_EQ(host_.statuses.size(), 4u);
 }
 
 TEST_F(Engine, WarnsBeforeOverwritingWithoutBackup) {
@@ -344,6 +348,16 @@ TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"big.txt"});
 }
 
+TEST_F(Engine, TableThatNeverEndsFailsTheFileAndLeavesIt) {
+  tables_.FindById(tableId_)->AddPair("ab", "bbaa");
+  Write("endless.txt", "x\r\naab\r\n");
+  FileResult r = Convert("endless.txt");
+  EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_NE(r.Detail.find("'ab' -> 'bbaa'"), std::string::npos) << r.Detail;
+  EXPECT_EQ(Read("endless.txt"), "x\r\naab\r\n");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"endless.txt"});
+}
+
 TEST_F(Engine, ReadOnlyFileNeedsABackup) {
   Write("ro.txt", "\xB9");
   ASSERT_EQ(::chmod(Path("ro.txt").c_str(), 0444), 0);
@@ -410,10 +424,43 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
 
 TEST_F(Engine, MissingDestinationDirectoryIsReported) {
   host_.settings.CopyToDirectory = true;
-  host_.settings.DestinationDirectory = Path("nowhere");
   Write("s.txt", "\xB9");
-  EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed);
-  EXPECT_EQ(Read("s.txt"), "\xB9");
+  for (const std::string& destination : {Path("nowhere"), std::string()}) {
+    host_.settings.DestinationDirectory = destination;
+    EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed) << destination;
+    EXPECT_EQ(Read("s.txt"), "\xB9");
+  }
+}
+
+TEST_F(Engine, CopyOfALinkKeepsTheLinksName) {
+  MakeDir("out");
+  host_.settings.CopyToDirectory = true;
+  host_.settings.DestinationDirectory = Path("out");
+  Write("real.txt", "\xB9");
+  ASSERT_EQ(::symlink("real.txt", Path("link.txt").c_str()), 0);
+  EXPECT_EQ(Convert("link.txt").Target, Path("out/link.txt"));
+  EXPECT_EQ(Read("out/link.txt"), "\xB1\r\n");
+}
+
+// The question lets the window run; a table deleted meanwhile leaves the file alone.
+struct DeletingHost : FakeHost {
+  T_Konv* tables = nullptr;
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+    tables->DeleteById(settings.SelectedTableId);
+    FakeHost::AskYesNo(title, text, icon);
+    return true;
+  }
+};
+
+TEST_F(Engine, TableDeletedDuringTheQuestionLeavesTheFile) {
+  DeletingHost host;
+  host.tables = &tables_;
+  host.settings = host_.settings;
+  host.settings.WarnBeforeOverwrite = true;
+  Write("q.txt", "\xB9");
+  ConversionEngine engine(tables_, host);
+  EXPECT_EQ(engine.ConvertFile(Path("q.txt"), Direction::Convert).Outcome, FileOutcome::NoTable);
+  EXPECT_EQ(Read("q.txt"), "\xB9");
 }
 
 TEST_F(Engine, DestinationNameMakesUniqueTemporaryFiles) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,16 @@ TEST(ConvertLine, LongRunsOfGrowingOneBytePairs) {
   ASSERT_TRUE(ReferenceConvert(doubling, false, reference, 1 << 20));
   EXPECT_EQ(reference.size(), 8194u);
   EXPECT_EQ(table->ConvertLine(line), reference);
+}
+
+TEST(ConvertLine, GivesUpAPairThatNeverEnds) {
+  auto growing = MakeTable({{"ab", "bbaa"}});
+  EXPECT_THROW(growing->ConvertLine("aab"), std::length_error);
+  EXPECT_EQ(growing->ConvertLine("ab"), "bbaa");  // ends when no new occurrence forms
+  // Long chains of replacements that do end are carried out in full.
+  auto moving = MakeTable({{"ba", "ab"}});
+  const std::string line = std::string(200, 'b') + std::string(200, 'a');
+  EXPECT_EQ(moving->ConvertLine(line), std::string(200, 'a') + std::string(200, 'b'));
 }
 
 TEST(ConvertLine, FollowsChangesToTheTableAndItsDirection) {

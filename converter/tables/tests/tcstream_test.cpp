@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace verbena {
@@ -301,7 +302,24 @@ TEST_F(StoreFiles, ReadOnlyStoreIsStillRead) {
   const std::string path = Path("ro.MV32Dta");
   ASSERT_EQ(SaveStoreFile(path, set), "");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  EXPECT_EQ(LoadStoreFile(path).Count(), 1);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  // The reading runs in a child that, when started as root, gives up root first: root may write
+  // any file, so only another user meets a store it can't open for writing.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+    if (::access(path.c_str(), W_OK) == 0) ::_exit(91);
+    TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
+    if (!stream.IsOpen()) ::_exit(92);
+    if (stream.WriteInteger(1)) ::_exit(93);
+    stream.Close();
+    ::_exit(LoadStoreFile(path).Count() == 1 ? 0 : 94);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(StoreFiles, WriteStringRefusesOverlongText) {
