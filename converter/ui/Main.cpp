@@ -4,6 +4,7 @@
 #include "Cp1250.h"
 #include "Dialogs.h"
 #include "FileControls.h"
+#include "KeyUp.h"
 #include "Look.h"
 #include "Pictures.h"
 #include "Settings.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -52,7 +52,7 @@ void TMainWin::Connect()
     connect(Notes, &QTabWidget::currentChanged, this, [this] { NotesChange(); });
     connect(KonvertIt, &TPicture::clicked, this, &TMainWin::KonvertItClick);
     connect(DeKonvertIt, &TPicture::clicked, this, &TMainWin::DeKonvertItClick);
-    connect(KonList, &QListWidget::itemDoubleClicked, this, [this] { M_ArraysClick(); });
+    connect(KonList, &TVListBox::DblClick, this, &TMainWin::M_ArraysClick);
     connect(M_Arrays, &QAction::triggered, this, &TMainWin::M_ArraysClick);
     connect(Ktozacz1, &QAction::triggered, this, &TMainWin::Ktozacz1Click);
     connect(M_Exit, &QAction::triggered, this, &QWidget::close);
@@ -61,8 +61,8 @@ void TMainWin::Connect()
     connect(DirectoryList, &TDirectoryListBox::Click, this, &TMainWin::DirectoryListChange);
     connect(WzFilter, &QComboBox::activated, this, &TMainWin::WzFilterChange);
     connect(FilterCB, &QComboBox::activated, this, &TMainWin::FilterCBChange);
-    FileList->installEventFilter(this);
-    KonList->installEventFilter(this);
+    connect(new TKeyUp(FileList), &TKeyUp::KeyUp, this, &TMainWin::FileListKeyUp);
+    connect(new TKeyUp(KonList), &TKeyUp::KeyUp, this, &TMainWin::KonListKeyUp);
 }
 
 // ---- start and close ------------------------------------------------------------------------
@@ -132,6 +132,8 @@ void TMainWin::FormClose()
 void TMainWin::closeEvent(QCloseEvent* event)
 {
     if (busy_) {
+        // The window closes when the batch is over.
+        closeAsked_ = true;
         event->ignore();
         return;
     }
@@ -216,20 +218,6 @@ void TMainWin::M_ArraysClick()
 }
 
 // ---- keys -----------------------------------------------------------------------------------
-
-bool TMainWin::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) {
-            if (watched == FileList)
-                FileListKeyUp(key->key());
-            else if (watched == KonList)
-                KonListKeyUp(key->key());
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
 
 void TMainWin::FileListKeyUp(int key)
 {
@@ -358,6 +346,10 @@ void TMainWin::RunBatch(Batch&& batch)
                          QMessageBox::Warning);
         failures_.clear();
     }
+    if (closeAsked_) {
+        closeAsked_ = false;
+        close();
+    }
 }
 
 // ---- the engine's host ----------------------------------------------------------------------
@@ -378,7 +370,10 @@ verbena::EngineSettings TMainWin::ReadSettings()
 bool TMainWin::AskYesNo(const std::string& titleUtf8, const std::string& textUtf8,
                         verbena::MessageIcon icon)
 {
-    return dialogs_.AskYesNo(this, QString::fromStdString(titleUtf8), QString::fromStdString(textUtf8),
+    // The engine breaks its lines with "\n"; the window's questions break them with "\r\n".
+    QString text = QString::fromStdString(textUtf8);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return dialogs_.AskYesNo(this, QString::fromStdString(titleUtf8), text,
                              icon == verbena::MessageIcon::Warning ? QMessageBox::Warning
                                                                    : QMessageBox::Critical);
 }
@@ -442,7 +437,9 @@ void TMainWin::FileFinished(const verbena::FileResult& result)
 void TMainWin::ShowNewBackups()
 {
     if (FilterCB->currentIndex() == FilterCB->count() - 1) {
+        // Re-reading the list clears its selection; the status line keeps "Done".
+        const QString status = StatusText->text();
         FileList->SetMask(QStringLiteral("*.*"));
-        FileList->Update();
+        StatusText->setText(status);
     }
 }

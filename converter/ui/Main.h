@@ -97,7 +97,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // verbena::ConverterHost
     verbena::EngineSettings ReadSettings() override;
@@ -133,6 +132,7 @@ private:
     verbena::T_Konv konv_;
     bool settingsWritten_ = false;
     bool busy_ = false;
+    bool closeAsked_ = false;
     int waitCursors_ = 0;
     QStringList failures_;
 };

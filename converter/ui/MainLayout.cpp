@@ -103,6 +103,7 @@ void TMainWin::BuildControls()
     FileList = Named(new TFileListBox(lower), "FileList");
     FileList->setGeometry(8, 30, 261, 97);
     FileList->setToolTip(QStringLiteral("Wybierz plik(i) do konversji"));
+    FileList->SetMask(QStringLiteral("*.html"));
     FileList->SetFileEdit(FileEdit);
     FilterCB = Named(new TFilterComboBox(lower), "FilterCB");
     FilterCB->setGeometry(8, 130, 261, 24);

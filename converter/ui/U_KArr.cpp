@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "Dialogs.h"
+#include "KeyUp.h"
 #include "Look.h"
 #include "Settings.h"
 #include "VList1.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -53,8 +53,11 @@ TD_KArr::TD_KArr(verbena::T_Konv& set, QString storePath, QSettings& settings, T
     BuildControls();
     connect(TableList, &TVListBox::Click, this, &TD_KArr::TableListChange);
     connect(TableList, &TVListBox::OnChange, this, &TD_KArr::TableListChange);
-    TableList->installEventFilter(this);
-    connect(KonTable, &TStringGrid::KeyUp, this, [this](int key) {
+    connect(new TKeyUp(TableList), &TKeyUp::KeyUp, this, [this](int key) {
+        if (key == Qt::Key_Insert)
+            Nowatabela1Click();
+    });
+    connect(new TKeyUp(KonTable), &TKeyUp::KeyUp, this, [this](int key) {
         if (key == Qt::Key_Insert) {
             KonTable->SetRowCount(KonTable->RowCount() + 1);
             KonTable->setCurrentCell(KonTable->rowCount() - 1, 0);
@@ -79,21 +82,12 @@ TD_KArr::TD_KArr(verbena::T_Konv& set, QString storePath, QSettings& settings, T
 
 TD_KArr::~TD_KArr() = default;
 
-bool TD_KArr::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TableList && event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Insert && !key->isAutoRepeat())
-            Nowatabela1Click();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TD_KArr::FormCreate()
 {
     TRegistry reg(settings_);
-    PlaceWindow(*this, reg.ReadInteger(kSection, QStringLiteral("Left"), 100),
-                reg.ReadInteger(kSection, QStringLiteral("Top"), 100));
+    const int top = reg.ReadInteger(kSection, QStringLiteral("Top"), 100);
+    const int left = reg.ReadInteger(kSection, QStringLiteral("Left"), 100);
+    PlaceWindow(*this, left, top);
     held_.reset();
     MPaste->setEnabled(false);
 }

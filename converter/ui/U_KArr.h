@@ -31,12 +31,6 @@ public:
     // Rows including the header row.
     int RowCount() const { return rowCount() + 1; }
     void SetRowCount(int rows);
-
-signals:
-    void KeyUp(int key);
-
-protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 class TD_KArr : public QDialog {
@@ -83,9 +77,6 @@ public:
     QAction* Export1;
 
     void done(int result) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,12 +54,7 @@ void TStringGrid::SetRowCount(int rows)
     setRowCount(std::max(rows, 2) - 1);
 }
 
-void TStringGrid::keyReleaseEvent(QKeyEvent* event)
-{
-    QTableWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit KeyUp(event->key());
-}
+
 
 namespace {
 

@@ -27,10 +27,17 @@ signals:
     void Click();
     // Fired after Click when the selected index differs from the one recorded at the last firing.
     void OnChange(TVListBox* sender);
+    // A double-click with the left button anywhere in the list, on an item or not.
+    void DblClick();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The user moves the selection but never takes it away: neither Ctrl+click on the selected item
+    // nor a click beside the items leaves the list without a selection.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 private:
     void UserClick();

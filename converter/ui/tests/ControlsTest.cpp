@@ -101,6 +101,20 @@ TEST(TVListBox, OnChangeFiresOnlyWhenAClickChangesTheRecordedIndex)
     EXPECT_EQ(changes.count(), 2);
 }
 
+TEST(TVListBox, TheUserCannotTakeTheSelectionAway)
+{
+    ListFixture f;
+    f.list.setFocus();
+    f.ClickRow(1);
+    const QRect r = f.list.visualItemRect(f.list.item(1));
+    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    EXPECT_EQ(f.list.SelectedIndex(), 1);
+    QTest::keyClick(f.list.viewport(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(f.list.SelectedIndex(), 1);
+    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(5, 110));  // below the items
+    EXPECT_EQ(f.list.SelectedIndex(), 1);
+}
+
 TEST(TVListBox, KeyboardMovesCountAsClicks)
 {
     ListFixture f;

@@ -234,6 +234,23 @@ TEST_F(EditorTest, DeleteRowNeedsASelectedCellAndDoesNotSave)
     EXPECT_EQ(Contents(box.ReadStore()), Contents(set));
 }
 
+TEST_F(EditorTest, TheKeyboardSelectsRowsToo)
+{
+    auto d = Open();
+    QApplication::setActiveWindow(d.get());
+    d->BitBtn1->setFocus();
+    QTest::keyClick(d->BitBtn1, Qt::Key_Tab);
+    ASSERT_TRUE(d->KonTable->hasFocus());
+    d->Usuwiersz1Click();  // entering the grid selects no row
+    EXPECT_EQ(set.FindById(1)->PairCount(), 3);
+
+    QTest::keyClick(d->KonTable, Qt::Key_Down);  // row 1
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // row 2, from the cell editor
+    EXPECT_EQ(d->SelectedRow(), 2);
+    d->Usuwiersz1Click();
+    EXPECT_EQ(set.FindById(1)->Pairs(), (Pairs{{"a", "b"}, {"e", "\xB9"}}));
+}
+
 TEST_F(EditorTest, NewTableTakesTheTrimmedName)
 {
     auto d = Open();
@@ -377,6 +394,20 @@ TEST_F(EditorTest, AddRowAndInsertGrowTheGrid)
     EXPECT_EQ(d->KonTable->currentRow(), 4);  // grid row 5
     EXPECT_EQ(d->KonTable->currentColumn(), 0);
     EXPECT_EQ(d->SelectedRow(), 5);
+
+    // Insert in the open cell editor works the same way.
+    auto* editor = d->KonTable->indexWidget(d->KonTable->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Insert);
+    EXPECT_EQ(d->KonTable->RowCount(), 7);
+
+    // A release whose press went elsewhere (to a dialog that closed on it) adds nothing, in the
+    // grid as in the table list.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(d->KonTable, &release);
+    EXPECT_EQ(d->KonTable->RowCount(), 7);
+    QApplication::sendEvent(d->TableList, &release);
+    EXPECT_EQ(dialogs.namesAsked, 0);
 }
 
 TEST(TDName, TheRealDialogReturnsTheNameOrNothing)

@@ -139,3 +139,9 @@ inline std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>> Content
         out.emplace_back(set.Table(i).Name, set.Table(i).Pairs());
     return out;
 }
+
+// Texts in failure messages as text, not as a list of 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

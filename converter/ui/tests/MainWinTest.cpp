@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -198,11 +199,20 @@ TEST_F(MainWinTest, EnterConvertsTheSelectedFilesAfterTheQuestion)
     ASSERT_EQ(dialogs.questions.size(), 2u);
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA !!"));
     EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(dialogs.questions[0].text.startsWith(QStringLiteral("Plik: ") + box.Work(QStringLiteral("one.html"))));
+    EXPECT_EQ(dialogs.questions[0].text,
+              QStringLiteral("Plik: %1\r\nZostanie zastąpiony wersja skonwertowaną \r\nZgoda na to ?")
+                  .arg(box.Work(QStringLiteral("one.html"))));
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("one.html"))), "a\xB1\r\n");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "a\xB9");  // answered No
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("three.html"))), "a\xB9");
     EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));
+
+    // The release of the Enter that answered the last question lands on the file list once the
+    // box is gone; its press went to the box, so it starts nothing.
+    dialogs.questions.clear();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(win->FileList, &release);
+    EXPECT_TRUE(dialogs.questions.empty());
 
     // Without a selection the keys do nothing.
     Select(*win, {});
@@ -249,6 +259,8 @@ TEST_F(MainWinTest, BackupRunShowsTheNewBackupsUnderAllFiles)
     for (int r = 0; r < win->FileList->count(); ++r)
         shown << win->FileList->item(r)->text();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("f.BAK"), QStringLiteral("f.txt")}));
+    EXPECT_EQ(win->FileEdit->text(), QStringLiteral("*.*"));
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));  // re-reading the list keeps it
 }
 
 TEST_F(MainWinTest, DeleteAsksFirstAndWithConfirmationsForEveryFile)
@@ -334,7 +346,9 @@ TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
 
     ASSERT_EQ(dialogs.questions.size(), 2u);
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA!"));
-    EXPECT_TRUE(dialogs.questions[0].text.startsWith(QStringLiteral("Konwersja pliku ")));
+    EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Konwersja pliku %1\r\nZgoda na to ?")
+                                             .arg(box.Work(QStringLiteral("tree/a.txt"))));
     EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
     EXPECT_FALSE(counts[1].isEmpty());
     EXPECT_TRUE(counts[1].contains(QStringLiteral("pliki: 1"))) << counts[1].toStdString();
@@ -425,6 +439,60 @@ TEST_F(MainWinTest, MenuHoldsTheCommandsInOrder)
     EXPECT_EQ(abouts, 1);
     QApplication::setActiveWindow(win.get());
     QTest::keyClick(win.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(box.SettingsText().contains("[Main]"));
+}
+
+TEST_F(MainWinTest, TheTableEditorOpensFromAnEmptyTableList)
+{
+    QFile::remove(box.Store());
+    auto win = Open();
+    ASSERT_EQ(win->KonList->count(), 0);
+    int editors = 0;
+    dialogs.onExec = [&](QDialog& d) {
+        editors += qobject_cast<TD_KArr*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseDClick(win->KonList->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(editors, 1);
+    QTest::mouseDClick(win->KonList->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(editors, 1);
+}
+
+TEST_F(MainWinTest, SelectorsSetTheMasks)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("a.html")), "x");
+    Sandbox::WriteFile(box.Work(QStringLiteral("b.htm")), "x");
+    auto win = Open();
+    win->FilterCB->setFocus();
+    QTest::keyClick(win->FilterCB, Qt::Key_Down);
+    EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.htm"));
+    EXPECT_EQ(win->FileEdit->text(), QStringLiteral("*.htm"));
+    ASSERT_EQ(win->FileList->count(), 1);
+    EXPECT_EQ(win->FileList->item(0)->text(), QStringLiteral("b.htm"));
+
+    win->Notes->setCurrentWidget(win->InCatalog);
+    win->Wzorzec->setText(QStringLiteral("strona-*.html"));  // typed freely
+    QTest::keyClick(win->WzFilter, Qt::Key_Down);
+    QTest::keyClick(win->WzFilter, Qt::Key_Down);
+    EXPECT_EQ(win->Wzorzec->text(), QStringLiteral("*.txt"));
+    EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.htm"));  // the other selector is not touched
+}
+
+TEST_F(MainWinTest, ClosingDuringABatchWaitsForItsEnd)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("one.html")), "a");
+    Sandbox::WriteFile(box.Work(QStringLiteral("two.html")), "a");
+    auto win = Open();
+    Select(*win, {QStringLiteral("one.html"), QStringLiteral("two.html")});
+    std::vector<bool> visible;
+    dialogs.onQuestion = [&] {
+        win->close();
+        visible.push_back(win->isVisible());
+    };
+    win->KonvertItClick();
+    EXPECT_EQ(visible, (std::vector<bool>{true, true}));  // both files were still asked about
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "b\r\n");
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(box.SettingsText().contains("[Main]"));
 }
