@@ -5,8 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-if [ -x build/bin/tessaly ]; then
-  exec build/bin/tessaly "$@"
-fi
-echo "Built into build/bin: $(ls build/bin | tr '\n' ' ')"
-echo "The skin editor's window is not part of this build yet."
+exec build/bin/tessaly "$@"
