@@ -41,20 +41,7 @@ FileDialogRequest SkinOpenRequest() {
 
 // Steps of the open after the dialog, for the chosen path.
 void OpenChosen(EditorState& state, Host& host, const std::string& path) {
-  // The pictures go, and the views are hidden until the skin is in place.
-  state.Picture7.Clear();
-  state.picture1.Clear();
-  state.Picture7.Visible = false;
-  state.picture1.Visible = false;
-  host.RequestRepaint();
-
-  state.ImageState = kImageLoaded;
-  state.ZoomFactor = 1;
-  state.ZoomX = 1;
-  state.ZoomY = 1;
-  state.PixelWidth = 0;
-  state.PixelHeight = 0;
-
+  Reset_Skin_View(state, host);
   state.DialogFileName = path;
   state.SkinFileName = path;
   host.ProcessEvents();
@@ -84,27 +71,7 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
   Calc_Pixels(state);
   host.SetBusy(false);
 
-  state.Picture7.Left = p1.Left;
-  state.Picture7.Top = p1.Top + 200;
-  state.ViewScaleWidth = p1.Width();
-  state.ViewScaleHeight = p1.Height();
-  PanelLayout& panel = state.Panel("SSPanel11");
-  panel.Width = p1.OuterWidth() + 100;
-  panel.Height = p1.OuterHeight() + 450;
-  ApplyPanel(state, host, "SSPanel11");
-  PanelLayout& strip = state.Panel("SSPanel12");
-  strip.Width = panel.Width - 75;
-  ApplyPanel(state, host, "SSPanel12");
-  PanelLayout& button = state.Panel("SSCommand11");
-  button.Left = panel.Width - 350;
-  ApplyPanel(state, host, "SSCommand11");
-
-  state.Picture7.Visible = true;
-  p1.Visible = true;
-  SetPanelVisible(state, host, "SSPanel11", true);
-  state.Picture7.Repaint();
-  host.RequestRepaint();
-  host.ProcessEvents();
+  Place_Skin_Views(state, host, 450);
 
   frmCenter(state, host);
   state.CurrentTool = ToolMode::Zoom;
@@ -115,6 +82,45 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
 }
 
 }  // namespace
+
+void Reset_Skin_View(EditorState& state, Host& host) {
+  // The pictures go, and the views are hidden until the skin is in place.
+  state.Picture7.Clear();
+  state.picture1.Clear();
+  state.Picture7.Visible = false;
+  state.picture1.Visible = false;
+  host.RequestRepaint();
+
+  state.ImageState = kImageLoaded;
+  state.ZoomFactor = 1;
+  state.ZoomX = 1;
+  state.ZoomY = 1;
+  state.PixelWidth = 0;
+  state.PixelHeight = 0;
+}
+
+void Place_Skin_Views(EditorState& state, Host& host, double panel_extra_height) {
+  EditSurface& p1 = state.picture1;
+  state.Picture7.Left = p1.Left;
+  state.Picture7.Top = p1.Top + 200;
+  state.ViewScaleWidth = p1.Width();
+  state.ViewScaleHeight = p1.Height();
+  PanelLayout& panel = state.Panel("SSPanel11");
+  panel.Width = p1.OuterWidth() + 100;
+  panel.Height = p1.OuterHeight() + panel_extra_height;
+  ApplyPanel(state, host, "SSPanel11");
+  state.Panel("SSPanel12").Width = panel.Width - 75;
+  ApplyPanel(state, host, "SSPanel12");
+  state.Panel("SSCommand11").Left = panel.Width - 350;
+  ApplyPanel(state, host, "SSCommand11");
+
+  state.Picture7.Visible = true;
+  p1.Visible = true;
+  SetPanelVisible(state, host, "SSPanel11", true);
+  state.Picture7.Repaint();
+  host.RequestRepaint();
+  host.ProcessEvents();
+}
 
 void Get_Header(EditorState& state) { state.PcxHeader = pcx::TemplateHeader(); }
 

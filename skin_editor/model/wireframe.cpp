@@ -11,6 +11,7 @@
 #include "document/main_window.h"
 #include "formats/binary_file.h"
 #include "formats/md2.h"
+#include "formats/pcx.h"
 #include "formats/pcx_codec.h"
 
 namespace tessaly {
@@ -133,18 +134,7 @@ void NewSkin_Click(EditorState& state, Host& host) {
     return;
   }
 
-  state.Picture7.Clear();
-  state.picture1.Clear();
-  state.Picture7.Visible = false;
-  state.picture1.Visible = false;
-  host.RequestRepaint();
-
-  state.ImageState = kImageLoaded;
-  state.ZoomFactor = 1;
-  state.ZoomX = 1;
-  state.ZoomY = 1;
-  state.PixelWidth = 0;
-  state.PixelHeight = 0;
+  Reset_Skin_View(state, host);
   state.DialogFileName = *chosen;
   state.ModelFileName = *chosen;
   host.ProcessEvents();
@@ -162,28 +152,10 @@ void NewSkin_Click(EditorState& state, Host& host) {
 
   SetPanelVisible(state, host, "SSPanel11", true);
   SetChecked(state, host, "ActualPixels", true);
-  EditSurface& p1 = state.picture1;
-  state.Picture7.SetInnerSize(p1.Width(), p1.Height());
+  state.Picture7.SetInnerSize(state.picture1.Width(), state.picture1.Height());
   Calc_Pixels(state);
 
-  state.Picture7.Left = p1.Left;
-  state.Picture7.Top = p1.Top + 200;
-  state.ViewScaleWidth = p1.Width();
-  state.ViewScaleHeight = p1.Height();
-  PanelLayout& panel = state.Panel("SSPanel11");
-  panel.Width = p1.OuterWidth() + 100;
-  panel.Height = p1.OuterHeight() + 400;
-  ApplyPanel(state, host, "SSPanel11");
-  state.Panel("SSPanel12").Width = panel.Width - 75;
-  ApplyPanel(state, host, "SSPanel12");
-  state.Panel("SSCommand11").Left = panel.Width - 350;
-  ApplyPanel(state, host, "SSCommand11");
-  state.Picture7.Visible = true;
-  p1.Visible = true;
-  SetPanelVisible(state, host, "SSPanel11", true);
-  state.Picture7.Repaint();
-  host.RequestRepaint();
-  host.ProcessEvents();
+  Place_Skin_Views(state, host, 400);
 
   frmCenter(state, host);
   Get_NewSkin(state, host);

@@ -102,6 +102,14 @@ TEST_F(PaletteFiles, FromSkinReadsTheLast768BytesOnceOnly) {
   // The next binary load reads from the start of its file again.
   Get_Pal(state(), host());
   ExpectEntry(0, 0xEE, 0xEE, 0xEE);
+
+  // A file too short to end in a palette gives no colours; the question's answer is used up all the same.
+  WriteBytes(dir / "tiny.PCX", Bytes(767, 0x11));
+  state().PaletteFile = (dir / "tiny.PCX").string();
+  state().PaletteFromSkin = kAnswerYes;
+  Get_Pal(state(), host());
+  ExpectEntry(0, 0xEE, 0xEE, 0xEE);
+  EXPECT_EQ(state().PaletteFromSkin, 0);
 }
 
 TEST_F(PaletteFiles, TextPaletteChangesOnlyItsLines) {
