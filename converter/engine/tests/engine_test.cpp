@@ -6,6 +6,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -73,8 +74,8 @@ std::vector<std::string> Listing(const std::string& directory) {
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/verbena-engine-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-engine-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     tableId_ = tables_.AddNew("Polskie");
     T_KArr& table = *tables_.FindById(tableId_);
