@@ -3,7 +3,8 @@
 
 The text comes from the Polish message catalogues installed on the machine (LC_MESSAGES/*.mo
 under share/locale/pl); lines are shuffled with a fixed seed and repeated until the size is
-reached. Only characters that both Windows-1250 and ISO-8859-2 hold are kept, so that iconv
+reached. Where the catalogues hold too little Polish, sentences of made-up Polish words (Polish
+syllables, fixed seed) are used instead. Only characters that both Windows-1250 and ISO-8859-2 hold are kept, so that iconv
 converts the corpus without errors. Lines end in CR LF.
 
 Usage: make_corpus.py OUTPUT SIZE_MB
@@ -46,6 +47,19 @@ def keep(c):
     return True
 
 
+SYLLABLES = ("prze", "wie", "sz", "cz", "rz", "ą", "ę", "ść", "źdź", "żó", "łą", "ń", "ko",
+             "ta", "mi", "lo", "wy", "dzi", "ci", "bę", "ży", "gó", "ra", "śnie", "ło", "pa")
+
+
+def made_up_lines(rng, count):
+    lines = []
+    for _ in range(count):
+        words = ["".join(rng.choice(SYLLABLES) for _ in range(rng.randint(1, 4)))
+                 for _ in range(rng.randint(4, 14))]
+        lines.append(" ".join(words).capitalize() + ".")
+    return lines
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -53,11 +67,13 @@ def main():
     wanted = size_mb * 1024 * 1024
     if os.path.exists(output) and os.path.getsize(output) >= wanted:
         return
+    rng = random.Random(1250)
     lines = catalogue_lines()
     polish = sum(1 for line in lines if any(c in line for c in "ąęśćźżłńóĄĘŚĆŹŻŁŃÓ"))
     if len(lines) < 1000 or polish < 100:
-        sys.exit("make_corpus.py: too little Polish text found in the message catalogues")
-    rng = random.Random(1250)
+        print("make_corpus.py: little Polish in the message catalogues; using made-up words",
+              file=sys.stderr)
+        lines = made_up_lines(rng, 20000)
     written = 0
     with open(output, "wb") as out:
         while written < wanted:

@@ -103,19 +103,19 @@ int main(int argc, char** argv) {
   if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "C");
 
   T_Konv set;
-  struct Spec {
+  struct CodePageTable {
     const char* name;
     const char* source;
     const char* target;
   };
-  for (const Spec& spec : {Spec{"CP1250 -> ISO-8859-2", "CP1250", "ISO-8859-2"},
-                           Spec{"ISO-8859-2 -> CP1250", "ISO-8859-2", "CP1250"}}) {
-    std::vector<Pair> pairs = DifferingBytes(spec.source, spec.target, std::string(spec.target) + "//TRANSLIT");
+  for (const CodePageTable& t : {CodePageTable{"CP1250 -> ISO-8859-2", "CP1250", "ISO-8859-2"},
+                                 CodePageTable{"ISO-8859-2 -> CP1250", "ISO-8859-2", "CP1250"}}) {
+    std::vector<Pair> pairs = DifferingBytes(t.source, t.target, std::string(t.target) + "//TRANSLIT");
     if (pairs.empty() || !OrderChains(pairs)) {
-      std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", spec.name);
+      std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", t.name);
       return 1;
     }
-    T_KArr& table = *set.FindById(set.AddNew(spec.name));
+    T_KArr& table = *set.FindById(set.AddNew(t.name));
     for (const Pair& p : pairs) table.AddPair(p.from, p.to);
   }
 

@@ -62,22 +62,6 @@ bool IsHtmlName(const std::string& path) {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-bool ReadWholeFile(int fd, std::string& data, int& error) {
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    if (n == 0) return true;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 // Writes everything; false with errno on failure.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -207,13 +191,6 @@ bool DropDeconverts(const ClientRect& r, int x, int y) {
 
 namespace {
 
-// A file read as lines: the bytes up to the first byte 26 and views of the lines kept.
-struct ScannedFile {
-  std::string data;
-  std::vector<std::string_view> lines;
-  bool hasHtmlLine = false;
-};
-
 // Finds a text that holds no letters a-z, in `line` with its letters a-z taken as capitals.
 bool ContainsIgnoringCase(std::string_view line, std::string_view upperNeedle) {
   const char first = upperNeedle[0];  // not a letter: found with memchr
@@ -230,78 +207,138 @@ bool ContainsIgnoringCase(std::string_view line, std::string_view upperNeedle) {
   return false;
 }
 
-// Reads and checks a file; on failure fills `error` and returns false.
-bool ScanTextFile(const std::string& path, ScannedFile& file, LoadResult& error) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    error.Error = errno == ENOENT || errno == ENOTDIR ? LoadError::Missing : LoadError::Unreadable;
-    error.Detail = Reason(errno);
-    return false;
+// An open text file, checked: a regular file whose first 33 bytes (when it is longer than 32)
+// hold no control character but tab, line feed and carriage return.
+class TextInput {
+ public:
+  explicit TextInput(const std::string& path) : html_(IsHtmlName(path)) { Open(path); }
+  ~TextInput() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  if (S_ISDIR(st.st_mode)) {
-    error.Error = LoadError::Unreadable;
-    error.Detail = Reason(EISDIR);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+
+  bool ok() const { return !failed_; }
+  const LoadResult& failure() const { return failure_; }
+  bool HasHtmlLine() const { return hasHtmlLine_; }
+
+  // Reads the file from its start as lines and calls `take` for each line kept (those holding
+  // the Windows-1250 charset marker are left out); notes whether an ".htm"/".html" file has a
+  // "<html>" line. A line ends at CR, an LF right after it belonging to the line end; reading
+  // stops at the end of the file or at the first byte 26. A line's view lasts until the next
+  // line. False, with failure() set, when reading fails.
+  template <class Take>
+  bool ForEachLine(Take&& take);
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 18;
+
+  void Open(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      Fail(errno == ENOENT || errno == ENOTDIR ? LoadError::Missing : LoadError::Unreadable, Reason(errno));
+      return;
+    }
+    if (S_ISDIR(st.st_mode)) return Fail(LoadError::Unreadable, Reason(EISDIR));
     // A pipe or a device could block the reading or never end.
-    error.Error = LoadError::Unreadable;
-    error.Detail = "not a regular file";
-    return false;
-  }
-  const bool html = IsHtmlName(path);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error.Error = LoadError::Unreadable;
-    error.Detail = Reason(errno);
-    return false;
-  }
-  std::string& data = file.data;
-  int readError = 0;
-  const bool read = ReadWholeFile(fd, data, readError);
-  ::close(fd);
-  if (!read) {
-    error.Error = LoadError::Unreadable;
-    error.Detail = Reason(readError);
-    return false;
-  }
-  if (data.size() > 32) {
-    for (std::size_t i = 0; i < 33; ++i) {
-      const auto b = static_cast<unsigned char>(data[i]);
-      if (b < 32 && b != 9 && b != 10 && b != 13) {
-        error.Error = LoadError::NotText;
-        return false;
+    if (!S_ISREG(st.st_mode)) return Fail(LoadError::Unreadable, "not a regular file");
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return Fail(LoadError::Unreadable, Reason(errno));
+    if (::fstat(fd_, &st) != 0) return Fail(LoadError::Unreadable, Reason(errno));
+    if (st.st_size > 32) {
+      unsigned char head[33];
+      std::size_t got = 0;
+      while (got < sizeof head) {
+        const ssize_t n = ::pread(fd_, head + got, sizeof head - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(LoadError::Unreadable, Reason(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      for (std::size_t i = 0; i < got; ++i) {
+        if (head[i] < 32 && head[i] != 9 && head[i] != 10 && head[i] != 13) {
+          return Fail(LoadError::NotText, {});
+        }
       }
     }
   }
-  if (const void* eof = std::memchr(data.data(), '\x1A', data.size())) {
-    data.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()));
+  template <class Take>
+  bool ReadLines(Take& take) {
+    buffer_.clear();
+    std::size_t pos = 0;   // start of the current line in buffer_
+    bool end = false;      // no more bytes: the end of the file or a byte 26
+    off_t offset = 0;
+    std::size_t scanned = 0;  // bytes from pos on known to hold no CR
+    for (;;) {
+      const void* cr = std::memchr(buffer_.data() + pos + scanned, '\r', buffer_.size() - pos - scanned);
+      // A CR as the last byte read may have its LF in the next block.
+      if (cr && (static_cast<const char*>(cr) + 1 < buffer_.data() + buffer_.size() || end)) {
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.data());
+        Take1(std::string_view(buffer_).substr(pos, at - pos), take);
+        pos = at + 1;
+        if (pos < buffer_.size() && buffer_[pos] == '\n') ++pos;
+        scanned = 0;
+        continue;
+      }
+      if (end) {
+        if (pos < buffer_.size()) Take1(std::string_view(buffer_).substr(pos), take);
+        return true;
+      }
+      scanned = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.data()) - pos
+                   : buffer_.size() - pos;
+      // Keep the unfinished line, read the next block behind it.
+      buffer_.erase(0, pos);
+      pos = 0;
+      const std::size_t old = buffer_.size();
+      buffer_.resize(old + kBlock);
+      ssize_t n;
+      do {
+        n = ::pread(fd_, buffer_.data() + old, kBlock, offset);
+      } while (n < 0 && errno == EINTR);
+      if (n < 0) {
+        Fail(LoadError::Unreadable, Reason(errno));
+        return false;
+      }
+      buffer_.resize(old + static_cast<std::size_t>(n));
+      offset += n;
+      if (n == 0) end = true;
+      if (const void* eof = std::memchr(buffer_.data() + old, '\x1A', static_cast<std::size_t>(n))) {
+        buffer_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_.data()));
+        end = true;
+      }
+    }
   }
 
-  static const std::string upperMarker = [] {
-    std::string s(kCharsetMarker1250);
-    for (char& c : s) c = UpperAscii(c);
-    return s;
-  }();
-  auto takeLine = [&](std::string_view line) {
-    if (html && !file.hasHtmlLine && EqualsIgnoreCaseAscii(line, "<html>")) file.hasHtmlLine = true;
+  template <class Take>
+  void Take1(std::string_view line, Take& take) {
+    static const std::string upperMarker = [] {
+      std::string m(kCharsetMarker1250);
+      for (char& c : m) c = UpperAscii(c);
+      return m;
+    }();
+    if (html_ && !hasHtmlLine_ && EqualsIgnoreCaseAscii(line, "<html>")) hasHtmlLine_ = true;
     if (ContainsIgnoringCase(line, upperMarker)) return;
-    file.lines.push_back(line);
-  };
-  const std::string_view all(data);
-  std::size_t start = 0;
-  while (start < all.size()) {
-    const void* hit = std::memchr(all.data() + start, '\r', all.size() - start);
-    if (!hit) {
-      takeLine(all.substr(start));
-      break;
-    }
-    const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(hit) - all.data());
-    takeLine(all.substr(start, cr - start));
-    start = cr + 1;
-    if (start < all.size() && all[start] == '\n') ++start;
+    take(line);
   }
-  return true;
+
+  void Fail(LoadError error, std::string detail) {
+    failed_ = true;
+    failure_.Error = error;
+    failure_.Detail = std::move(detail);
+  }
+
+  bool html_;
+  bool hasHtmlLine_ = false;
+  bool failed_ = false;
+  LoadResult failure_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+template <class Take>
+bool TextInput::ForEachLine(Take&& take) {
+  hasHtmlLine_ = false;
+  return ReadLines(take);
 }
 
 // A converted file under way: written to a new hidden file in the target's directory, which
@@ -393,34 +430,39 @@ class OutputFile {
 
 bool IsBackupError(const std::string& error) { return error.starts_with("can't move "); }
 
-// ConvertLines and SaveTextFile in one pass over the file, without a text per line: the meta
-// tag's place is known from the lines as read.
-std::string WriteConverted(const T_KArr& table, const ScannedFile& file, const std::string& target,
+// ConvertLines and SaveTextFile without holding the file's lines: the first reading finds where
+// the meta tag goes (from the lines as read), the second converts and writes line by line.
+std::string WriteConverted(T_KArr& table, TextInput& input, std::size_t lineCount,
+                           std::optional<std::size_t> metaTag, const std::string& target,
                            const std::string& backupOf) {
-  const std::optional<std::size_t> metaTag = table.MetaTagIndex(file.lines);
   OutputFile out(target);
-  if (file.hasHtmlLine) out.Put(MarkerLine());
-  std::string line;
-  for (std::size_t i = 0; i < file.lines.size() && out.ok(); ++i) {
+  const bool html = input.HasHtmlLine();
+  if (html) out.Put(MarkerLine());
+  std::string converted;
+  std::size_t i = 0;
+  const bool read = input.ForEachLine([&](std::string_view line) {
     if (metaTag == i) out.Put(kMetaTag);
-    line.assign(file.lines[i]);
-    table.ConvertLineInPlace(line);
-    if (file.hasHtmlLine && line == MarkerLine()) continue;
-    out.Put(line);
-  }
+    ++i;
+    converted.assign(line);
+    table.ConvertLineInPlace(converted);
+    if (html && converted == MarkerLine()) return;
+    out.Put(converted);
+  });
+  if (!read) return "reading failed: " + input.failure().Detail;
+  if (i != lineCount) return "the file changed while it was converted";
   return out.Commit(backupOf);
 }
 
 }  // namespace
 
 LoadResult LoadTextFile(const std::string& path) {
-  LoadResult result;
-  ScannedFile scanned;
-  if (!ScanTextFile(path, scanned, result)) return result;
+  TextInput input(path);
   TextFile file;
-  file.HasHtmlLine = scanned.hasHtmlLine;
-  file.Lines.reserve(scanned.lines.size());
-  for (std::string_view line : scanned.lines) file.Lines.emplace_back(line);
+  if (!input.ok() || !input.ForEachLine([&](std::string_view line) { file.Lines.emplace_back(line); })) {
+    return input.failure();
+  }
+  file.HasHtmlLine = input.HasHtmlLine();
+  LoadResult result;
   result.File = std::move(file);
   return result;
 }
@@ -475,9 +517,17 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
   host_.SetWaitCursor(true);
   host_.SetStatus(path);
 
-  ScannedFile scanned;
-  LoadResult failed;
-  if (!ScanTextFile(path, scanned, failed)) {
+  TextInput input(path);
+  MetaTagScan metaTag;
+  std::size_t lineCount = 0;
+  if (input.ok()) {
+    input.ForEachLine([&](std::string_view line) {
+      metaTag.Add(line);
+      ++lineCount;
+    });
+  }
+  if (!input.ok()) {
+    const LoadResult& failed = input.failure();
     result.Outcome = failed.Error == LoadError::Missing   ? FileOutcome::Missing
                      : failed.Error == LoadError::NotText ? FileOutcome::NotText
                                                           : FileOutcome::Unreadable;
@@ -498,7 +548,7 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
     }
     // The question lets the window run; the table is looked up again in case it went meanwhile.
     table = tables_.FindById(settings.SelectedTableId);
-    if (table) table->AddIsoTag = scanned.hasHtmlLine ? settings.AddIsoTag : false;
+    if (table) table->AddIsoTag = input.HasHtmlLine() ? settings.AddIsoTag : false;
     if (!table) {
       result.Outcome = FileOutcome::NoTable;
     } else if (!answer) {
@@ -527,7 +577,8 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
       }
       if (error.empty()) {
         try {
-          error = WriteConverted(*table, scanned, target, settings.Backup ? source : std::string());
+          error = WriteConverted(*table, input, lineCount, metaTag.Index(table->AddIsoTag), target,
+                                 settings.Backup ? source : std::string());
         } catch (const std::length_error& e) {
           error = e.what();
         } catch (const std::bad_alloc&) {

@@ -146,7 +146,8 @@ class ConversionEngine {
   // Converts (or de-converts) one file with the host's current settings. The result replaces the
   // file (or lands in the destination directory) only when it was written whole; whatever
   // happens, the host hears of it through FileFinished. A symbolic link is converted where it
-  // points and stays a link.
+  // points and stays a link. The file is read twice, in blocks (first to find where the meta tag
+  // goes, then to convert it line by line); one that changes in between is left alone.
   FileResult ConvertFile(const std::string& path, Direction direction);
   // The selected files (names in list order) of `directory`; beeps after each, then "Done".
   // Nothing happens when no name is given.

@@ -381,28 +381,27 @@ std::string T_KArr::ConvertLine(std::string_view line) const {
   return result;
 }
 
-namespace {
-
-template <class Lines>
-std::optional<std::size_t> FindMetaTagIndex(bool addIsoTag, const Lines& lines) {
-  if (!addIsoTag) return std::nullopt;
-  std::optional<std::size_t> title;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    if (line.starts_with(kMetaTag)) return std::nullopt;
-    if (StartsWithUpperAscii(line, "<TITLE>")) title = i;
-  }
-  return title;
+void MetaTagScan::Add(std::string_view line) {
+  if (line.starts_with(kMetaTag)) hasMetaTag_ = true;
+  if (StartsWithUpperAscii(line, "<TITLE>")) title_ = lines_;
+  ++lines_;
 }
 
-}  // namespace
+std::optional<std::size_t> MetaTagScan::Index(bool addIsoTag) const {
+  if (!addIsoTag || hasMetaTag_) return std::nullopt;
+  return title_;
+}
 
 std::optional<std::size_t> T_KArr::MetaTagIndex(const std::vector<std::string_view>& lines) const {
-  return FindMetaTagIndex(AddIsoTag, lines);
+  MetaTagScan scan;
+  for (std::string_view line : lines) scan.Add(line);
+  return scan.Index(AddIsoTag);
 }
 
 void T_KArr::ConvertLines(std::vector<std::string>& lines) const {
-  const std::optional<std::size_t> metaTag = FindMetaTagIndex(AddIsoTag, lines);
+  MetaTagScan scan;
+  for (const std::string& line : lines) scan.Add(line);
+  const std::optional<std::size_t> metaTag = scan.Index(AddIsoTag);
   for (std::string& line : lines) ConvertLineInPlace(line);
   if (metaTag) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*metaTag), std::string(kMetaTag));

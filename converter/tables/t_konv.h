@@ -27,6 +27,21 @@ struct T_KonS {
 
 struct ConvertPlan;  // the pairs of a table compiled for ConvertLine (internal)
 
+// Where converting puts kMetaTag, worked out line by line from the lines as read (before they are
+// converted): before the last line that begins with "<TITLE>" (letters a-z in any case), unless
+// some line begins with kMetaTag itself. For files read as a stream.
+class MetaTagScan {
+ public:
+  void Add(std::string_view line);
+  // The index of the line the tag goes before, or none (always none without addIsoTag).
+  std::optional<std::size_t> Index(bool addIsoTag) const;
+
+ private:
+  std::size_t lines_ = 0;
+  std::optional<std::size_t> title_;
+  bool hasMetaTag_ = false;
+};
+
 // Where FillList puts the tables: the table list controls of both windows implement it.
 class TableListSink {
  public:

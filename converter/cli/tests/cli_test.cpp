@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,8 +30,8 @@ std::string Quote(const std::string& arg) {
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/verbena-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-cli-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     store_ = Path("store.MV32Dta");
     T_Konv set;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -73,8 +74,8 @@ std::vector<std::string> Listing(const std::string& directory) {
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/verbena-engine-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-engine-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     tableId_ = tables_.AddNew("Polskie");
     T_KArr& table = *tables_.FindById(tableId_);
@@ -198,6 +199,47 @@ TEST_F(Engine, LinesEndAtCarriageReturnsAndAtByte26) {
     EXPECT_EQ(Convert("l.txt").Outcome, FileOutcome::Converted);
     EXPECT_EQ(Read("l.txt"), c.out);
   }
+}
+
+// Files are read in blocks of 256 KiB: line ends and long lines across block edges.
+TEST_F(Engine, LinesAcrossReadBlocks) {
+  constexpr std::size_t kBlock = 1 << 18;
+  const std::string firstLine(kBlock - 1, 'x');  // its CR is the block's last byte, the LF the next
+  const std::string longLine(kBlock * 2 + 5, '\xB9');
+  const std::string text = firstLine + "\r\n" + longLine + "\r" + "short\x1A" + "after";
+  Write("big.txt", text);
+  ASSERT_EQ(Convert("big.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("big.txt"), firstLine + "\r\n" + std::string(longLine.size(), '\xB1') + "\r\nshort\r\n");
+
+  Write("big.txt", text);
+  LoadResult loaded = LoadTextFile(Path("big.txt"));
+  ASSERT_TRUE(loaded.File);
+  EXPECT_EQ(loaded.File->Lines, (std::vector<std::string>{firstLine, longLine, "short"}));
+}
+
+// Between reading a file and writing its converted form the window may run (a question is open);
+// a file changed meanwhile is left as the other writer made it.
+struct EditingHost : FakeHost {
+  std::string path;
+  bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nadded\r\n";
+    FakeHost::AskYesNo(title, text, icon);
+    return true;
+  }
+};
+
+TEST_F(Engine, FileChangedWhileConvertedIsLeftAsChanged) {
+  EditingHost host;
+  host.path = Path("edit.txt");
+  host.settings = host_.settings;
+  host.settings.WarnBeforeOverwrite = true;
+  Write("edit.txt", "\xB9");
+  ConversionEngine engine(tables_, host);
+  FileResult r = engine.ConvertFile(Path("edit.txt"), Direction::Convert);
+  EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_NE(r.Detail.find("changed"), std::string::npos) << r.Detail;
+  EXPECT_EQ(Read("edit.txt"), "\xB9\r\nadded\r\n");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"edit.txt"});
 }
 
 TEST_F(Engine, LineFeedFileIsOneLineForHtmlTests) {

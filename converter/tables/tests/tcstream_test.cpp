@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -34,8 +35,8 @@ const Bytes kVersion2("\x00\x00\x00\x00\x00\x00\x00\x80\x00\x40", 10);
 class StoreFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/verbena-store-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-store-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
