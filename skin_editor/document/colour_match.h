@@ -71,11 +71,17 @@ class ColourMatchCache {
     std::int16_t best = 0;
   };
   void Sync(const PaletteTable& palette);
+  // The scan over the remembered palette (same answers as ScanNearestMatch for colours
+  // 0..0xFFFFFF), written so that the compiler can compute the 256 distances side by side.
+  NearestMatch Scan(RgbColor colour) const;
   void Reset(std::size_t slots);
   void Insert(const Slot& slot);
 
   std::uint64_t generation_ = ~std::uint64_t{0};
   std::array<Fingerprint, 256> seen_{};
+  // Components of entries 0..255, limited to -1000..1255: every distance below 780 stays exact and
+  // every other one stays at 780 or more, and no sum can overflow.
+  std::array<std::int32_t, 256> red_{}, green_{}, blue_{};
   std::size_t max_slots_;
   std::vector<Slot> slots_;
   std::size_t used_ = 0;

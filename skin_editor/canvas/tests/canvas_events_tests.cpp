@@ -78,6 +78,24 @@ TEST_F(Canvas, ZoomToolDoublesAndHalvesAndRecentres) {
   EXPECT_EQ(s.Picture7.Point(20, 10), s.picture1.Pixel(40, 20));
 }
 
+// ZoomX and ZoomY follow the canvas's real inner size: halving an odd size leaves a fraction of a
+// pixel off, and zooming back in restores the size exactly (the outer size is kept in twips).
+TEST_F(Canvas, ZoomFollowsTheRealInnerSizeOfOddSkins) {
+  Load(37, 23);
+  Picture7_MouseDown(s, host, kRightButton, 0, 10, 10);
+  EXPECT_EQ(s.Picture7.Width(), 18);
+  EXPECT_EQ(s.Picture7.Height(), 11);
+  EXPECT_DOUBLE_EQ(s.ZoomX, 18.0 / 37);
+  EXPECT_DOUBLE_EQ(s.ZoomY, 11.0 / 23);
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  EXPECT_EQ(SkinColumn(s, 17.9), 36);  // the last canvas column still maps into the skin
+  Picture7_MouseDown(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.Picture7.Width(), 37);
+  EXPECT_EQ(s.Picture7.Height(), 23);
+  EXPECT_EQ(s.ZoomX, 1);
+  EXPECT_EQ(s.ZoomY, 1);
+}
+
 TEST_F(Canvas, ZoomStopsWhereTheCanvasWouldNoLongerBeRepresentable) {
   Load(1024, 512);
   for (int i = 0; i < 6; ++i) Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
