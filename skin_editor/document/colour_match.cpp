@@ -146,7 +146,7 @@ NearestMatch ColourMatchCache::Scan(RgbColor colour) const {
   // An exact match: the best colour rests on the nearest of the entries before it.
   std::int32_t before = std::numeric_limits<std::int32_t>::max();
   for (std::int32_t n = 0; n < entry; ++n) before = std::min(before, key(n));
-  if (entry == 0 || (before >> 8) >= kStartDistance) return {entry, -1};
+  if ((before >> 8) >= kStartDistance) return {entry, -1};  // also when the match is entry 0
   return {entry, before & 255};
 }
 
