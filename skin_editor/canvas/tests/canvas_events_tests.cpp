@@ -135,6 +135,43 @@ TEST_F(Canvas, RightPressOpensThePopupUnlessZoomingAndShiftRightPicksTheColour) 
   EXPECT_FALSE(s.UndoTaken);  // a colour pick takes no snapshot
 }
 
+// "Shift" means Shift alone: with another key held as well, a left press reaches the tool and a
+// right press opens the pop-up menu instead of panning or picking.
+TEST_F(Canvas, ShiftCountsOnlyWhenItIsTheOnlyKeyHeld) {
+  Load(32, 32);
+  int picks = 0;
+  s.Tools.PickColour = [&](EditorState&, Host&, const CanvasEvent&) { ++picks; };
+  PlugRecorder(ToolMode::Draw);
+  s.CurrentTool = ToolMode::Draw;
+  struct Case {
+    int button, shift;
+    bool tool, pan, pick, popup;
+  } cases[] = {
+      {kLeftButton, kShiftKey, false, true, false, false},
+      {kLeftButton, kShiftKey | kCtrlKey, true, false, false, false},
+      {kLeftButton, kShiftKey | kAltKey, true, false, false, false},
+      {kRightButton, kShiftKey, false, false, true, false},
+      {kRightButton, kShiftKey | kCtrlKey, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    picks = 0;
+    host.Popups = 0;
+    s.PanStartX = s.PanStartY = -100;
+    Picture7_MouseDown(s, host, c.button, c.shift, 12, 13);
+    EXPECT_EQ(!calls.empty(), c.tool) << c.button << "/" << c.shift;
+    EXPECT_EQ(s.PanStartX == 12 && s.PanStartY == 13, c.pan) << c.button << "/" << c.shift;
+    EXPECT_EQ(picks == 1, c.pick) << c.button << "/" << c.shift;
+    EXPECT_EQ(host.Popups == 1, c.popup) << c.button << "/" << c.shift;
+  }
+  // The same for moves: Shift with Ctrl and the left button paints instead of panning.
+  const double left = s.Picture7.Left;
+  Picture7_MouseMove(s, host, kLeftButton, kShiftKey | kCtrlKey, 20, 20);
+  EXPECT_EQ(s.Picture7.Left, left);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "move 1 20,20");
+}
+
 TEST_F(Canvas, ShiftDragPansByThePointersDisplacementAndPaintsNothing) {
   Load(64, 64);
   PlugRecorder(ToolMode::Draw);
