@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "document/editor_state.h"
@@ -102,6 +103,11 @@ void ColourMatchCache::Sync(const PaletteTable& palette) {
   }
   if (now != seen_ || slots_.empty()) {
     seen_ = now;
+    for (std::size_t n = 0; n < 256; ++n) {
+      red_[n] = std::clamp(now[n].r, -1000, 1255);
+      green_[n] = std::clamp(now[n].g, -1000, 1255);
+      blue_[n] = std::clamp(now[n].b, -1000, 1255);
+    }
     Reset(std::min(kFirstSlots, max_slots_));
   }
 }
@@ -124,6 +130,26 @@ void ColourMatchCache::Insert(const Slot& slot) {
   ++used_;
 }
 
+NearestMatch ColourMatchCache::Scan(RgbColor colour) const {
+  const std::int32_t r = colour & 255, g = (colour >> 8) & 255, b = (colour >> 16) & 255;
+  auto key = [&](std::int32_t n) {
+    const auto i = static_cast<std::size_t>(n);
+    return ((std::abs(red_[i] - r) + std::abs(green_[i] - g) + std::abs(blue_[i] - b)) << 8) | n;
+  };
+  // Each entry's distance and number in one key (distance * 256 + n): the smallest key is the first
+  // entry at the smallest distance, which is also where the scan stops on an exact match.
+  std::int32_t first = std::numeric_limits<std::int32_t>::max();
+  for (std::int32_t n = 0; n < 256; ++n) first = std::min(first, key(n));
+  if ((first >> 8) >= kStartDistance) return {};
+  const int entry = first & 255;
+  if ((first >> 8) > 0) return {entry, entry};
+  // An exact match: the best colour rests on the nearest of the entries before it.
+  std::int32_t before = std::numeric_limits<std::int32_t>::max();
+  for (std::int32_t n = 0; n < entry; ++n) before = std::min(before, key(n));
+  if ((before >> 8) >= kStartDistance) return {entry, -1};  // also when the match is entry 0
+  return {entry, before & 255};
+}
+
 NearestMatch ColourMatchCache::LookupMatch(const PaletteTable& palette, RgbColor colour) {
   Sync(palette);
   const std::uint32_t key = (static_cast<std::uint32_t>(colour) & 0xFFFFFFu) + 1;
@@ -133,7 +159,7 @@ NearestMatch ColourMatchCache::LookupMatch(const PaletteTable& palette, RgbColor
     if (s.key == key) return {s.entry, s.best};
     if (s.key == 0) break;
   }
-  const NearestMatch m = ScanNearestMatch(palette, static_cast<RgbColor>(key - 1));
+  const NearestMatch m = Scan(static_cast<RgbColor>(key - 1));
   Insert(Slot{key, static_cast<std::int16_t>(m.Entry), static_cast<std::int16_t>(m.Best)});
   return m;
 }

@@ -78,6 +78,24 @@ TEST_F(Canvas, ZoomToolDoublesAndHalvesAndRecentres) {
   EXPECT_EQ(s.Picture7.Point(20, 10), s.picture1.Pixel(40, 20));
 }
 
+// ZoomX and ZoomY follow the canvas's real inner size: halving an odd size leaves a fraction of a
+// pixel off, and zooming back in restores the size exactly (the outer size is kept in twips).
+TEST_F(Canvas, ZoomFollowsTheRealInnerSizeOfOddSkins) {
+  Load(37, 23);
+  Picture7_MouseDown(s, host, kRightButton, 0, 10, 10);
+  EXPECT_EQ(s.Picture7.Width(), 18);
+  EXPECT_EQ(s.Picture7.Height(), 11);
+  EXPECT_DOUBLE_EQ(s.ZoomX, 18.0 / 37);
+  EXPECT_DOUBLE_EQ(s.ZoomY, 11.0 / 23);
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  EXPECT_EQ(SkinColumn(s, 17.9), 36);  // the last canvas column still maps into the skin
+  Picture7_MouseDown(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.Picture7.Width(), 37);
+  EXPECT_EQ(s.Picture7.Height(), 23);
+  EXPECT_EQ(s.ZoomX, 1);
+  EXPECT_EQ(s.ZoomY, 1);
+}
+
 TEST_F(Canvas, ZoomStopsWhereTheCanvasWouldNoLongerBeRepresentable) {
   Load(1024, 512);
   for (int i = 0; i < 6; ++i) Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);
@@ -115,6 +133,43 @@ TEST_F(Canvas, RightPressOpensThePopupUnlessZoomingAndShiftRightPicksTheColour) 
   EXPECT_EQ(picks, 3);
   EXPECT_EQ(s.ZoomFactor, 1);
   EXPECT_FALSE(s.UndoTaken);  // a colour pick takes no snapshot
+}
+
+// "Shift" means Shift alone: with another key held as well, a left press reaches the tool and a
+// right press opens the pop-up menu instead of panning or picking.
+TEST_F(Canvas, ShiftCountsOnlyWhenItIsTheOnlyKeyHeld) {
+  Load(32, 32);
+  int picks = 0;
+  s.Tools.PickColour = [&](EditorState&, Host&, const CanvasEvent&) { ++picks; };
+  PlugRecorder(ToolMode::Draw);
+  s.CurrentTool = ToolMode::Draw;
+  struct Case {
+    int button, shift;
+    bool tool, pan, pick, popup;
+  } cases[] = {
+      {kLeftButton, kShiftKey, false, true, false, false},
+      {kLeftButton, kShiftKey | kCtrlKey, true, false, false, false},
+      {kLeftButton, kShiftKey | kAltKey, true, false, false, false},
+      {kRightButton, kShiftKey, false, false, true, false},
+      {kRightButton, kShiftKey | kCtrlKey, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    picks = 0;
+    host.Popups = 0;
+    s.PanStartX = s.PanStartY = -100;
+    Picture7_MouseDown(s, host, c.button, c.shift, 12, 13);
+    EXPECT_EQ(!calls.empty(), c.tool) << c.button << "/" << c.shift;
+    EXPECT_EQ(s.PanStartX == 12 && s.PanStartY == 13, c.pan) << c.button << "/" << c.shift;
+    EXPECT_EQ(picks == 1, c.pick) << c.button << "/" << c.shift;
+    EXPECT_EQ(host.Popups == 1, c.popup) << c.button << "/" << c.shift;
+  }
+  // The same for moves: Shift with Ctrl and the left button paints instead of panning.
+  const double left = s.Picture7.Left;
+  Picture7_MouseMove(s, host, kLeftButton, kShiftKey | kCtrlKey, 20, 20);
+  EXPECT_EQ(s.Picture7.Left, left);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "move 1 20,20");
 }
 
 TEST_F(Canvas, ShiftDragPansByThePointersDisplacementAndPaintsNothing) {

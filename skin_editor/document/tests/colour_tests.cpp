@@ -39,10 +39,11 @@ TEST(RgbColor, ComponentsAreTheThreeBytes) {
 // Independent reference of the matching rule: L1 distance, first exact match, ties to the lowest.
 int ReferenceMatch(const PaletteTable& pal, RgbColor c) {
   const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
-  int best = -1, best_d = 780;
+  int best = -1;
+  long long best_d = 780;
   for (int n = 0; n < 256; ++n) {
     const PaletteEntry& e = pal[static_cast<std::size_t>(n)];
-    int d = std::abs(e.R - r) + std::abs(e.G - g) + std::abs(e.B - b);
+    const long long d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
     if (d == 0) return n;
     if (d < best_d) best = n, best_d = d;
   }
@@ -53,10 +54,11 @@ int ReferenceMatch(const PaletteTable& pal, RgbColor c) {
 // whole palette when there is none); -1 when no such entry lies within distance 779.
 int ReferenceBest(const PaletteTable& pal, RgbColor c) {
   const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
-  int best = -1, best_d = 780;
+  int best = -1;
+  long long best_d = 780;
   for (int n = 0; n < 256; ++n) {
     const PaletteEntry& e = pal[static_cast<std::size_t>(n)];
-    int d = std::abs(e.R - r) + std::abs(e.G - g) + std::abs(e.B - b);
+    const long long d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
     if (d == 0) break;
     if (d < best_d) best = n, best_d = d;
   }
@@ -210,6 +212,12 @@ TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
     const PaletteEntry e = static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(n - 200)];
     Store_Palette_Entry(s, n, 0, 0, e.R, e.G, (e.B + 1) % 256);
   }
+  // Text palettes may hold any number: such entries are far from every colour and must neither
+  // win nor overflow the distances.
+  Store_Palette_Entry(s, 10, 0, 0, 2000000000, 0, 0);
+  Store_Palette_Entry(s, 11, 0, 0, -2000000000, 2000000000, -2000000000);
+  Store_Palette_Entry(s, 12, 0, 0, 1000, 1000, -1000);
+  Store_Palette_Entry(s, 13, 0, 0, 300, -20, 128);
   ColourMatchCache small(64);
   for (int i = 0; i < 3000; ++i) {
     const PaletteEntry& e = static_cast<const PaletteTable&>(s.SkinPalette)[200 + rng() % 56];

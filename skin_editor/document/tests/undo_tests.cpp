@@ -46,6 +46,9 @@ TEST_F(UndoFixture, UndoRestoresIndicesPictureAndCanvasOfTheLastStroke) {
   Stroke(200, {{5, 5}, {6, 5}, {7, 6}});
   ASSERT_EQ(*s.IndexAt(6, 5), 200);
   ASSERT_EQ(Shown(7, 6), MakeRgb(200, 200, 200));
+  // A wireframe shown over the canvas is not redrawn: the canvas shows the restored picture only.
+  s.WireVisible = kWireShown;
+  s.Picture7.Line(0, 0, 15, 15, 15);
   Undo_Click(s, host);
   EXPECT_EQ(s.SkinIndex, indices);
   for (int y = 0; y < 16; ++y)
