@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/ioctl.h>
@@ -253,10 +251,54 @@ int Save(const std::string& store, const T_Konv& set) {
   return error.empty() ? kOk : Failure(error);
 }
 
+// The whole of a regular file; none, with the reason in `error`, when it can't be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return std::nullopt;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string data;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  if (failed) error = std::strerror(errno);
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return data;
+}
+
+// Writes `data` as the whole of the file; false, with the reason in `error`, when that fails.
+bool WriteWholeFile(const std::string& path, const std::string& data, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
+  if (!ok) error = std::strerror(errno);
+  if (std::fclose(file) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
 int ImportPairs(const Options& o, T_Konv& set) {
-  std::ifstream in(o.importPairs, std::ios::binary);
-  if (!in) return Failure("can't open " + o.importPairs + ": " + std::strerror(errno));
-  const std::string data((std::istreambuf_iterator<char>(in)), {});
+  std::string readError;
+  const std::optional<std::string> read = ReadWholeFile(o.importPairs, readError);
+  if (!read) return Failure("can't read " + o.importPairs + ": " + readError);
+  const std::string& data = *read;
   const std::string name = TrimControl(o.name);
   if (name.empty()) return UsageError("--name needs a table name");
   auto table = std::make_unique<T_KArr>(0, name);
@@ -312,10 +354,10 @@ int Run(const Options& o) {
   if (o.exportPairsId) {
     const T_KArr* t = find(*o.exportPairsId);
     if (!t) return kFailed;
-    std::ofstream out(o.exportPairsFile, std::ios::binary | std::ios::trunc);
-    out << PairsText(*t);
-    out.close();
-    if (!out) return Failure("can't write " + o.exportPairsFile);
+    std::string writeError;
+    if (!WriteWholeFile(o.exportPairsFile, PairsText(*t), writeError)) {
+      return Failure("can't write " + o.exportPairsFile + ": " + writeError);
+    }
     return kOk;
   }
   if (!o.importStore.empty()) {
@@ -326,6 +368,12 @@ int Run(const Options& o) {
     return WriteStdout(std::to_string(other->Count()) + " tables imported\n") ? kOk : kFailed;
   }
   if (!o.exportStore.empty()) {
+    // The extension is replaced, so "tables" becomes "tables.MV32Dta"; a path that ends in a
+    // directory has no name to give it.
+    const std::string name = o.exportStore.substr(o.exportStore.rfind('/') + 1);
+    if (name.empty() || name == "." || name == "..") {
+      return Failure(o.exportStore + " names a directory; --export needs a file name");
+    }
     const std::string target = ExportFileName(o.exportStore);
     if (int rc = Save(target, set); rc != kOk) return rc;
     return WriteStdout(target + "\n") ? kOk : kFailed;

@@ -265,6 +265,27 @@ TEST_F(Cli, PairsGoOutAndComeBackUnchanged) {
   EXPECT_EQ(Lines(Run({"--list"}).out), 3);
 }
 
+// Table commands given a directory where a file belongs fail with a message (no crash) and change
+// nothing, and an export makes no nameless ".MV32Dta" file in it.
+TEST_F(Cli, TableCommandsRefuseADirectoryForAFile) {
+  ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
+  const std::string listed = Run({"--list"}).out;
+  const std::vector<std::vector<std::string>> commands = {
+      {"--import-pairs", Path("d"), "--name", "X"},
+      {"--export-pairs", "1", Path("d")},
+      {"--export", Path("d") + "/"},
+      {"--export", Path("d") + "/."},
+      {"--import", Path("d")},
+  };
+  for (const auto& args : commands) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args[0] << " " << args[1];
+    EXPECT_TRUE(r.err.starts_with("verbena-cli: ")) << r.err;
+  }
+  EXPECT_EQ(Run({"--list"}).out, listed);
+  EXPECT_EQ(std::filesystem::directory_iterator(Path("d")), std::filesystem::directory_iterator());
+}
+
 TEST_F(Cli, StoresGoOutAndComeIn) {
   Result exported = Run({"--export", Path("copy.txt")});
   EXPECT_EQ(exported.code, 0);
