@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -335,7 +336,12 @@ std::string SaveStoreFile(const std::string& path, const T_Konv& set) {
   if (std::string refused = CheckStorable(set); !refused.empty()) {
     return "not saved: " + refused;
   }
-  const std::string target = AbsolutePath(path);
+  // A store that is a symbolic link is saved where the link points, so that the link stays.
+  std::string target = AbsolutePath(path);
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
   // The set goes to a new file beside the target first; the old file becomes the backup and the
   // new one takes its name only once every byte is on the disk.
   std::string temp = target + ".XXXXXX";

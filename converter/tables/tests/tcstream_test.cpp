@@ -270,6 +270,21 @@ TEST_F(StoreFiles, SaveKeepsTheOwnerAndPermissionsOfTheStore) {
   EXPECT_EQ(LoadStoreFile(path).Count(), 1);
 }
 
+TEST_F(StoreFiles, StoreBehindASymbolicLinkIsSavedWhereTheLinkPoints) {
+  ASSERT_EQ(::mkdir(Path("real").c_str(), 0755), 0);
+  Write(Path("real/tables.MV32Dta"), "previous store");
+  const std::string link = Path("Tablice konwersji.MV32Dta");
+  ASSERT_EQ(::symlink("real/tables.MV32Dta", link.c_str()), 0);
+  T_Konv set;
+  set.AddNew("A");
+  ASSERT_EQ(SaveStoreFile(link, set), "");
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(LoadStoreFile(link).Count(), 1);
+  EXPECT_EQ(Read(Path("real/tables.BAK")), "previous store");
+}
+
 TEST_F(StoreFiles, SaveFailureLeavesTheStoreInPlace) {
   const std::string path = Path("Tablice konwersji.MV32Dta");
   Write(path, "previous store");
