@@ -409,7 +409,8 @@ class OutputFile {
     if (::stat(target_.c_str(), &st) == 0) {
       // The new file takes the place of the old one with its owner (or at least its group, for a
       // user who may not give files away) and its permissions.
-      if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      if (::fchown(fd_, st.st_uid, st.st_gid) != 0 &&
+          ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
         // the file stays the converting user's
       }
       ::fchmod(fd_, st.st_mode & 07777);

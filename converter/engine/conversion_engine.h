@@ -145,8 +145,10 @@ class ConversionEngine {
 
   // Converts (or de-converts) one file with the host's current settings. The result replaces the
   // file (or lands in the destination directory) only when it was written whole; whatever
-  // happens, the host hears of it through FileFinished. A symbolic link is converted where it
-  // points and stays a link. The file is read twice, in blocks (first to find where the meta tag
+  // happens, the host hears of it through FileFinished. The new file keeps the owner, group and
+  // permissions of the one it replaces (the owner only where the user may give files away). A
+  // symbolic link is converted where it points and stays a link. With backup on, a file whose
+  // name is its own ".BAK" name is left alone (its backup can't be made). The file is read twice, in blocks (first to find where the meta tag
   // goes, then to convert it line by line); one that changes in between is left alone.
   FileResult ConvertFile(const std::string& path, Direction direction);
   // The selected files (names in list order) of `directory`; beeps after each, then "Done".

@@ -109,7 +109,8 @@ T_Konv LoadStoreFile(const std::string& path);
 // Reads an import file; none when it can't be opened.
 std::optional<T_Konv> ReadImportFile(const std::string& path);
 // Writes the set to `path` in mode 2 with a backup of the previous file (its ".BAK" name, an older
-// backup replaced). Refuses, touching nothing, a set that CheckStorable rejects. Returns an empty
+// backup replaced); the new file keeps the old one's owner and permissions, and a link is saved
+// where it points. Refuses, touching nothing, a set that CheckStorable rejects. Returns an empty
 // text on success, otherwise what went wrong (UTF-8).
 std::string SaveStoreFile(const std::string& path, const T_Konv& set);
 
