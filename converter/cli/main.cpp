@@ -199,6 +199,12 @@ class ConsoleHost : public ConverterHost {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
 
+  void DirectoryUnreadable(const std::string& path, const std::string& reason) override {
+    EndProgress();
+    std::fprintf(stderr, "verbena-cli: %s: directory left alone: can't be read (%s)\n", path.c_str(),
+                 reason.c_str());
+  }
+
   void EndProgress() {
     if (progressShown_) std::fputs("\r\033[K", stderr);
     progressShown_ = false;

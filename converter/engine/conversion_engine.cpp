@@ -108,10 +108,13 @@ struct Entry {
 
 // The entries of a directory that are not hidden (names beginning with '.'), sorted by name;
 // none when the directory can't be read.
-std::vector<Entry> ListDirectory(const std::string& directory) {
+std::vector<Entry> ListDirectory(const std::string& directory, int* error = nullptr) {
   std::vector<Entry> entries;
   DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return entries;
+  if (!dir) {
+    if (error) *error = errno;
+    return entries;
+  }
   while (dirent* d = ::readdir(dir)) {
     if (d->d_name[0] == '.') continue;
     Entry e{d->d_name, {}};
@@ -687,8 +690,16 @@ struct TreeWalk {
     progress.CurrentDirectory = directory;
     host.ReportTreeProgress(progress);
     host.ProcessEvents();
+    int error = 0;
+    const std::vector<Entry> entries = ListDirectory(directory, &error);
+    if (error != 0) {
+      // Whatever the directory holds is left alone; the host hears of it.
+      ++summary.LeftAlone;
+      host.DirectoryUnreadable(directory, Reason(error));
+      return;
+    }
     bool matched = false;
-    for (const Entry& entry : ListDirectory(directory)) {
+    for (const Entry& entry : entries) {
       const unsigned attributes = AttributesOf(entry.st);
       if (attributes == kDirectory) {
         Walk(JoinPath(directory, entry.name));

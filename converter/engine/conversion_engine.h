@@ -62,7 +62,7 @@ struct TreeProgress {
 
 struct BatchSummary {
   std::size_t Converted = 0;
-  std::size_t LeftAlone = 0;  // every other outcome
+  std::size_t LeftAlone = 0;  // every other outcome, and each directory a tree run could not read
 };
 
 // A rectangle in the window's client coordinates.
@@ -93,6 +93,9 @@ class ConverterHost {
   // After a selection run with backup on: the window shows the new ".BAK" files when its file
   // type selector is on "all files" (mask "*.*").
   virtual void ShowNewBackups() = 0;
+  // A directory of a tree run that could not be listed (reason in UTF-8): whatever it holds is
+  // left alone, and it counts once in the run's LeftAlone.
+  virtual void DirectoryUnreadable(const std::string& /*path*/, const std::string& /*reasonUtf8*/) {}
 };
 
 // One file as lines: each without its line end. HasHtmlLine: an ".htm"/".html" file holding a

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tables/tcstream.h"
@@ -54,6 +55,10 @@ struct FakeHost : ConverterHost {
   void ReportTreeProgress(const TreeProgress& p) override { progress.push_back(p); }
   void FileFinished(const FileResult& r) override { results.push_back(r); }
   void ShowNewBackups() override { ++newBackupRequests; }
+  std::vector<std::string> unreadable;
+  void DirectoryUnreadable(const std::string& path, const std::string&) override {
+    unreadable.push_back(path);
+  }
 };
 
 const std::string kMeta(kMetaTag);
@@ -704,6 +709,40 @@ TEST_F(Engine, TreeRunPassesOverSpecialFiles) {
   EXPECT_EQ(host_.results[0].Path, Path("special/sub/s.html"));
   EXPECT_EQ(host_.results[0].Outcome, FileOutcome::Converted);
   EXPECT_EQ(Read("special/r.html"), "\xB9");
+}
+
+// A directory the user may not read is reported and counts as left alone; the rest of the tree is
+// converted. The run happens in a child that, when started as root, gives up root first, since
+// root may read any directory.
+TEST_F(Engine, TreeRunReportsADirectoryItCannotRead) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  MakeDir("tree");
+  MakeDir("tree/locked");
+  Write("tree/locked/x.txt", "\xB9");
+  MakeDir("tree/open");
+  Write("tree/open/y.txt", "\xB9");
+  ASSERT_EQ(::chmod(Path("tree/open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(Path("tree/open/y.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(Path("tree/locked").c_str(), 0300), 0);  // writable, not readable
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+    FakeHost host;
+    host.settings = host_.settings;
+    ConversionEngine engine(tables_, host);
+    const BatchSummary s = engine.ConvertTree(Direction::Convert, Path("tree"), "*.txt");
+    if (host.unreadable != std::vector<std::string>{Path("tree/locked")}) ::_exit(91);
+    if (s.LeftAlone != 1 || s.Converted != 1) ::_exit(92);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(::chmod(Path("tree/locked").c_str(), 0755), 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read("tree/open/y.txt"), "\xB1\r\n");
+  EXPECT_EQ(Read("tree/locked/x.txt"), "\xB9");
 }
 
 TEST_F(TreeRun, ConfirmationAsksForEveryFile) {
