@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ const char* const kUsageText =
     "  --reverse         de-convert: every pair from its to text to its from text\n"
     "  --backup          keep each previous file under its \".BAK\" name\n"
     "  --to DIR          write the results into DIR (a taken name gets a new \".TMP\" name);\n"
-    "                    the files themselves stay, unless --backup moves them to \".BAK\"\n"
+    "                    the files themselves stay, unless --backup moves them to \".BAK\";\n"
+    "                    with --tree, DIR lies outside the tree and gets every result itself\n"
     "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files\n"
     "  --tree DIR        every file below DIR whose name matches --pattern (wildcards * and ?)\n"
     "  --import-pairs F  a new table named --name from F, pairs written as --show prints them\n"
@@ -101,6 +103,20 @@ bool IsDirectory(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+// True when directory `inner` is `outer` or lies below it (links resolved).
+bool Within(const std::string& inner, const std::string& outer) {
+  char* a = ::realpath(inner.c_str(), nullptr);
+  char* b = ::realpath(outer.c_str(), nullptr);
+  bool within = false;
+  if (a && b) {
+    const std::string in = a, out = b;
+    within = in == out || in.starts_with(out == "/" ? out : out + "/");
+  }
+  std::free(a);
+  std::free(b);
+  return within;
 }
 
 std::string Escape(const std::string& text) {
@@ -508,6 +524,10 @@ int main(int argc, char** argv) {
     if (!o.tree && o.files.empty()) return UsageError("no files to convert");
     if (o.tree && !IsDirectory(*o.tree)) return UsageError(*o.tree + " is not a directory");
     if (o.to && !IsDirectory(*o.to)) return UsageError(*o.to + " is not a directory");
+    if (o.tree && o.to && Within(*o.to, *o.tree)) {
+      // The walk would come upon the converted copies and convert them a second time.
+      return UsageError("--to " + *o.to + " lies inside the --tree directory");
+    }
   } else if (!o.files.empty()) {
     return UsageError("unexpected argument " + o.files.front());
   }

@@ -82,6 +82,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, HelpAndUsageErrors) {
+  ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
   Result help = Run({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--table ID"), std::string::npos);
@@ -96,6 +97,9 @@ TEST_F(Cli, HelpAndUsageErrors) {
       {"--table", "1", "--tree", dir_, "--pattern", "*", "file"},
       {"--table", "1", "--tree", Path("nothing"), "--pattern", "*"},
       {"--table", "1", "--to", Path("nothing"), "f"},
+      // Copies inside the tree would be met by the walk and converted again.
+      {"--table", "1", "--tree", dir_, "--pattern", "*", "--to", dir_},
+      {"--table", "1", "--tree", dir_, "--pattern", "*", "--to", Path("sub")},
       {"--list", "--show", "1"},
       {"--list", "--reverse"},
       {"--list", "stray"},
