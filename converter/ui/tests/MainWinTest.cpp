@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -47,6 +48,9 @@ protected:
             win.FileList->item(r)->setSelected(names.contains(win.FileList->item(r)->text()));
     }
 
+    // Drops files as a file manager does: the events reach the window's native window at a point
+    // of the window (at, in the window's coordinates), and Qt hands them to the control there
+    // that takes drops. File managers offer the paths as plain text too.
     void Drop(TMainWin& win, const QStringList& paths, QPoint at)
     {
         QMimeData mime;
@@ -54,11 +58,20 @@ protected:
         for (const QString& p : paths)
             urls << QUrl::fromLocalFile(p);
         mime.setUrls(urls);
+        mime.setText(paths.join(QLatin1Char('\n')));
+        QWindow* window = win.windowHandle();
+        ASSERT_NE(window, nullptr);
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&win, &enter);
+        QApplication::sendEvent(window, &enter);
         ASSERT_TRUE(enter.isAccepted());
+        // As the platform does, the move right after the enter starts with the enter's answer.
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(enter.dropAction());
+        move.setAccepted(true);
+        QApplication::sendEvent(window, &move);
+        ASSERT_TRUE(move.isAccepted());
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&win, &drop);
+        QApplication::sendEvent(window, &drop);
     }
 
     Sandbox box;
@@ -316,6 +329,23 @@ TEST_F(MainWinTest, DropOnTheDeconvertPictureDeconvertsAndBesideItConverts)
         Sandbox::WriteFile(f, "ab");
         Drop(*win, {f}, c.at);
         EXPECT_EQ(Sandbox::ReadFile(f), c.expected) << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
+{
+    const QString f = box.Path(QStringLiteral("dropped.txt"));
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    for (const char* name : {"FileEdit", "FileList", "KonList", "DirectoryList", "FilterCB", "Wzorzec"}) {
+        QWidget* target = win->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr) << name;
+        win->Notes->setCurrentWidget(target == win->Wzorzec ? win->InCatalog : win->SimpleFiles);
+        const QString before = target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text();
+        Sandbox::WriteFile(f, "ab");
+        Drop(*win, {f}, target->mapTo(win.get(), target->rect().center()));
+        EXPECT_EQ(Sandbox::ReadFile(f), "bb\r\n") << name;
+        EXPECT_EQ(target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text(), before) << name;
     }
 }
 
