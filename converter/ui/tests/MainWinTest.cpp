@@ -509,7 +509,7 @@ TEST_F(MainWinTest, SelectorsSetTheMasks)
     EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.htm"));  // the other selector is not touched
 }
 
-TEST_F(MainWinTest, ClosingDuringABatchWaitsForItsEnd)
+TEST_F(MainWinTest, ClosingOrDeletingDuringABatchWaitsForItsEnd)
 {
     Sandbox::WriteFile(box.Work(QStringLiteral("one.html")), "a");
     Sandbox::WriteFile(box.Work(QStringLiteral("two.html")), "a");
@@ -517,10 +517,14 @@ TEST_F(MainWinTest, ClosingDuringABatchWaitsForItsEnd)
     Select(*win, {QStringLiteral("one.html"), QStringLiteral("two.html")});
     std::vector<bool> visible;
     dialogs.onQuestion = [&] {
+        if (dialogs.questions.size() == 1)  // nor does the Delete key start anything meanwhile
+            QTest::keyClick(win->FileList, Qt::Key_Delete);
         win->close();
         visible.push_back(win->isVisible());
     };
     win->KonvertItClick();
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("UWAGA !!"));
     EXPECT_EQ(visible, (std::vector<bool>{true, true}));  // both files were still asked about
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "b\r\n");
     EXPECT_FALSE(win->isVisible());
