@@ -10,7 +10,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -133,6 +135,23 @@ TEST_F(EditorTest, OkTakesTheRowsThatPassTheRules)
         EXPECT_EQ(set.FindById(1)->Pairs(), c.expected) << c.what;
         EXPECT_EQ(Contents(box.ReadStore()), Contents(set)) << c.what;
     }
+}
+
+TEST_F(EditorTest, ARightClickOnAnotherTablePicksNothing)
+{
+    // The grid shows the first table; OK must not take it into the table under the pop-up menu.
+    auto d = Open();
+    QSignalSpy menus(d->TableList, &QWidget::customContextMenuRequested);
+    const QRect third = d->TableList->visualItemRect(d->TableList->item(2));
+    // Through the native window, as the platform delivers it, so that the pop-up menu comes too.
+    QTest::mouseClick(d->windowHandle(), Qt::RightButton, {},
+                      d->TableList->viewport()->mapTo(d.get(), third.center()));
+    EXPECT_EQ(menus.count(), 1);
+    d->TabListMenu->hide();
+    EXPECT_EQ(d->TableList->SelectedId(), 1);
+    d->BitBtn1Click();
+    EXPECT_EQ(set.FindById(3)->Pairs(), (Pairs{{"x", "y"}}));
+    EXPECT_EQ(set.FindById(1)->PairCount(), 3);
 }
 
 TEST_F(EditorTest, OkTakesWhatIsTypedInTheOpenCellEditor)
