@@ -110,6 +110,15 @@ void TVListBox::mousePressEvent(QMouseEvent* event)
         UserClick();
 }
 
+void TVListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    // Moving over the items with the button held moves the selection: that is a pick too.
+    const int before = SelectedIndex();
+    QListWidget::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && SelectedIndex() != before)
+        UserClick();
+}
+
 void TVListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = currentRow();

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,6 +150,23 @@ TEST_F(EditorTest, ARightClickOnAnotherTablePicksNothing)
     EXPECT_EQ(menus.count(), 1);
     d->TabListMenu->hide();
     EXPECT_EQ(d->TableList->SelectedId(), 1);
+    d->BitBtn1Click();
+    EXPECT_EQ(set.FindById(3)->Pairs(), (Pairs{{"x", "y"}}));
+    EXPECT_EQ(set.FindById(1)->PairCount(), 3);
+}
+
+TEST_F(EditorTest, DraggingOverTheTablesShowsTheTableWhereTheButtonIsReleased)
+{
+    auto d = Open();
+    const QPoint first = d->TableList->visualItemRect(d->TableList->item(0)).center();
+    const QPoint third = d->TableList->visualItemRect(d->TableList->item(2)).center();
+    QTest::mousePress(d->TableList->viewport(), Qt::LeftButton, {}, first);
+    QMouseEvent move(QEvent::MouseMove, QPointF(third), d->TableList->viewport()->mapToGlobal(QPointF(third)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d->TableList->viewport(), &move);
+    QTest::mouseRelease(d->TableList->viewport(), Qt::LeftButton, {}, third);
+    ASSERT_EQ(d->TableList->SelectedId(), 3);
+    EXPECT_EQ(d->KonTable->Cell(0, 1), QStringLiteral("x"));
     d->BitBtn1Click();
     EXPECT_EQ(set.FindById(3)->Pairs(), (Pairs{{"x", "y"}}));
     EXPECT_EQ(set.FindById(1)->PairCount(), 3);
