@@ -1,6 +1,8 @@
 // The table editor and the name dialog on the offscreen platform, over a temporary store.
 #include "Fixture.h"
 
+#include "Look.h"
+
 #include "U_KArr.h"
 #include "U_NameTab.h"
 #include "VList1.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -468,6 +471,24 @@ TEST(TDName, TheRealDialogReturnsTheNameOrNothing)
         QTest::mouseClick(d->CanBut, Qt::LeftButton);
     });
     EXPECT_EQ(dialogs.AskTableName(nullptr), std::nullopt);
+}
+
+TEST(TQtDialogs, QtsOwnTextsArePolish)
+{
+    QTranslator* polish = InstallPolishQtTexts();
+    ASSERT_NE(polish, nullptr) << "Qt's Polish translation (qtbase_pl.qm) is not installed";
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        captions << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    TQtDialogs().AskYesNo(nullptr, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
+                          QMessageBox::Warning);
+    QCoreApplication::removeTranslator(polish);
+    delete polish;
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Tak"), QStringLiteral("&Nie")}));
 }
 
 TEST(TQtDialogs, QuestionsAreYesNoMessageBoxes)
