@@ -103,6 +103,7 @@ int main(int argc, char** argv)
     } else if (mode == QLatin1String("editor")) {
         auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
         tables->Initialise();
+        tables->KonTable->setCurrentCell(1, 1);  // the cell editor open on a pair
         dialog = std::move(tables);
     } else if (mode == QLatin1String("name")) {
         auto name = std::make_unique<TDName>();
