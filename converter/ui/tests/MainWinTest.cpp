@@ -468,6 +468,14 @@ TEST_F(MainWinTest, MenuHoldsTheCommandsInOrder)
     win->Ktozacz1->trigger();
     EXPECT_EQ(abouts, 1);
     QApplication::setActiveWindow(win.get());
+    // In the pattern field Ctrl+X cuts the text, as in every text field.
+    win->Notes->setCurrentWidget(win->InCatalog);
+    win->Wzorzec->setFocus();
+    win->Wzorzec->selectAll();
+    QTest::keyClick(win->Wzorzec, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(win->Wzorzec->text(), QString());
+    win->Notes->setCurrentWidget(win->SimpleFiles);
     QTest::keyClick(win.get(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(box.SettingsText().contains("[Main]"));
