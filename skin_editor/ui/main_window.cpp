@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +51,26 @@ bool userGaveFocus(Qt::FocusReason reason) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
 }
 
+// While a box or dialog waits for the user, the pointer is the normal arrow even in the middle of a
+// long operation (the open asks its palette question under the busy pointer); the busy pointer
+// comes back when the box closes.
+class NormalPointer {
+public:
+  explicit NormalPointer(bool busy) : pushed_(busy) {
+    if (pushed_)
+      QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~NormalPointer() {
+    if (pushed_)
+      QApplication::restoreOverrideCursor();
+  }
+  NormalPointer(const NormalPointer &) = delete;
+  NormalPointer &operator=(const NormalPointer &) = delete;
+
+private:
+  bool pushed_;
+};
+
 } // namespace
 
 MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
@@ -66,7 +87,12 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   buildClientArea();
   buildStatusBar();
   wireCommands();
-  resize(1100, 780);
+  // The designed size, but never larger than the screen leaves room for: on a small screen the
+  // status bar and the bottom of the canvas would otherwise lie below its edge.
+  QSize size(1100, 780);
+  if (const QScreen *screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
 
   tessaly::RegisterBuiltinTools(state_->Tools);
   tessaly::Install_Model_Hooks(*state_);
@@ -144,6 +170,9 @@ void MainWindow::buildPalettePanel() {
     auto *field = new QLineEdit(palettePanel_);
     field->setObjectName(QStringLiteral("Text%1").arg(i));
     field->setReadOnly(true);
+    // Display only, like the read-out: with the focus a line edit would take Ctrl+A (Pixel Edit)
+    // for itself as "select all".
+    field->setFocusPolicy(Qt::NoFocus);
     field->setFixedWidth(34);
     field->setAlignment(Qt::AlignRight);
     text_[i] = field;
@@ -284,11 +313,13 @@ QWidget *MainWindow::control(const std::string &name) const {
 // --- tessaly::Host ----------------------------------------------------------------------------
 
 void MainWindow::MessageBox(const std::string &text) {
+  const NormalPointer pointer(busy_ > 0);
   QMessageBox box(QMessageBox::NoIcon, kBoxTitle, q(text), QMessageBox::Ok, this);
   box.exec();
 }
 
 bool MainWindow::AskYesNo(const std::string &text) {
+  const NormalPointer pointer(busy_ > 0);
   QMessageBox box(QMessageBox::Question, kBoxTitle, q(text), QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
@@ -296,6 +327,7 @@ bool MainWindow::AskYesNo(const std::string &text) {
 }
 
 std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogRequest &request, bool save) {
+  const NormalPointer pointer(busy_ > 0);
   QFileDialog dialog(this, q(request.Title));
   dialog.setObjectName(QStringLiteral("CommonDialog1"));
   // Qt's own dialog everywhere: same look, same behaviour, and it honours the title and preset.
@@ -320,6 +352,7 @@ std::optional<std::string> MainWindow::SaveFileDialog(const tessaly::FileDialogR
 }
 
 std::optional<tessaly::RgbColor> MainWindow::ColorDialog(tessaly::RgbColor initial) {
+  const NormalPointer pointer(busy_ > 0);
   const QColor start(tessaly::RedOf(initial) & 255, tessaly::GreenOf(initial) & 255, tessaly::BlueOf(initial) & 255);
   const QColor chosen = QColorDialog::getColor(start, this, QStringLiteral("Color"));
   if (!chosen.isValid())
@@ -328,6 +361,7 @@ std::optional<tessaly::RgbColor> MainWindow::ColorDialog(tessaly::RgbColor initi
 }
 
 std::optional<tessaly::FontChoice> MainWindow::FontDialog(const tessaly::FontChoice &initial) {
+  const NormalPointer pointer(busy_ > 0);
   QFont start(q(initial.Name));
   start.setPointSizeF(initial.Size);
   start.setBold(initial.Bold);

@@ -62,6 +62,19 @@ struct Session {
   QString field(const char *name) const { return w->findChild<QLineEdit *>(QString::fromLatin1(name))->text(); }
 };
 
+// The pointer a user sees over the box that is up: the override pointer, or the box's own arrow.
+Qt::CursorShape pointerShown() {
+  const QCursor *c = QApplication::overrideCursor();
+  return c ? c->shape() : Qt::ArrowCursor;
+}
+
+ModalAnswerer::Answer notingThePointer(std::vector<Qt::CursorShape> &shown, ModalAnswerer::Answer answer) {
+  return [&shown, answer = std::move(answer)](QWidget *modal) {
+    shown.push_back(pointerShown());
+    answer(modal);
+  };
+}
+
 void expectCentred(const Session &s) {
   const QRect desk = s.w->clientArea()->rect();
   const QRect whole(s.canvas()->canvasOrigin(), QSize(s.w->state().Picture7.Width(), s.w->state().Picture7.Height()));
@@ -363,4 +376,43 @@ TEST(WindowPalette, ImportsShowTheirDialogsAndRedrawThePaletteDisplay) {
     // Sixteen colours change entries 0 to 15 only.
     EXPECT_EQ(shown.pixelColor(entry17), QColor(238, 17, 0));
   }
+}
+
+TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWithTheCommand) {
+  Session s;
+  const QString broken = s.dir.filePath(QStringLiteral("broken.pcx"));
+  {
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a skin");
+  }
+  QAction *open = s.w->menus().action(QStringLiteral("pcxIm"));
+  QAction *save = s.w->menus().action(QStringLiteral("ex"));
+  struct Case {
+    const char *what;
+    QAction *command;
+    std::vector<ModalAnswerer::Answer> answers;
+  };
+  const Case cases[] = {
+      // The palette question comes while the open shows the busy pointer.
+      {"open a skin", open,
+       {ModalAnswerer::chooseFile(s.skin), ModalAnswerer::clickButton(QStringLiteral("&Yes"))}},
+      {"open a broken file", open,
+       {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("&No")),
+        ModalAnswerer::clickButton(QStringLiteral("OK"))}},
+      {"save", save, {ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("copy")))}},
+  };
+  for (const Case &c : cases) {
+    ModalAnswerer boxes;
+    std::vector<Qt::CursorShape> shown;
+    for (const ModalAnswerer::Answer &answer : c.answers)
+      boxes.then(notingThePointer(shown, answer));
+    c.command->trigger();
+    EXPECT_EQ(shown.size(), c.answers.size()) << c.what << ": " << boxes.seen().join(QLatin1Char('\n')).toStdString();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], Qt::ArrowCursor) << c.what << ", box " << i;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+  }
+  EXPECT_EQ(s.w->state().SkinWidth, kW);
+  EXPECT_TRUE(QFile::exists(s.dir.filePath(QStringLiteral("copy.PCX"))));
 }

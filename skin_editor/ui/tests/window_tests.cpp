@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,18 @@ TEST(WindowStartUp, WithoutPaletteStillOpensQuietly) {
   EXPECT_TRUE(child(*w, "SSPanel1")->isVisible());
   // No palette was read: the display shows no squares.
   EXPECT_EQ(shownAt(child(*w, "Picture2"), QPoint(15, 15)), QColor(0, 0, 0));
+}
+
+TEST(WindowStartUp, OpensWithinTheScreen) {
+  Program program;
+  MainWindow w(program.dir.path());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect screen = w.screen()->availableGeometry();
+  EXPECT_LE(w.frameGeometry().width(), screen.width());
+  EXPECT_LE(w.frameGeometry().height(), screen.height());
+  // The client area still has room for the palette panel beside a canvas.
+  EXPECT_GT(w.clientArea()->width(), child(w, "SSPanel1")->width());
 }
 
 TEST(WindowLayout, PalettePanelKeepsItsDistanceFromTheRightEdgeOnResize) {
@@ -171,6 +185,35 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
     QAction *a = w->menus().action(QString::fromLatin1(c.name));
     ASSERT_NE(a, nullptr) << c.name;
     EXPECT_EQ(a->isEnabled(), c.enabled) << c.name;
+  }
+}
+
+TEST(WindowMenus, ShortcutsReachTheMenuWhereverTheUserClicked) {
+  Program program;
+  auto w = openWindow(program);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  // Ctrl+A is also a line edit's "select all": it must still choose Pixel Edit. The item is
+  // enabled here only to watch it; its tool comes with the painting tools.
+  QAction *pixelEdit = w->menus().action(QStringLiteral("pEdit"));
+  QAction *zoom = w->menus().action(QStringLiteral("mZoom"));
+  pixelEdit->setEnabled(true);
+  QSignalSpy pixelEditChosen(pixelEdit, &QAction::triggered);
+  QSignalSpy zoomChosen(zoom, &QAction::triggered);
+  const char *clicked[] = {"", "Text1", "Text2", "Text3", "Text4", "Text5", "Picture2"};
+  int expected = 0;
+  for (const char *name : clicked) {
+    if (*name) {
+      QWidget *target = child(*w, name);
+      ASSERT_NE(target, nullptr) << name;
+      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    }
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+    ++expected;
+    EXPECT_EQ(pixelEditChosen.count(), expected) << "after a click on " << name;
+    EXPECT_EQ(zoomChosen.count(), expected) << "after a click on " << name;
   }
 }
 
