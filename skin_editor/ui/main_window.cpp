@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -336,6 +337,11 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.FileKind.empty())
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(q(request.FileKind), q(request.Pattern)));
+  // A name typed without an extension is saved with the kind's (skin -> skin.PCX): with it the
+  // dialog asks before replacing the file that will really be replaced.
+  const QString pattern = q(request.Pattern);
+  if (save && pattern.startsWith(QLatin1String("*.")) && !pattern.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[ ;]"))))
+    dialog.setDefaultSuffix(pattern.mid(2));
   if (!request.FileName.empty())
     dialog.selectFile(q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -221,6 +221,37 @@ TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
   EXPECT_EQ(bytes.right(769), original.right(769));
 }
 
+TEST(WindowSave, ANameWithoutExtensionAsksBeforeReplacingTheSkinOfThatName) {
+  Session s;
+  s.openSkin();
+  const QString chosen = s.dir.filePath(QStringLiteral("copy"));
+  QFile written(chosen + QStringLiteral(".PCX"));
+  QByteArray skin;
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(chosen));
+    s.w->menus().action(QStringLiteral("ex"))->trigger();
+    // Nothing there yet: no question.
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)")});
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    skin = written.readAll();
+    written.close();
+  }
+  ASSERT_GT(skin.size(), 128 + 769);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  written.write("someone else's file");
+  written.close();
+
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(chosen));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+  s.w->menus().action(QStringLiteral("SKas"))->trigger();
+  ASSERT_EQ(boxes.seen().size(), 2) << boxes.seen().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(boxes.seen()[1].contains(QStringLiteral("copy.PCX already exists"))) << boxes.seen()[1].toStdString();
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), skin);
+}
+
 TEST(WindowWireframe, ShownThenHiddenOnTheCanvasWithoutAskingAgain) {
   Session s;
   s.openSkin();
