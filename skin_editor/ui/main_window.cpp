@@ -102,7 +102,12 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   // The empty canvas an editor starts with: picture1's designed size, black.
   state_->picture1.Resize(kStartCanvasSide, kStartCanvasSide, 0);
   // Where the panels start; the resize rule then keeps the palette panel at the right edge.
+  // The Actual Pixels panel, shown before any load, holds that picture at its size.
+  picture1_->syncSize();
+  actualPanel_->body()->invalidate();
+  actualPanel_->adjustSize();
   auto initial = [this](FloatingPanel *panel, double left, double top) {
+    panel->move(toPixels(left), toPixels(top));
     tessaly::PanelLayout &layout = state_->Panel(panel->objectName().toStdString());
     layout.Left = left;
     layout.Top = top;
@@ -264,6 +269,8 @@ void MainWindow::wireCommands() {
 
 void MainWindow::wirePanelDrag(FloatingPanel *panel) {
   connect(panel->strip(), &TitleStrip::grabbed, this, [this, panel](QPoint inside) {
+    // The panel the user takes comes to the front.
+    panel->raise();
     // The grab point is kept relative to the panel, so the panel lands with it under the pointer.
     const QPoint inPanel = panel->strip()->mapTo(panel, inside);
     state_->GrabOffsetX = inPanel.x() * kTwips;
@@ -459,9 +466,8 @@ void MainWindow::RequestRepaint() {
   canvas_->layoutFromCanvas();
   picture1_->syncSize();
   picture2_->update();
-  // Panels float above the canvas.
-  palettePanel_->raise();
-  actualPanel_->raise();
+  // Panels float above the canvas and keep their order among themselves.
+  canvas_->lower();
 }
 
 void MainWindow::ShowPopupMenu() { menus_->popup()->popup(QCursor::pos()); }

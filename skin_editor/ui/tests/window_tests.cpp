@@ -248,6 +248,11 @@ TEST(WindowPanels, PaletteAndActualPixelsToggleWithTheirMenuItemsAndCloseButtons
   ap->trigger();
   EXPECT_TRUE(actual->isVisible());
   EXPECT_TRUE(ap->isChecked());
+  // Before any load it shows the empty actual-size picture whole, inside the client area.
+  QWidget *picture1 = child(*w, "picture1");
+  EXPECT_EQ(picture1->size(), QSize(w->state().picture1.Width(), w->state().picture1.Height()));
+  EXPECT_TRUE(actual->rect().contains(picture1->geometry())) << actual->width() << "x" << actual->height();
+  EXPECT_TRUE(w->clientArea()->rect().contains(actual->geometry()));
   ap->trigger();
   EXPECT_FALSE(actual->isVisible());
   EXPECT_FALSE(ap->isChecked());
@@ -279,6 +284,41 @@ TEST(WindowPanels, DraggedByItsTitleStripThePaletteLandsWithTheGrabPointUnderThe
   const QPoint overMenu = strip->mapFromGlobal(w->menuBar()->mapToGlobal(QPoint(300, 5)));
   QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, overMenu);
   EXPECT_EQ(panel->pos(), before);
+}
+
+TEST(WindowPanels, ThePanelLastTakenLiesOnTopWhereTwoOverlap) {
+  Program program;
+  auto w = openWindow(program);
+  w->menus().action(QStringLiteral("ActualPixels"))->trigger();
+  QWidget *desk = w->clientArea();
+  QWidget *panels[] = {child(*w, "SSPanel1"), child(*w, "SSPanel11")};
+  QWidget *strips[] = {child(*w, "SSPanel8"), child(*w, "SSPanel12")};
+  ASSERT_TRUE(panels[0]->isVisible() && panels[1]->isVisible());
+  auto onTop = [&](QPoint at) -> QWidget * {
+    for (QWidget *hit = desk->childAt(at); hit; hit = hit->parentWidget())
+      if (hit == panels[0] || hit == panels[1])
+        return hit;
+    return nullptr;
+  };
+  // Each panel in turn is dragged so that its left part covers the other panel's right part; the
+  // pointer is released over the empty client area. The window repaints the canvas after a drop.
+  for (int moved : {0, 1, 0}) {
+    QWidget *other = panels[1 - moved];
+    const QPoint grab(30, 6);
+    const QPoint grabInPanel = strips[moved]->mapTo(panels[moved], grab);
+    const QPoint target(other->geometry().right() - 20 + grabInPanel.x(), other->y() + 20 + grabInPanel.y());
+    ASSERT_EQ(onTop(target), nullptr) << "the pointer must be released over the client area";
+    QTest::mousePress(strips[moved], Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint release = strips[moved]->mapFrom(desk, target);
+    QTest::mouseMove(strips[moved], release);
+    QTest::mouseRelease(strips[moved], Qt::LeftButton, Qt::NoModifier, release);
+    ASSERT_EQ(panels[moved]->pos(), target - grabInPanel);
+    const QPoint overlap(panels[moved]->x() + 5, panels[moved]->y() + 30);
+    ASSERT_TRUE(other->geometry().contains(overlap));
+    EXPECT_EQ(onTop(overlap), panels[moved]) << panels[moved]->objectName().toStdString();
+    w->menus().action(QStringLiteral("ri"))->trigger();
+    EXPECT_EQ(onTop(overlap), panels[moved]) << "after Refresh Image";
+  }
 }
 
 TEST(WindowCanvas, RightPressOpensThePopUpUnlessTheZoomToolIsChosen) {
