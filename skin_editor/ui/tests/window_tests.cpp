@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +186,38 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
     QAction *a = w->menus().action(QString::fromLatin1(c.name));
     ASSERT_NE(a, nullptr) << c.name;
     EXPECT_EQ(a->isEnabled(), c.enabled) << c.name;
+  }
+}
+
+TEST(WindowMenus, CommandsBeforeAnyLoadShowOnlyTheirOwnBoxesAndChangeNothing) {
+  Program program;
+  auto w = openWindow(program);
+  struct Case {
+    const char *item;
+    QStringList seen;
+  };
+  const Case cases[] = {
+      {"Undo", {}},
+      {"ri", {}},
+      {"UCW", {}},
+      {"mZoom", {}},
+      {"ma", {QStringLiteral("Tessaly|Model Attributes: \n\n\nNumber of Triangles: 0")}},
+      {"ex", {QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)")}},
+      {"wF", {QStringLiteral("file|Import Base MD2 Wireframe.|Quake 2 Model Files (*.MD2)")}},
+      {"NewSkin", {QStringLiteral("file|New Skin From Base MD2 Wireframe.|Quake 2 Model Files (*.MD2)")}},
+      {"pcxIm", {QStringLiteral("file|Load Quake 2 PCX Skin Image|Quake 2 Skins (*.PCX)")}},
+  };
+  for (const Case &c : cases) {
+    ModalAnswerer boxes;
+    // Every box is left with its escape: OK for a message, Cancel for a file dialog.
+    for (qsizetype i = 0; i < c.seen.size(); ++i)
+      boxes.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+    w->menus().action(QString::fromLatin1(c.item))->trigger();
+    EXPECT_EQ(boxes.seen(), c.seen) << c.item;
+    EXPECT_EQ(w->state().ImageState, 1) << c.item;
+    EXPECT_TRUE(w->state().SkinIndex.empty()) << c.item;
+    EXPECT_TRUE(w->canvas()->isVisible()) << c.item;
+    EXPECT_FALSE(w->menus().checked(QStringLiteral("wF"))) << c.item;
   }
 }
 
