@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -406,6 +407,37 @@ TEST(WindowPalette, ImportsShowTheirDialogsAndRedrawThePaletteDisplay) {
     EXPECT_EQ(shown.pixelColor(entry1), QColor(10, 5, 200));
     // Sixteen colours change entries 0 to 15 only.
     EXPECT_EQ(shown.pixelColor(entry17), QColor(238, 17, 0));
+  }
+}
+
+TEST(WindowDialogs, EachFileDialogStartsWithItsPresetName) {
+  Session s;
+  s.openSkin();
+  QStringList started;
+  const auto noteNameAndCancel = [&started](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    started.append(name ? name->text() : QStringLiteral("<no file dialog>"));
+    if (dialog)
+      dialog->reject();
+  };
+  struct Case {
+    const char *item;
+    QString name;
+  };
+  // The save dialog starts with the name the last dialog ended with: the opened skin's, as long as
+  // the dialogs in between were left; "Save Skin As" starts empty.
+  const Case cases[] = {
+      {"ex", QStringLiteral("skin.pcx")},  {"pcxIm", QStringLiteral("*.PCX")},   {"ACT", QStringLiteral("*.ACT")},
+      {"PAL2", QStringLiteral("*.PAL")},   {"wF", QStringLiteral("*.MD2")},      {"NewSkin", QStringLiteral("*.MD2")},
+      {"SKas", QString()},                 {"ex", QStringLiteral("skin.pcx")},
+  };
+  for (const Case &c : cases) {
+    ModalAnswerer boxes;
+    boxes.then(noteNameAndCancel);
+    started.clear();
+    s.w->menus().action(QString::fromLatin1(c.item))->trigger();
+    EXPECT_EQ(started, QStringList{c.name}) << c.item << ": " << boxes.seen().join(QLatin1Char('\n')).toStdString();
   }
 }
 
