@@ -2,7 +2,9 @@
 // them:
 //   1 "CP1250 -> ISO-8859-2"   one pair for every byte whose character differs between the code
 //                              pages, to the ISO-8859-2 form of its character (transliterated
-//                              when ISO-8859-2 lacks it, as "„" to ",,");
+//                              when ISO-8859-2 lacks it, as "„" to ",,", and "?" where iconv
+//                              knows no spelling, as for "¶": left as it is, the byte would
+//                              read as another letter, "ś");
 //   2 "ISO-8859-2 -> CP1250"   the same the other way;
 //   3 "Polskie litery CP1250 <-> ISO-8859-2"  the Polish letters whose bytes differ.
 // Pairs apply one after another, so a pair whose output byte is another pair's input byte must
@@ -56,10 +58,7 @@ std::vector<Pair> DifferingBytes(const char* source, const char* target, const s
     const auto asTarget = Recode(byte, target, "UTF-8");
     if (!asSource || asSource == asTarget) continue;
     auto converted = Recode(byte, source, targetTranslit.c_str());
-    if (!converted || converted->empty()) continue;
-    // Transliteration puts '?' for what it can't spell; such a byte is better left as it is.
-    if (*converted == "?" && *asSource != "?") continue;
-    if (*converted == byte) continue;
+    if (!converted || converted->empty() || *converted == byte) continue;
     pairs.push_back({byte, *converted});
   }
   return pairs;

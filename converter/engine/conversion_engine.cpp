@@ -62,6 +62,13 @@ bool IsHtmlName(const std::string& path) {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// True when `name` (not followed if it is a link) is the same file as `file`.
+bool NamesSameFile(const std::string& name, const std::string& file) {
+  struct stat a, b;
+  return ::lstat(name.c_str(), &a) == 0 && ::stat(file.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 // Writes everything; false with errno on failure.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -84,6 +91,14 @@ std::string FirstCharacters(const std::string& name, int count) {
     while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) ++i;
   }
   return name.substr(0, i);
+}
+
+// At most `maxBytes` bytes of a name, not cutting a UTF-8 character in two.
+std::string NameStart(const std::string& name, std::size_t maxBytes) {
+  if (name.size() <= maxBytes) return name;
+  std::size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
 }
 
 struct Entry {
@@ -111,12 +126,14 @@ std::vector<Entry> ListDirectory(const std::string& directory) {
 
 // File attributes as the tree walk sees them: a directory or a regular file, read-only when the
 // owner may not write it; symbolic links carry an attribute of their own so that they are never
-// taken for a directory or a plain file.
-enum Attribute : unsigned { kReadOnly = 1, kDirectory = 2, kArchive = 4, kLink = 8 };
+// taken for a directory or a plain file, and pipes, sockets and devices count as system entries,
+// which the walk passes over.
+enum Attribute : unsigned { kReadOnly = 1, kDirectory = 2, kArchive = 4, kLink = 8, kSystem = 16 };
 
 unsigned AttributesOf(const struct stat& st) {
   unsigned a = 0;
   if (S_ISLNK(st.st_mode)) return kLink;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return kSystem;
   if (S_ISDIR(st.st_mode)) a |= kDirectory;
   if (S_ISREG(st.st_mode)) a |= kArchive;
   if (!(st.st_mode & S_IWUSR)) a |= kReadOnly;
@@ -222,6 +239,16 @@ class TextInput {
   const LoadResult& failure() const { return failure_; }
   bool HasHtmlLine() const { return hasHtmlLine_; }
 
+  // True while `path` still names the file that was opened and that file is as it was then (same
+  // size and time of change): nobody wrote it or saved another file under its name meanwhile.
+  bool Unchanged(const std::string& path) const {
+    struct stat now, named;
+    if (fd_ < 0 || ::fstat(fd_, &now) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec && named.st_dev == opened_.st_dev &&
+           named.st_ino == opened_.st_ino;
+  }
+
   // Reads the file from its start as lines and calls `take` for each line kept (those holding
   // the Windows-1250 charset marker are left out); notes whether an ".htm"/".html" file has a
   // "<html>" line. A line ends at CR, an LF right after it belonging to the line end; reading
@@ -245,6 +272,7 @@ class TextInput {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return Fail(LoadError::Unreadable, Reason(errno));
     if (::fstat(fd_, &st) != 0) return Fail(LoadError::Unreadable, Reason(errno));
+    opened_ = st;
     if (st.st_size > 32) {
       unsigned char head[33];
       std::size_t got = 0;
@@ -332,6 +360,7 @@ class TextInput {
   bool failed_ = false;
   LoadResult failure_;
   int fd_ = -1;
+  struct stat opened_ {};
   std::string buffer_;
 };
 
@@ -347,7 +376,8 @@ bool TextInput::ForEachLine(Take&& take) {
 class OutputFile {
  public:
   explicit OutputFile(std::string target) : target_(std::move(target)) {
-    temp_ = JoinPath(DirectoryPart(target_), "." + FileNamePart(target_) + ".XXXXXX");
+    // A long file name leaves no room for the temporary name's additions: only its start is used.
+    temp_ = JoinPath(DirectoryPart(target_), "." + NameStart(FileNamePart(target_), 64) + ".XXXXXX");
     fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (fd_ < 0) {
       error_ = "can't create a file in " + DirectoryPart(target_) + ": " + Reason(errno);
@@ -377,6 +407,11 @@ class OutputFile {
     if (!ok()) return error_;
     struct stat st;
     if (::stat(target_.c_str(), &st) == 0) {
+      // The new file takes the place of the old one with its owner (or at least its group, for a
+      // user who may not give files away) and its permissions.
+      if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // the file stays the converting user's
+      }
       ::fchmod(fd_, st.st_mode & 07777);
     } else {
       const mode_t mask = ::umask(0);
@@ -432,9 +467,9 @@ bool IsBackupError(const std::string& error) { return error.starts_with("can't m
 
 // ConvertLines and SaveTextFile without holding the file's lines: the first reading finds where
 // the meta tag goes (from the lines as read), the second converts and writes line by line.
-std::string WriteConverted(T_KArr& table, TextInput& input, std::size_t lineCount,
-                           std::optional<std::size_t> metaTag, const std::string& target,
-                           const std::string& backupOf) {
+std::string WriteConverted(T_KArr& table, TextInput& input, const std::string& path,
+                           std::size_t lineCount, std::optional<std::size_t> metaTag,
+                           const std::string& target, const std::string& backupOf) {
   OutputFile out(target);
   const bool html = input.HasHtmlLine();
   if (html) out.Put(MarkerLine());
@@ -449,7 +484,7 @@ std::string WriteConverted(T_KArr& table, TextInput& input, std::size_t lineCoun
     out.Put(converted);
   });
   if (!read) return "reading failed: " + input.failure().Detail;
-  if (i != lineCount) return "the file changed while it was converted";
+  if (i != lineCount || !input.Unchanged(path)) return "the file changed while it was converted";
   return out.Commit(backupOf);
 }
 
@@ -558,17 +593,25 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
       std::string target = source;
       bool madeTemp = false;
       std::string error;
-      if (settings.CopyToDirectory) {
+      if (settings.Backup && BackupName(source) == source) {
+        // A file named like a backup would be its own backup: it can't be kept.
+        error = "can't move " + source + " to its \".BAK\" name: it has that name already";
+      } else if (settings.CopyToDirectory) {
         std::optional<std::string> destination;
+        const std::string ownName = JoinPath(settings.DestinationDirectory, FileNamePart(path));
         if (!settings.DestinationDirectory.empty()) {
-          destination = DestinationName(path, settings.DestinationDirectory);
+          // Copying into the file's own directory with backup on: the backup moves the file out
+          // of its name first, so the converted copy takes that name, not a temporary one.
+          destination = settings.Backup && NamesSameFile(ownName, source)
+                            ? std::optional<std::string>(ownName)
+                            : DestinationName(path, settings.DestinationDirectory);
         }
         if (!destination) {
           error = "no file name could be made in the destination directory \"" +
                   settings.DestinationDirectory + "\"";
         } else {
           target = *destination;
-          madeTemp = target != JoinPath(settings.DestinationDirectory, FileNamePart(path));
+          madeTemp = target != ownName;
         }
       } else if (struct stat st; !settings.Backup && ::stat(source.c_str(), &st) == 0 &&
                                  !(st.st_mode & S_IWUSR)) {
@@ -577,8 +620,8 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
       }
       if (error.empty()) {
         try {
-          error = WriteConverted(*table, input, lineCount, metaTag.Index(table->AddIsoTag), target,
-                                 settings.Backup ? source : std::string());
+          error = WriteConverted(*table, input, path, lineCount, metaTag.Index(table->AddIsoTag),
+                                 target, settings.Backup ? source : std::string());
         } catch (const std::length_error& e) {
           error = e.what();
         } catch (const std::bad_alloc&) {

@@ -238,6 +238,20 @@ std::string EndlessPairMessage(std::string_view search, std::string_view replace
          "' does not come to an end on a line";
 }
 
+std::string LongPairMessage(std::string_view search, std::string_view replacement, std::size_t steps) {
+  return "the pair '" + std::string(search) + "' -> '" + std::string(replacement) + "' took more than " +
+         std::to_string(steps) + " replacements on one line and was given up";
+}
+
+// A pair whose replacement is as long as its search text keeps the line's length; it can move
+// text along the line ('ba' -> 'ab' sorts it, about length^2 / 4 replacements), so it is allowed
+// a number of replacements that grows with the square of the line's length.
+std::size_t StepLimit(std::size_t length) {
+  constexpr std::size_t kMaxSteps = std::size_t{1} << 32;
+  if (length > (std::size_t{1} << 20)) return kMaxSteps;
+  return std::min(kMaxSteps, length * length / 2 + 256 * length + 65536);
+}
+
 // The restart rule for a search text of two or more bytes that the replacement does not contain.
 //
 // The line is read as a stream: the bytes still to read are `pending` (a stack, its top the next
@@ -256,13 +270,15 @@ void ApplyRestart(std::string& line, const Step& step) {
   if (hit == std::string::npos) return;
   const std::size_t k = search.size();
   const std::uint32_t* dfa = step.automaton.data();
-  // Some pairs never finish (with 'ab' -> 'bbaa', "aab" grows for ever; a pair of equal lengths
-  // can go round in a circle). Unless the pair shortens the line, which always ends, a line is
-  // given up once it grows past `sizeLimit` or takes more than `stepLimit` replacements, rather
-  // than filling the memory or running for ever.
+  // Some pairs never finish (with 'ab' -> 'bbaa', "aab" grows for ever). Unless the pair
+  // shortens the line, which always ends, a line is given up once it grows past `sizeLimit` or
+  // takes more than `stepLimit` replacements, rather than filling the memory or running for
+  // ever: a growing pair that has replaced more than 256 times per byte is running away, while a
+  // pair that keeps the line's length is allowed StepLimit.
   const bool shrinks = replacement.size() < k;
+  const bool keepsLength = replacement.size() == k;
   const std::size_t sizeLimit = std::max<std::size_t>(kMaxGrownLine, 16 * line.size());
-  const std::size_t stepLimit = 256 * line.size() + 65536;
+  const std::size_t stepLimit = keepsLength ? StepLimit(line.size()) : 256 * line.size() + 65536;
   std::size_t steps = 0;
 
   std::string out;
@@ -281,8 +297,11 @@ void ApplyRestart(std::string& line, const Step& step) {
   auto replaceAtEnd = [&]() {
     out.resize(out.size() - k);
     pending.append(replacement.rbegin(), replacement.rend());
-    if (!shrinks && (++steps > stepLimit ||
-                     out.size() + pending.size() + (line.size() - rest) > sizeLimit)) {
+    if (shrinks) return;
+    if (++steps > stepLimit && keepsLength) {
+      throw std::length_error(LongPairMessage(search, replacement, stepLimit));
+    }
+    if (steps > stepLimit || out.size() + pending.size() + (line.size() - rest) > sizeLimit) {
       throw std::length_error(EndlessPairMessage(search, replacement));
     }
   };

@@ -97,8 +97,9 @@ class T_KArr {
   // contains its own search text (such as "&" -> "&amp;") resumes its search behind the inserted
   // text instead, so that it ends. Runs in time linear in the line and the replacements made.
   // Some pairs never end (with 'ab' -> 'bbaa', "aab" grows for ever): unless the pair shortens
-  // the line, a line that grows past 64 MiB (or 16 times its length) or takes more than
-  // 256 replacements per byte (plus 65536) for one pair throws std::length_error.
+  // the line, a line that grows past 64 MiB (or 16 times its length), or that a pair keeping the
+  // line's length rewrites more than about length^2 / 2 times (at most 2^32), throws
+  // std::length_error.
   std::string ConvertLine(std::string_view line) const;
   void ConvertLineInPlace(std::string& line) const;
 

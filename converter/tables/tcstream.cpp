@@ -363,6 +363,11 @@ std::string SaveStoreFile(const std::string& path, const T_Konv& set) {
   if (!written) return fail("writing " + target + " failed: " + std::strerror(error));
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
+    // The new store keeps the owner (at least the group) and the permissions of the old one.
+    if (::chown(temp.c_str(), st.st_uid, st.st_gid) != 0 &&
+        ::chown(temp.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // it stays the saving user's
+    }
     ::chmod(temp.c_str(), st.st_mode & 07777);
     if (::rename(target.c_str(), BackupName(target).c_str()) != 0) {
       return fail("can't move " + target + " to " + BackupName(target) + ": " + std::strerror(errno));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -198,6 +199,41 @@ TEST_F(Cli, TreeRun) {
   Result partly = Run({"--table", "1", "--tree", Path("site"), "--pattern", "*.html"});
   EXPECT_EQ(partly.code, 1);
   EXPECT_EQ(Lines(partly.err), 1) << partly.err;
+}
+
+// The Polish-letter table of the store beside the program, over a tree with sub-directories:
+// converting gives the ISO-8859-2 bytes, de-converting gives back the file byte for byte.
+TEST_F(Cli, ShippedPolishTableConvertsATreeAndBackExactly) {
+  Result list = Run({"--list"}, /*withStore=*/false);
+  std::string id;
+  std::istringstream lines(list.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with("\tPolskie litery CP1250 <-> ISO-8859-2")) id = line.substr(0, line.find('\t'));
+  }
+  ASSERT_FALSE(id.empty()) << list.out;
+
+  // "Ząś Źź ŚĄ żłó": the first letters differ between the code pages, the last three do not.
+  const std::string cp1250 = "Z\xB9\x9C \x8F\x9F \x8C\xA5 \xBF\xB3\xF3";
+  const std::string iso = "Z\xB1\xB6 \xAC\xBC \xA6\xA1 \xBF\xB3\xF3";
+  ASSERT_EQ(::mkdir(Path("site").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("site/sub").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("site/sub/deeper").c_str(), 0755), 0);
+  Write("site/a.txt", cp1250 + "\r\n" + cp1250 + "\r\n");
+  Write("site/sub/deeper/b.TXT", cp1250 + "\r\n");
+  const std::vector<std::string> tree = {"--tree", Path("site"), "--pattern", "*.txt"};
+  auto withTree = [&](std::vector<std::string> args) {
+    args.insert(args.end(), tree.begin(), tree.end());
+    return Run(args, /*withStore=*/false);
+  };
+  Result converted = withTree({"--table", id});
+  EXPECT_EQ(converted.code, 0) << converted.err;
+  EXPECT_EQ(Read("site/a.txt"), iso + "\r\n" + iso + "\r\n");
+  EXPECT_EQ(Read("site/sub/deeper/b.TXT"), iso + "\r\n");
+
+  Result back = withTree({"--table", id, "--reverse"});
+  EXPECT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(Read("site/a.txt"), cp1250 + "\r\n" + cp1250 + "\r\n");
+  EXPECT_EQ(Read("site/sub/deeper/b.TXT"), cp1250 + "\r\n");
 }
 
 TEST_F(Cli, PairsGoOutAndComeBackUnchanged) {

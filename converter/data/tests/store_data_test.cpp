@@ -35,8 +35,8 @@ class ShippedStore : public ::testing::Test {
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
-  // Every byte that iconv converts without loss, in one line, converted by the table, must equal
-  // iconv's output; so must each byte alone.
+  // Every byte of the source code page, in one line, converted by the table, must equal iconv's
+  // output (transliterated where the target lacks the character); so must each byte alone.
   void ExpectExactFor(T_KArr& table, const char* from, const char* to) {
     std::string line;
     std::string expected;
@@ -68,14 +68,16 @@ TEST_F(ShippedStore, HasTheThreeTables) {
 }
 
 TEST_F(ShippedStore, CodePageTablesConvertExactlyAsIconv) {
-  ExpectExactFor(set_.Table(0), "CP1250", "ISO-8859-2");
-  ExpectExactFor(set_.Table(1), "ISO-8859-2", "CP1250");
+  ExpectExactFor(set_.Table(0), "CP1250", "ISO-8859-2//TRANSLIT");
+  ExpectExactFor(set_.Table(1), "ISO-8859-2", "CP1250//TRANSLIT");
 }
 
 TEST_F(ShippedStore, CharactersMissingFromTheTargetAreTransliterated) {
-  // „tak” with typographic quotes: ISO-8859-2 has no such quotes.
-  const std::string cp1250 = "\x84tak\x94";
+  // „tak” with typographic quotes: ISO-8859-2 has no such quotes. Nor has it the pilcrow, whose
+  // byte would read as "ś" if it were left alone.
+  const std::string cp1250 = "\x84tak\x94 \xB6";
   EXPECT_EQ(set_.Table(0).ConvertLine(cp1250), *Iconv(cp1250, "CP1250", "ISO-8859-2//TRANSLIT"));
+  EXPECT_EQ(set_.Table(0).ConvertLine("\xB6").find('\xB6'), std::string::npos);
 }
 
 TEST_F(ShippedStore, PolishLetterTableConvertsBothWaysExactly) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -220,26 +221,47 @@ TEST_F(Engine, LinesAcrossReadBlocks) {
 // Between reading a file and writing its converted form the window may run (a question is open);
 // a file changed meanwhile is left as the other writer made it.
 struct EditingHost : FakeHost {
-  std::string path;
+  std::function<void()> edit;
   bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
-    std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nadded\r\n";
+    edit();
     FakeHost::AskYesNo(title, text, icon);
     return true;
   }
 };
 
 TEST_F(Engine, FileChangedWhileConvertedIsLeftAsChanged) {
-  EditingHost host;
-  host.path = Path("edit.txt");
-  host.settings = host_.settings;
-  host.settings.WarnBeforeOverwrite = true;
-  Write("edit.txt", "\xB9");
-  ConversionEngine engine(tables_, host);
-  FileResult r = engine.ConvertFile(Path("edit.txt"), Direction::Convert);
-  EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
-  EXPECT_NE(r.Detail.find("changed"), std::string::npos) << r.Detail;
-  EXPECT_EQ(Read("edit.txt"), "\xB9\r\nadded\r\n");
-  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"edit.txt"});
+  const std::string path = Path("edit.txt");
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::string edited;
+  };
+  const Case cases[] = {
+      {"lines appended", [&] { std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nadded\r\n"; },
+       "\xB9\r\nadded\r\n"},
+      // Still one line: only the file's size and time tell the change.
+      {"rewritten in place", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << "new"; }, "new"},
+      // An editor that saves to a new file and renames it: the file read is no longer the one named.
+      {"replaced by another file",
+       [&] {
+         std::ofstream(Path("saved.tmp"), std::ios::binary) << "\x9C";
+         ASSERT_EQ(::rename(Path("saved.tmp").c_str(), path.c_str()), 0);
+       },
+       "\x9C"},
+  };
+  for (const Case& c : cases) {
+    EditingHost host;
+    host.edit = c.edit;
+    host.settings = host_.settings;
+    host.settings.WarnBeforeOverwrite = true;
+    Write("edit.txt", "\xB9");
+    ConversionEngine engine(tables_, host);
+    FileResult r = engine.ConvertFile(path, Direction::Convert);
+    EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed) << c.name;
+    EXPECT_NE(r.Detail.find("changed"), std::string::npos) << c.name << ": " << r.Detail;
+    EXPECT_EQ(Read("edit.txt"), c.edited) << c.name;
+    EXPECT_EQ(Listing(dir_), std::vector<std::string>{"edit.txt"}) << c.name;
+  }
 }
 
 TEST_F(Engine, LineFeedFileIsOneLineForHtmlTests) {
@@ -365,10 +387,21 @@ TEST_F(Engine, FileIsLeftAloneWhenTheBackupCannotBeMade) {
   Write("b.txt", "\xB9");
   MakeDir("b.BAK");
   Write("b.BAK/keep", "x");
-  FileResult r = Convert("b.txt");
-  EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed);
-  EXPECT_FALSE(r.Detail.empty());
-  EXPECT_EQ(Read("b.txt"), "\xB9");
+  // A file whose name is its own backup name can't be kept either, also not when the result
+  // goes elsewhere.
+  Write("old.BAK", "\xB9");
+  MakeDir("out");
+  for (bool copy : {false, true}) {
+    host_.settings.CopyToDirectory = copy;
+    host_.settings.DestinationDirectory = Path("out");
+    for (const char* name : {"b.txt", "old.BAK"}) {
+      FileResult r = Convert(name);
+      EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed) << name;
+      EXPECT_FALSE(r.Detail.empty()) << name;
+      EXPECT_EQ(Read(name), "\xB9") << name;
+    }
+  }
+  EXPECT_EQ(Listing(Path("out")), std::vector<std::string>{});
 }
 
 TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
@@ -420,6 +453,29 @@ TEST_F(Engine, KeepsThePermissionsOfTheFile) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The converted file replaces the old one with its owner and group (root may give files away).
+TEST_F(Engine, KeepsTheOwnerOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file that another user owns";
+  Write("o.txt", "\xB9");
+  ASSERT_EQ(::chown(Path("o.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(Convert("o.txt").Outcome, FileOutcome::Converted);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("o.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(Read("o.txt"), "\xB1\r\n");
+}
+
+TEST_F(Engine, LongFileNamesConvert) {
+  // 250 bytes: the longest names leave no room for additions in a temporary name.
+  const std::string name = std::string(120, 'a') + "\xC4\x85" + std::string(124, 'b') + ".txt";
+  ASSERT_EQ(name.size(), 250u);
+  Write(name, "\xB9");
+  EXPECT_EQ(Convert(name).Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read(name), "\xB1\r\n");
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{name});
+}
+
 TEST_F(Engine, SymbolicLinkIsConvertedWhereItPoints) {
   Write("real.txt", "\xB9");
   ASSERT_EQ(::symlink("real.txt", Path("link.txt").c_str()), 0);
@@ -452,16 +508,27 @@ TEST_F(Engine, CopyToDirectory) {
   EXPECT_EQ(Read("out/" + name), "\xB6\r\n");
 }
 
+// The source ends up under its ".BAK" name. The backup moves it out of its name first, so a copy
+// into the file's own directory takes that name, not a temporary one.
 TEST_F(Engine, BackupAndCopyToDirectory) {
   MakeDir("out");
   host_.settings.Backup = true;
   host_.settings.CopyToDirectory = true;
-  host_.settings.DestinationDirectory = Path("out");
-  Write("s.txt", "\xB9");
-  EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::Converted);
-  EXPECT_FALSE(Exists("s.txt"));
-  EXPECT_EQ(Read("s.BAK"), "\xB9");
-  EXPECT_EQ(Read("out/s.txt"), "\xB1\r\n");
+  struct Case {
+    std::string destination, target;
+    std::vector<std::string> listing;
+  };
+  for (const Case& c : {Case{Path("out"), Path("out/s.txt"), {"out", "s.BAK"}},
+                        Case{dir_, Path("s.txt"), {"out", "s.BAK", "s.txt"}}}) {
+    host_.settings.DestinationDirectory = c.destination;
+    Write("s.txt", "\xB9");
+    FileResult r = Convert("s.txt");
+    EXPECT_EQ(r.Outcome, FileOutcome::Converted) << c.destination;
+    EXPECT_EQ(r.Target, c.target);
+    EXPECT_EQ(Read("s.BAK"), "\xB9");
+    EXPECT_EQ(Read(c.target.substr(dir_.size() + 1)), "\xB1\r\n");
+    EXPECT_EQ(Listing(dir_), c.listing);
+  }
 }
 
 TEST_F(Engine, MissingDestinationDirectoryIsReported) {
@@ -620,6 +687,23 @@ TEST_F(TreeRun, PlainFilesOfADirectoryAreTakenWhenTheFirstIsListed) {
   EXPECT_EQ(paths[1], "root/b.txt");
   EXPECT_EQ(paths[3], "root/sub/a-deep/d.HTML");
   EXPECT_EQ(paths[4], "root/sub/c.html");
+}
+
+// Pipes, sockets and devices are system entries: they are not listed, so they don't make a
+// directory of read-only files count as one holding plain files.
+TEST_F(Engine, TreeRunPassesOverSpecialFiles) {
+  MakeDir("special");
+  MakeDir("special/sub");
+  ASSERT_EQ(::mkfifo(Path("special/a-pipe.html").c_str(), 0644), 0);
+  Write("special/r.html", "\xB9");
+  ASSERT_EQ(::chmod(Path("special/r.html").c_str(), 0444), 0);
+  Write("special/sub/s.html", "\xB9");
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertTree(Direction::Convert, Path("special"), "*.html");
+  ASSERT_EQ(host_.results.size(), 1u);
+  EXPECT_EQ(host_.results[0].Path, Path("special/sub/s.html"));
+  EXPECT_EQ(host_.results[0].Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("special/r.html"), "\xB9");
 }
 
 TEST_F(TreeRun, ConfirmationAsksForEveryFile) {

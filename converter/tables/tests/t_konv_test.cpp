@@ -124,10 +124,11 @@ TEST(ConvertLine, GivesUpAPairThatNeverEnds) {
   auto growing = MakeTable({{"ab", "bbaa"}});
   EXPECT_THROW(growing->ConvertLine("aab"), std::length_error);
   EXPECT_EQ(growing->ConvertLine("ab"), "bbaa");  // ends when no new occurrence forms
-  // Long chains of replacements that do end are carried out in full.
+  // Long chains of replacements that do end are carried out in full: sorting these 3000 bytes
+  // takes 1500 x 1500 replacements.
   auto moving = MakeTable({{"ba", "ab"}});
-  const std::string line = std::string(200, 'b') + std::string(200, 'a');
-  EXPECT_EQ(moving->ConvertLine(line), std::string(200, 'a') + std::string(200, 'b'));
+  const std::string line = std::string(1500, 'b') + std::string(1500, 'a');
+  EXPECT_EQ(moving->ConvertLine(line), std::string(1500, 'a') + std::string(1500, 'b'));
 }
 
 TEST(ConvertLine, FollowsChangesToTheTableAndItsDirection) {

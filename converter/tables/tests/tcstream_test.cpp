@@ -249,6 +249,27 @@ TEST_F(StoreFiles, SaveKeepsThePreviousStoreAsBackupReplacingAnOlderOne) {
   EXPECT_EQ(LoadStoreFile(path).Table(0).Name, "A");
 }
 
+TEST_F(StoreFiles, SaveKeepsTheOwnerAndPermissionsOfTheStore) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  Write(path, "previous store");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // a store another user owns
+  }
+  T_Konv set;
+  set.AddNew("A");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(LoadStoreFile(path).Count(), 1);
+}
+
 TEST_F(StoreFiles, SaveFailureLeavesTheStoreInPlace) {
   const std::string path = Path("Tablice konwersji.MV32Dta");
   Write(path, "previous store");
