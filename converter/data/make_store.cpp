@@ -1,17 +1,16 @@
 // Builds the table store that ships with Verbena, from the code pages as glibc's iconv knows
 // them:
 //   1 "CP1250 -> ISO-8859-2"   one pair for every byte whose character differs between the code
-//                              pages, to the ISO-8859-2 form of its character (transliterated
-//                              when ISO-8859-2 lacks it, as "„" to ",,", and "?" where iconv
-//                              knows no spelling, as for "¶": left as it is, the byte would
-//                              read as another letter, "ś");
+//                              pages and that ISO-8859-2 also holds, to that character's byte;
 //   2 "ISO-8859-2 -> CP1250"   the same the other way;
 //   3 "Polskie litery CP1250 <-> ISO-8859-2"  the Polish letters whose bytes differ.
+// A character that the target code page lacks ("„", "€", "¶") gets no pair. Spelling it in ASCII
+// would give pairs such as "‹" -> "<" and "•" -> "o", and de-converting with the table would then
+// turn every "<" and every "o" of a page into those characters.
 // Pairs apply one after another, so a pair whose output byte is another pair's input byte must
 // come after that pair; the tables are ordered so, and the build fails on a cycle.
 //
 // Usage: verbena_make_store OUTPUT
-#include <clocale>
 #include <cstdio>
 #include <iconv.h>
 #include <map>
@@ -49,15 +48,15 @@ struct Pair {
 };
 
 // Pairs for every byte whose character differs between `source` and `target`, mapped to the
-// target's form of the source character.
-std::vector<Pair> DifferingBytes(const char* source, const char* target, const std::string& targetTranslit) {
+// target's byte of the same character; bytes whose character the target lacks get none.
+std::vector<Pair> DifferingBytes(const char* source, const char* target) {
   std::vector<Pair> pairs;
   for (int b = 0; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
     const auto asSource = Recode(byte, source, "UTF-8");
     const auto asTarget = Recode(byte, target, "UTF-8");
     if (!asSource || asSource == asTarget) continue;
-    auto converted = Recode(byte, source, targetTranslit.c_str());
+    const auto converted = Recode(byte, source, target);
     if (!converted || converted->empty() || *converted == byte) continue;
     pairs.push_back({byte, *converted});
   }
@@ -98,9 +97,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: verbena_make_store OUTPUT\n");
     return 2;
   }
-  // Transliteration follows the locale; C.UTF-8 makes it the same on every machine.
-  if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "C");
-
   T_Konv set;
   struct CodePageTable {
     const char* name;
@@ -109,7 +105,7 @@ int main(int argc, char** argv) {
   };
   for (const CodePageTable& t : {CodePageTable{"CP1250 -> ISO-8859-2", "CP1250", "ISO-8859-2"},
                                  CodePageTable{"ISO-8859-2 -> CP1250", "ISO-8859-2", "CP1250"}}) {
-    std::vector<Pair> pairs = DifferingBytes(t.source, t.target, std::string(t.target) + "//TRANSLIT");
+    std::vector<Pair> pairs = DifferingBytes(t.source, t.target);
     if (pairs.empty() || !OrderChains(pairs)) {
       std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", t.name);
       return 1;

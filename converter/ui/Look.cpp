@@ -1,7 +1,10 @@
 #include "Look.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 void SetUpWindow(QWidget& window, const char* objectName, const QString& caption)
 {
@@ -29,4 +32,16 @@ void PlaceWindow(QWidget& window, int left, int top)
         }
     }
     window.move(100, 100);
+}
+
+QTranslator* InstallPolishQtTexts()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }

@@ -221,7 +221,8 @@ void TMainWin::M_ArraysClick()
 
 void TMainWin::FileListKeyUp(int key)
 {
-    if (FileList->SelCount() == 0)
+    // No deleting under a running batch either.
+    if (busy_ || FileList->SelCount() == 0)
         return;
     if (key == Qt::Key_Delete)
         DeleteSelected();

@@ -17,7 +17,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent)
     setColumnCount(2);
     setHorizontalHeaderLabels({QStringLiteral("Z napisu"), QStringLiteral("Na napis")});
     verticalHeader()->setVisible(false);
-    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setDefaultSectionSize(16);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultSectionSize(200);
     horizontalHeader()->setHighlightSections(false);
@@ -96,7 +96,7 @@ void TD_KArr::BuildControls()
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"),
                               client);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(332, 4, 89, 27);
+    BitBtn1->setGeometry(332, 4, 89, 25);
     BitBtn1->setDefault(true);
 
     KonTable = new TStringGrid(client);

@@ -98,9 +98,24 @@ void TVListBox::SelectById(int id)
 
 void TVListBox::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button picks a table: a right-click opens the pop-up menu over the table that
+    // is selected, which is the one the table editor's grid shows.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QListWidget::mousePressEvent(event);
     // A click on the empty part of the list picks nothing.
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    if (itemAt(event->position().toPoint()))
+        UserClick();
+}
+
+void TVListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    // Moving over the items with the button held moves the selection: that is a pick too.
+    const int before = SelectedIndex();
+    QListWidget::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && SelectedIndex() != before)
         UserClick();
 }
 

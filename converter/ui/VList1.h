@@ -23,7 +23,8 @@ public:
     int ItemId(int row) const;
 
 signals:
-    // The ordinary click: the user picked an item with the mouse or the keyboard.
+    // The ordinary click: the user picked an item with the mouse (a press, or a move with the
+    // button held) or the keyboard.
     void Click();
     // Fired after Click when the selected index differs from the one recorded at the last firing.
     void OnChange(TVListBox* sender);
@@ -32,6 +33,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // The user moves the selection but never takes it away: neither Ctrl+click on the selected item

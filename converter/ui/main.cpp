@@ -1,5 +1,6 @@
 // verbena: the code-page converter's window.
 #include "Dialogs.h"
+#include "Look.h"
 #include "Main.h"
 #include "Pictures.h"
 #include "Settings.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Koralin"));
     QApplication::setDesktopFileName(QStringLiteral("verbena"));
     QApplication::setWindowIcon(VerbenaIcon());
+    InstallPolishQtTexts();
 
     const std::unique_ptr<QSettings> settings = TRegistry::Open();
     TQtDialogs dialogs;

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +52,26 @@ bool userGaveFocus(Qt::FocusReason reason) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
 }
 
+// While a box or dialog waits for the user, the pointer is the normal arrow even in the middle of a
+// long operation (the open asks its palette question under the busy pointer); the busy pointer
+// comes back when the box closes.
+class NormalPointer {
+public:
+  explicit NormalPointer(bool busy) : pushed_(busy) {
+    if (pushed_)
+      QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~NormalPointer() {
+    if (pushed_)
+      QApplication::restoreOverrideCursor();
+  }
+  NormalPointer(const NormalPointer &) = delete;
+  NormalPointer &operator=(const NormalPointer &) = delete;
+
+private:
+  bool pushed_;
+};
+
 } // namespace
 
 MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
@@ -66,7 +88,12 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   buildClientArea();
   buildStatusBar();
   wireCommands();
-  resize(1100, 780);
+  // The designed size, but never larger than the screen leaves room for: on a small screen the
+  // status bar and the bottom of the canvas would otherwise lie below its edge.
+  QSize size(1100, 780);
+  if (const QScreen *screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
 
   tessaly::RegisterBuiltinTools(state_->Tools);
   tessaly::Install_Model_Hooks(*state_);
@@ -75,7 +102,12 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   // The empty canvas an editor starts with: picture1's designed size, black.
   state_->picture1.Resize(kStartCanvasSide, kStartCanvasSide, 0);
   // Where the panels start; the resize rule then keeps the palette panel at the right edge.
+  // The Actual Pixels panel, shown before any load, holds that picture at its size.
+  picture1_->syncSize();
+  actualPanel_->body()->invalidate();
+  actualPanel_->adjustSize();
   auto initial = [this](FloatingPanel *panel, double left, double top) {
+    panel->move(toPixels(left), toPixels(top));
     tessaly::PanelLayout &layout = state_->Panel(panel->objectName().toStdString());
     layout.Left = left;
     layout.Top = top;
@@ -144,6 +176,9 @@ void MainWindow::buildPalettePanel() {
     auto *field = new QLineEdit(palettePanel_);
     field->setObjectName(QStringLiteral("Text%1").arg(i));
     field->setReadOnly(true);
+    // Display only, like the read-out: with the focus a line edit would take Ctrl+A (Pixel Edit)
+    // for itself as "select all".
+    field->setFocusPolicy(Qt::NoFocus);
     field->setFixedWidth(34);
     field->setAlignment(Qt::AlignRight);
     text_[i] = field;
@@ -234,6 +269,8 @@ void MainWindow::wireCommands() {
 
 void MainWindow::wirePanelDrag(FloatingPanel *panel) {
   connect(panel->strip(), &TitleStrip::grabbed, this, [this, panel](QPoint inside) {
+    // The panel the user takes comes to the front.
+    panel->raise();
     // The grab point is kept relative to the panel, so the panel lands with it under the pointer.
     const QPoint inPanel = panel->strip()->mapTo(panel, inside);
     state_->GrabOffsetX = inPanel.x() * kTwips;
@@ -284,11 +321,13 @@ QWidget *MainWindow::control(const std::string &name) const {
 // --- tessaly::Host ----------------------------------------------------------------------------
 
 void MainWindow::MessageBox(const std::string &text) {
+  const NormalPointer pointer(busy_ > 0);
   QMessageBox box(QMessageBox::NoIcon, kBoxTitle, q(text), QMessageBox::Ok, this);
   box.exec();
 }
 
 bool MainWindow::AskYesNo(const std::string &text) {
+  const NormalPointer pointer(busy_ > 0);
   QMessageBox box(QMessageBox::Question, kBoxTitle, q(text), QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
@@ -296,6 +335,7 @@ bool MainWindow::AskYesNo(const std::string &text) {
 }
 
 std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogRequest &request, bool save) {
+  const NormalPointer pointer(busy_ > 0);
   QFileDialog dialog(this, q(request.Title));
   dialog.setObjectName(QStringLiteral("CommonDialog1"));
   // Qt's own dialog everywhere: same look, same behaviour, and it honours the title and preset.
@@ -304,6 +344,11 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.FileKind.empty())
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(q(request.FileKind), q(request.Pattern)));
+  // A name typed without an extension is saved with the kind's (skin -> skin.PCX): with it the
+  // dialog asks before replacing the file that will really be replaced.
+  const QString pattern = q(request.Pattern);
+  if (save && pattern.startsWith(QLatin1String("*.")) && !pattern.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[ ;]"))))
+    dialog.setDefaultSuffix(pattern.mid(2));
   if (!request.FileName.empty())
     dialog.selectFile(q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -320,6 +365,7 @@ std::optional<std::string> MainWindow::SaveFileDialog(const tessaly::FileDialogR
 }
 
 std::optional<tessaly::RgbColor> MainWindow::ColorDialog(tessaly::RgbColor initial) {
+  const NormalPointer pointer(busy_ > 0);
   const QColor start(tessaly::RedOf(initial) & 255, tessaly::GreenOf(initial) & 255, tessaly::BlueOf(initial) & 255);
   const QColor chosen = QColorDialog::getColor(start, this, QStringLiteral("Color"));
   if (!chosen.isValid())
@@ -328,6 +374,7 @@ std::optional<tessaly::RgbColor> MainWindow::ColorDialog(tessaly::RgbColor initi
 }
 
 std::optional<tessaly::FontChoice> MainWindow::FontDialog(const tessaly::FontChoice &initial) {
+  const NormalPointer pointer(busy_ > 0);
   QFont start(q(initial.Name));
   start.setPointSizeF(initial.Size);
   start.setBold(initial.Bold);
@@ -419,9 +466,8 @@ void MainWindow::RequestRepaint() {
   canvas_->layoutFromCanvas();
   picture1_->syncSize();
   picture2_->update();
-  // Panels float above the canvas.
-  palettePanel_->raise();
-  actualPanel_->raise();
+  // Panels float above the canvas and keep their order among themselves.
+  canvas_->lower();
 }
 
 void MainWindow::ShowPopupMenu() { menus_->popup()->popup(QCursor::pos()); }

@@ -35,26 +35,31 @@ class ShippedStore : public ::testing::Test {
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
-  // Every byte of the source code page, in one line, converted by the table, must equal iconv's
-  // output (transliterated where the target lacks the character); so must each byte alone.
+  // Every byte of the source code page that the target also holds, in one line, converted by the
+  // table, must equal iconv's output; so must each byte alone. A byte whose character the target
+  // lacks is left as it is.
   void ExpectExactFor(T_KArr& table, const char* from, const char* to) {
     std::string line;
     std::string expected;
     int differing = 0;
+    int missing = 0;
+    table.Reverse = false;
     for (int b = 0; b < 256; ++b) {
       const std::string byte(1, static_cast<char>(b));
+      if (!Iconv(byte, from, "UTF-8")) continue;  // not a character of the source code page
       const auto converted = Iconv(byte, from, to);
-      if (!converted) continue;
-      table.Reverse = false;
-      EXPECT_EQ(table.ConvertLine(byte), *converted) << "byte " << b;
+      const std::string want = converted ? *converted : byte;
+      EXPECT_EQ(table.ConvertLine(byte), want) << "byte " << b;
       line += byte;
-      expected += *converted;
-      differing += *converted != byte;
+      expected += want;
+      differing += want != byte;
+      missing += !converted;
     }
     EXPECT_EQ(table.ConvertLine(line), expected);
     // Guards against a comparison that holds because iconv converted nothing.
     EXPECT_GT(line.size(), 200u);
     EXPECT_GT(differing, 0);
+    EXPECT_GT(missing, 0);
   }
 
   T_Konv set_;
@@ -68,16 +73,41 @@ TEST_F(ShippedStore, HasTheThreeTables) {
 }
 
 TEST_F(ShippedStore, CodePageTablesConvertExactlyAsIconv) {
-  ExpectExactFor(set_.Table(0), "CP1250", "ISO-8859-2//TRANSLIT");
-  ExpectExactFor(set_.Table(1), "ISO-8859-2", "CP1250//TRANSLIT");
+  ExpectExactFor(set_.Table(0), "CP1250", "ISO-8859-2");
+  ExpectExactFor(set_.Table(1), "ISO-8859-2", "CP1250");
 }
 
-TEST_F(ShippedStore, CharactersMissingFromTheTargetAreTransliterated) {
-  // „tak” with typographic quotes: ISO-8859-2 has no such quotes. Nor has it the pilcrow, whose
-  // byte would read as "ś" if it were left alone.
-  const std::string cp1250 = "\x84tak\x94 \xB6";
-  EXPECT_EQ(set_.Table(0).ConvertLine(cp1250), *Iconv(cp1250, "CP1250", "ISO-8859-2//TRANSLIT"));
-  EXPECT_EQ(set_.Table(0).ConvertLine("\xB6").find('\xB6'), std::string::npos);
+TEST_F(ShippedStore, DeConvertingWithACodePageTableLeavesPlainTextAlone) {
+  // Every pair maps a character to the same character, so no pair's text is plain ASCII, and
+  // de-converting a page never touches its markup or its words.
+  std::string ascii;
+  for (int b = 1; b < 128; ++b) ascii += static_cast<char>(b);
+  for (int t : {0, 1}) {
+    T_KArr& table = set_.Table(t);
+    for (bool reverse : {false, true}) {
+      table.Reverse = reverse;
+      EXPECT_EQ(table.ConvertLine(ascii), ascii) << table.Name << (reverse ? " de-converting" : "");
+    }
+  }
+}
+
+TEST_F(ShippedStore, TheTwoCodePageTablesUndoEachOther) {
+  // Chained pairs make de-converting with a code-page table inexact (ISO-8859-2 "ą" would come
+  // back as "š"), so the way back is the other table: converting with both restores every
+  // character that both code pages hold.
+  std::string cp1250;
+  for (int b = 1; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    if (Iconv(byte, "CP1250", "ISO-8859-2")) cp1250 += byte;
+  }
+  ASSERT_GT(cp1250.size(), 200u);
+  T_KArr& toIso = set_.Table(0);
+  T_KArr& toCp = set_.Table(1);
+  toIso.Reverse = false;
+  toCp.Reverse = false;
+  const std::string iso = toIso.ConvertLine(cp1250);
+  EXPECT_NE(iso, cp1250);
+  EXPECT_EQ(toCp.ConvertLine(iso), cp1250);
 }
 
 TEST_F(ShippedStore, PolishLetterTableConvertsBothWaysExactly) {

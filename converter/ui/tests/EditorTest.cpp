@@ -1,6 +1,8 @@
 // The table editor and the name dialog on the offscreen platform, over a temporary store.
 #include "Fixture.h"
 
+#include "Look.h"
+
 #include "U_KArr.h"
 #include "U_NameTab.h"
 #include "VList1.h"
@@ -10,9 +12,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -133,6 +139,40 @@ TEST_F(EditorTest, OkTakesTheRowsThatPassTheRules)
         EXPECT_EQ(set.FindById(1)->Pairs(), c.expected) << c.what;
         EXPECT_EQ(Contents(box.ReadStore()), Contents(set)) << c.what;
     }
+}
+
+TEST_F(EditorTest, ARightClickOnAnotherTablePicksNothing)
+{
+    // The grid shows the first table; OK must not take it into the table under the pop-up menu.
+    auto d = Open();
+    QSignalSpy menus(d->TableList, &QWidget::customContextMenuRequested);
+    const QRect third = d->TableList->visualItemRect(d->TableList->item(2));
+    // Through the native window, as the platform delivers it, so that the pop-up menu comes too.
+    QTest::mouseClick(d->windowHandle(), Qt::RightButton, {},
+                      d->TableList->viewport()->mapTo(d.get(), third.center()));
+    EXPECT_EQ(menus.count(), 1);
+    d->TabListMenu->hide();
+    EXPECT_EQ(d->TableList->SelectedId(), 1);
+    d->BitBtn1Click();
+    EXPECT_EQ(set.FindById(3)->Pairs(), (Pairs{{"x", "y"}}));
+    EXPECT_EQ(set.FindById(1)->PairCount(), 3);
+}
+
+TEST_F(EditorTest, DraggingOverTheTablesShowsTheTableWhereTheButtonIsReleased)
+{
+    auto d = Open();
+    const QPoint first = d->TableList->visualItemRect(d->TableList->item(0)).center();
+    const QPoint third = d->TableList->visualItemRect(d->TableList->item(2)).center();
+    QTest::mousePress(d->TableList->viewport(), Qt::LeftButton, {}, first);
+    QMouseEvent move(QEvent::MouseMove, QPointF(third), d->TableList->viewport()->mapToGlobal(QPointF(third)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d->TableList->viewport(), &move);
+    QTest::mouseRelease(d->TableList->viewport(), Qt::LeftButton, {}, third);
+    ASSERT_EQ(d->TableList->SelectedId(), 3);
+    EXPECT_EQ(d->KonTable->Cell(0, 1), QStringLiteral("x"));
+    d->BitBtn1Click();
+    EXPECT_EQ(set.FindById(3)->Pairs(), (Pairs{{"x", "y"}}));
+    EXPECT_EQ(set.FindById(1)->PairCount(), 3);
 }
 
 TEST_F(EditorTest, OkTakesWhatIsTypedInTheOpenCellEditor)
@@ -431,6 +471,24 @@ TEST(TDName, TheRealDialogReturnsTheNameOrNothing)
         QTest::mouseClick(d->CanBut, Qt::LeftButton);
     });
     EXPECT_EQ(dialogs.AskTableName(nullptr), std::nullopt);
+}
+
+TEST(TQtDialogs, QtsOwnTextsArePolish)
+{
+    QTranslator* polish = InstallPolishQtTexts();
+    ASSERT_NE(polish, nullptr) << "Qt's Polish translation (qtbase_pl.qm) is not installed";
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        captions << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    TQtDialogs().AskYesNo(nullptr, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
+                          QMessageBox::Warning);
+    QCoreApplication::removeTranslator(polish);
+    delete polish;
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Tak"), QStringLiteral("&Nie")}));
 }
 
 TEST(TQtDialogs, QuestionsAreYesNoMessageBoxes)

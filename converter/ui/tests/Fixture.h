@@ -47,9 +47,12 @@ public:
         ++namesAsked;
         if (names.empty())
             return std::nullopt;
-        std::optional<QString> n = names.front();
+        const bool typed = names.front().has_value();
+        const QString name = typed ? *names.front() : QString();
         names.pop_front();
-        return n;
+        if (!typed)
+            return std::nullopt;
+        return name;
     }
     QString OpenFileName(QWidget*, const QString& filter, const QString&) override
     {
@@ -138,10 +141,4 @@ inline std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>> Content
     for (int i = 0; i < set.Count(); ++i)
         out.emplace_back(set.Table(i).Name, set.Table(i).Pairs());
     return out;
-}
-
-// Texts in failure messages as text, not as a list of 16-bit units.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
 }

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -47,6 +48,9 @@ protected:
             win.FileList->item(r)->setSelected(names.contains(win.FileList->item(r)->text()));
     }
 
+    // Drops files as a file manager does: the events reach the window's native window at a point
+    // of the window (at, in the window's coordinates), and Qt hands them to the control there
+    // that takes drops. File managers offer the paths as plain text too.
     void Drop(TMainWin& win, const QStringList& paths, QPoint at)
     {
         QMimeData mime;
@@ -54,11 +58,20 @@ protected:
         for (const QString& p : paths)
             urls << QUrl::fromLocalFile(p);
         mime.setUrls(urls);
+        mime.setText(paths.join(QLatin1Char('\n')));
+        QWindow* window = win.windowHandle();
+        ASSERT_NE(window, nullptr);
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&win, &enter);
+        QApplication::sendEvent(window, &enter);
         ASSERT_TRUE(enter.isAccepted());
+        // As the platform does, the move right after the enter starts with the enter's answer.
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(enter.dropAction());
+        move.setAccepted(true);
+        QApplication::sendEvent(window, &move);
+        ASSERT_TRUE(move.isAccepted());
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&win, &drop);
+        QApplication::sendEvent(window, &drop);
     }
 
     Sandbox box;
@@ -319,6 +332,23 @@ TEST_F(MainWinTest, DropOnTheDeconvertPictureDeconvertsAndBesideItConverts)
     }
 }
 
+TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
+{
+    const QString f = box.Path(QStringLiteral("dropped.txt"));
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    for (const char* name : {"FileEdit", "FileList", "KonList", "DirectoryList", "FilterCB", "Wzorzec"}) {
+        QWidget* target = win->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr) << name;
+        win->Notes->setCurrentWidget(target == win->Wzorzec ? win->InCatalog : win->SimpleFiles);
+        const QString before = target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text();
+        Sandbox::WriteFile(f, "ab");
+        Drop(*win, {f}, target->mapTo(win.get(), target->rect().center()));
+        EXPECT_EQ(Sandbox::ReadFile(f), "bb\r\n") << name;
+        EXPECT_EQ(target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text(), before) << name;
+    }
+}
+
 TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
 {
     QDir(box.Work()).mkpath(QStringLiteral("tree/sub"));
@@ -438,6 +468,14 @@ TEST_F(MainWinTest, MenuHoldsTheCommandsInOrder)
     win->Ktozacz1->trigger();
     EXPECT_EQ(abouts, 1);
     QApplication::setActiveWindow(win.get());
+    // In the pattern field Ctrl+X cuts the text, as in every text field.
+    win->Notes->setCurrentWidget(win->InCatalog);
+    win->Wzorzec->setFocus();
+    win->Wzorzec->selectAll();
+    QTest::keyClick(win->Wzorzec, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(win->Wzorzec->text(), QString());
+    win->Notes->setCurrentWidget(win->SimpleFiles);
     QTest::keyClick(win.get(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(box.SettingsText().contains("[Main]"));
@@ -479,7 +517,7 @@ TEST_F(MainWinTest, SelectorsSetTheMasks)
     EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.htm"));  // the other selector is not touched
 }
 
-TEST_F(MainWinTest, ClosingDuringABatchWaitsForItsEnd)
+TEST_F(MainWinTest, ClosingOrDeletingDuringABatchWaitsForItsEnd)
 {
     Sandbox::WriteFile(box.Work(QStringLiteral("one.html")), "a");
     Sandbox::WriteFile(box.Work(QStringLiteral("two.html")), "a");
@@ -487,10 +525,14 @@ TEST_F(MainWinTest, ClosingDuringABatchWaitsForItsEnd)
     Select(*win, {QStringLiteral("one.html"), QStringLiteral("two.html")});
     std::vector<bool> visible;
     dialogs.onQuestion = [&] {
+        if (dialogs.questions.size() == 1)  // nor does the Delete key start anything meanwhile
+            QTest::keyClick(win->FileList, Qt::Key_Delete);
         win->close();
         visible.push_back(win->isVisible());
     };
     win->KonvertItClick();
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("UWAGA !!"));
     EXPECT_EQ(visible, (std::vector<bool>{true, true}));  // both files were still asked about
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "b\r\n");
     EXPECT_FALSE(win->isVisible());

@@ -1,9 +1,10 @@
 // Shows one of Verbena's windows on a real X display with a small sample store and directory,
 // then photographs it with ImageMagick's import and quits.
-//   verbena_ui_screens main|catalog|editor|name|about|tree OUTPUT.png
+//   verbena_ui_screens main|catalog|editor|name|about|tree|question OUTPUT.png
 #include "BoutBox.h"
 #include "Dialogs.h"
 #include "FileControls.h"
+#include "Look.h"
 #include "Main.h"
 #include "Settings.h"
 #include "U_KArr.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,11 +28,13 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallPolishQtTexts();
     const QStringList modes{QStringLiteral("main"), QStringLiteral("catalog"), QStringLiteral("editor"),
-                            QStringLiteral("name"), QStringLiteral("about"), QStringLiteral("tree")};
+                            QStringLiteral("name"), QStringLiteral("about"), QStringLiteral("tree"),
+                            QStringLiteral("question")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
-        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about|tree OUTPUT.png\n");
+        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about|tree|question OUTPUT.png\n");
         return 2;
     }
     const QString output = QFile::decodeName(argv[2]);
@@ -99,6 +103,7 @@ int main(int argc, char** argv)
     } else if (mode == QLatin1String("editor")) {
         auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
         tables->Initialise();
+        tables->KonTable->setCurrentCell(1, 1);  // the cell editor open on a pair
         dialog = std::move(tables);
     } else if (mode == QLatin1String("name")) {
         auto name = std::make_unique<TDName>();
@@ -106,6 +111,11 @@ int main(int argc, char** argv)
         dialog = std::move(name);
     } else if (mode == QLatin1String("about")) {
         dialog = std::make_unique<TAboutBox>();
+    } else if (mode == QLatin1String("question")) {
+        dialog = std::make_unique<QMessageBox>(
+            QMessageBox::Critical, QStringLiteral("UWAGA!"),
+            QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?").arg(root.filePath(QStringLiteral("strona/index.html"))),
+            QMessageBox::Yes | QMessageBox::No);
     }
     if (dialog) {
         window.hide();

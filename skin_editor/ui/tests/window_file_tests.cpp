@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -61,6 +62,19 @@ struct Session {
   QPoint canvasCentreOnScreen() const { return canvas()->rect().center(); }
   QString field(const char *name) const { return w->findChild<QLineEdit *>(QString::fromLatin1(name))->text(); }
 };
+
+// The pointer a user sees over the box that is up: the override pointer, or the box's own arrow.
+Qt::CursorShape pointerShown() {
+  const QCursor *c = QApplication::overrideCursor();
+  return c ? c->shape() : Qt::ArrowCursor;
+}
+
+ModalAnswerer::Answer notingThePointer(std::vector<Qt::CursorShape> &shown, ModalAnswerer::Answer answer) {
+  return [&shown, answer = std::move(answer)](QWidget *modal) {
+    shown.push_back(pointerShown());
+    answer(modal);
+  };
+}
 
 void expectCentred(const Session &s) {
   const QRect desk = s.w->clientArea()->rect();
@@ -206,6 +220,37 @@ TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
   EXPECT_EQ(bytes.left(128 + pixels), original.left(128 + pixels));
   EXPECT_EQ(bytes.mid(128 + pixels, 3 * kW), QByteArray(3 * kW, '\0'));
   EXPECT_EQ(bytes.right(769), original.right(769));
+}
+
+TEST(WindowSave, ANameWithoutExtensionAsksBeforeReplacingTheSkinOfThatName) {
+  Session s;
+  s.openSkin();
+  const QString chosen = s.dir.filePath(QStringLiteral("copy"));
+  QFile written(chosen + QStringLiteral(".PCX"));
+  QByteArray skin;
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(chosen));
+    s.w->menus().action(QStringLiteral("ex"))->trigger();
+    // Nothing there yet: no question.
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)")});
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    skin = written.readAll();
+    written.close();
+  }
+  ASSERT_GT(skin.size(), 128 + 769);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  written.write("someone else's file");
+  written.close();
+
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::chooseFile(chosen));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+  s.w->menus().action(QStringLiteral("SKas"))->trigger();
+  ASSERT_EQ(boxes.seen().size(), 2) << boxes.seen().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(boxes.seen()[1].contains(QStringLiteral("copy.PCX already exists"))) << boxes.seen()[1].toStdString();
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), skin);
 }
 
 TEST(WindowWireframe, ShownThenHiddenOnTheCanvasWithoutAskingAgain) {
@@ -363,4 +408,74 @@ TEST(WindowPalette, ImportsShowTheirDialogsAndRedrawThePaletteDisplay) {
     // Sixteen colours change entries 0 to 15 only.
     EXPECT_EQ(shown.pixelColor(entry17), QColor(238, 17, 0));
   }
+}
+
+TEST(WindowDialogs, EachFileDialogStartsWithItsPresetName) {
+  Session s;
+  s.openSkin();
+  QStringList started;
+  const auto noteNameAndCancel = [&started](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    started.append(name ? name->text() : QStringLiteral("<no file dialog>"));
+    if (dialog)
+      dialog->reject();
+  };
+  struct Case {
+    const char *item;
+    QString name;
+  };
+  // The save dialog starts with the name the last dialog ended with: the opened skin's, as long as
+  // the dialogs in between were left; "Save Skin As" starts empty.
+  const Case cases[] = {
+      {"ex", QStringLiteral("skin.pcx")},  {"pcxIm", QStringLiteral("*.PCX")},   {"ACT", QStringLiteral("*.ACT")},
+      {"PAL2", QStringLiteral("*.PAL")},   {"wF", QStringLiteral("*.MD2")},      {"NewSkin", QStringLiteral("*.MD2")},
+      {"SKas", QString()},                 {"ex", QStringLiteral("skin.pcx")},
+  };
+  for (const Case &c : cases) {
+    ModalAnswerer boxes;
+    boxes.then(noteNameAndCancel);
+    started.clear();
+    s.w->menus().action(QString::fromLatin1(c.item))->trigger();
+    EXPECT_EQ(started, QStringList{c.name}) << c.item << ": " << boxes.seen().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWithTheCommand) {
+  Session s;
+  const QString broken = s.dir.filePath(QStringLiteral("broken.pcx"));
+  {
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a skin");
+  }
+  QAction *open = s.w->menus().action(QStringLiteral("pcxIm"));
+  QAction *save = s.w->menus().action(QStringLiteral("ex"));
+  struct Case {
+    const char *what;
+    QAction *command;
+    std::vector<ModalAnswerer::Answer> answers;
+  };
+  const Case cases[] = {
+      // The palette question comes while the open shows the busy pointer.
+      {"open a skin", open,
+       {ModalAnswerer::chooseFile(s.skin), ModalAnswerer::clickButton(QStringLiteral("&Yes"))}},
+      {"open a broken file", open,
+       {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("&No")),
+        ModalAnswerer::clickButton(QStringLiteral("OK"))}},
+      {"save", save, {ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("copy")))}},
+  };
+  for (const Case &c : cases) {
+    ModalAnswerer boxes;
+    std::vector<Qt::CursorShape> shown;
+    for (const ModalAnswerer::Answer &answer : c.answers)
+      boxes.then(notingThePointer(shown, answer));
+    c.command->trigger();
+    EXPECT_EQ(shown.size(), c.answers.size()) << c.what << ": " << boxes.seen().join(QLatin1Char('\n')).toStdString();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], Qt::ArrowCursor) << c.what << ", box " << i;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+  }
+  EXPECT_EQ(s.w->state().SkinWidth, kW);
+  EXPECT_TRUE(QFile::exists(s.dir.filePath(QStringLiteral("copy.PCX"))));
 }

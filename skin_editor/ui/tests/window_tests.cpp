@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +90,18 @@ TEST(WindowStartUp, WithoutPaletteStillOpensQuietly) {
   EXPECT_TRUE(child(*w, "SSPanel1")->isVisible());
   // No palette was read: the display shows no squares.
   EXPECT_EQ(shownAt(child(*w, "Picture2"), QPoint(15, 15)), QColor(0, 0, 0));
+}
+
+TEST(WindowStartUp, OpensWithinTheScreen) {
+  Program program;
+  MainWindow w(program.dir.path());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect screen = w.screen()->availableGeometry();
+  EXPECT_LE(w.frameGeometry().width(), screen.width());
+  EXPECT_LE(w.frameGeometry().height(), screen.height());
+  // The client area still has room for the palette panel beside a canvas.
+  EXPECT_GT(w.clientArea()->width(), child(w, "SSPanel1")->width());
 }
 
 TEST(WindowLayout, PalettePanelKeepsItsDistanceFromTheRightEdgeOnResize) {
@@ -174,6 +189,67 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
   }
 }
 
+TEST(WindowMenus, CommandsBeforeAnyLoadShowOnlyTheirOwnBoxesAndChangeNothing) {
+  Program program;
+  auto w = openWindow(program);
+  struct Case {
+    const char *item;
+    QStringList seen;
+  };
+  const Case cases[] = {
+      {"Undo", {}},
+      {"ri", {}},
+      {"UCW", {}},
+      {"mZoom", {}},
+      {"ma", {QStringLiteral("Tessaly|Model Attributes: \n\n\nNumber of Triangles: 0")}},
+      {"ex", {QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)")}},
+      {"wF", {QStringLiteral("file|Import Base MD2 Wireframe.|Quake 2 Model Files (*.MD2)")}},
+      {"NewSkin", {QStringLiteral("file|New Skin From Base MD2 Wireframe.|Quake 2 Model Files (*.MD2)")}},
+      {"pcxIm", {QStringLiteral("file|Load Quake 2 PCX Skin Image|Quake 2 Skins (*.PCX)")}},
+  };
+  for (const Case &c : cases) {
+    ModalAnswerer boxes;
+    // Every box is left with its escape: OK for a message, Cancel for a file dialog.
+    for (qsizetype i = 0; i < c.seen.size(); ++i)
+      boxes.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+    w->menus().action(QString::fromLatin1(c.item))->trigger();
+    EXPECT_EQ(boxes.seen(), c.seen) << c.item;
+    EXPECT_EQ(w->state().ImageState, 1) << c.item;
+    EXPECT_TRUE(w->state().SkinIndex.empty()) << c.item;
+    EXPECT_TRUE(w->canvas()->isVisible()) << c.item;
+    EXPECT_FALSE(w->menus().checked(QStringLiteral("wF"))) << c.item;
+  }
+}
+
+TEST(WindowMenus, ShortcutsReachTheMenuWhereverTheUserClicked) {
+  Program program;
+  auto w = openWindow(program);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  // Ctrl+A is also a line edit's "select all": it must still choose Pixel Edit. The item is
+  // enabled here only to watch it; its tool comes with the painting tools.
+  QAction *pixelEdit = w->menus().action(QStringLiteral("pEdit"));
+  QAction *zoom = w->menus().action(QStringLiteral("mZoom"));
+  pixelEdit->setEnabled(true);
+  QSignalSpy pixelEditChosen(pixelEdit, &QAction::triggered);
+  QSignalSpy zoomChosen(zoom, &QAction::triggered);
+  const char *clicked[] = {"", "Text1", "Text2", "Text3", "Text4", "Text5", "Picture2"};
+  int expected = 0;
+  for (const char *name : clicked) {
+    if (*name) {
+      QWidget *target = child(*w, name);
+      ASSERT_NE(target, nullptr) << name;
+      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    }
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+    ++expected;
+    EXPECT_EQ(pixelEditChosen.count(), expected) << "after a click on " << name;
+    EXPECT_EQ(zoomChosen.count(), expected) << "after a click on " << name;
+  }
+}
+
 TEST(WindowMenus, ShortcutsReachTheirCommands) {
   Program program;
   auto w = openWindow(program);
@@ -205,6 +281,11 @@ TEST(WindowPanels, PaletteAndActualPixelsToggleWithTheirMenuItemsAndCloseButtons
   ap->trigger();
   EXPECT_TRUE(actual->isVisible());
   EXPECT_TRUE(ap->isChecked());
+  // Before any load it shows the empty actual-size picture whole, inside the client area.
+  QWidget *picture1 = child(*w, "picture1");
+  EXPECT_EQ(picture1->size(), QSize(w->state().picture1.Width(), w->state().picture1.Height()));
+  EXPECT_TRUE(actual->rect().contains(picture1->geometry())) << actual->width() << "x" << actual->height();
+  EXPECT_TRUE(w->clientArea()->rect().contains(actual->geometry()));
   ap->trigger();
   EXPECT_FALSE(actual->isVisible());
   EXPECT_FALSE(ap->isChecked());
@@ -236,6 +317,41 @@ TEST(WindowPanels, DraggedByItsTitleStripThePaletteLandsWithTheGrabPointUnderThe
   const QPoint overMenu = strip->mapFromGlobal(w->menuBar()->mapToGlobal(QPoint(300, 5)));
   QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, overMenu);
   EXPECT_EQ(panel->pos(), before);
+}
+
+TEST(WindowPanels, ThePanelLastTakenLiesOnTopWhereTwoOverlap) {
+  Program program;
+  auto w = openWindow(program);
+  w->menus().action(QStringLiteral("ActualPixels"))->trigger();
+  QWidget *desk = w->clientArea();
+  QWidget *panels[] = {child(*w, "SSPanel1"), child(*w, "SSPanel11")};
+  QWidget *strips[] = {child(*w, "SSPanel8"), child(*w, "SSPanel12")};
+  ASSERT_TRUE(panels[0]->isVisible() && panels[1]->isVisible());
+  auto onTop = [&](QPoint at) -> QWidget * {
+    for (QWidget *hit = desk->childAt(at); hit; hit = hit->parentWidget())
+      if (hit == panels[0] || hit == panels[1])
+        return hit;
+    return nullptr;
+  };
+  // Each panel in turn is dragged so that its left part covers the other panel's right part; the
+  // pointer is released over the empty client area. The window repaints the canvas after a drop.
+  for (int moved : {0, 1, 0}) {
+    QWidget *other = panels[1 - moved];
+    const QPoint grab(30, 6);
+    const QPoint grabInPanel = strips[moved]->mapTo(panels[moved], grab);
+    const QPoint target(other->geometry().right() - 20 + grabInPanel.x(), other->y() + 20 + grabInPanel.y());
+    ASSERT_EQ(onTop(target), nullptr) << "the pointer must be released over the client area";
+    QTest::mousePress(strips[moved], Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint release = strips[moved]->mapFrom(desk, target);
+    QTest::mouseMove(strips[moved], release);
+    QTest::mouseRelease(strips[moved], Qt::LeftButton, Qt::NoModifier, release);
+    ASSERT_EQ(panels[moved]->pos(), target - grabInPanel);
+    const QPoint overlap(panels[moved]->x() + 5, panels[moved]->y() + 30);
+    ASSERT_TRUE(other->geometry().contains(overlap));
+    EXPECT_EQ(onTop(overlap), panels[moved]) << panels[moved]->objectName().toStdString();
+    w->menus().action(QStringLiteral("ri"))->trigger();
+    EXPECT_EQ(onTop(overlap), panels[moved]) << "after Refresh Image";
+  }
 }
 
 TEST(WindowCanvas, RightPressOpensThePopUpUnlessTheZoomToolIsChosen) {
