@@ -337,16 +337,22 @@ void TMainWin::RunBatch(Batch&& batch)
         return;
     busy_ = true;
     failures_.clear();
+    unreadableDirs_.clear();
     verbena::ConversionEngine engine(konv_, *this);
     batch(engine);
     busy_ = false;
-    if (!failures_.isEmpty()) {
-        dialogs_.Message(this, QStringLiteral("UWAGA!"),
-                         QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n") +
-                             failures_.join(QLatin1Char('\n')),
+    QStringList report;
+    if (!failures_.isEmpty())
+        report << QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n") +
+                      failures_.join(QLatin1Char('\n'));
+    if (!unreadableDirs_.isEmpty())
+        report << QStringLiteral("Tych katalogów nie udało się odczytać; ich pliki pozostały bez zmian:\n\n") +
+                      unreadableDirs_.join(QLatin1Char('\n'));
+    if (!report.isEmpty())
+        dialogs_.Message(this, QStringLiteral("UWAGA!"), report.join(QStringLiteral("\n\n")),
                          QMessageBox::Warning);
-        failures_.clear();
-    }
+    failures_.clear();
+    unreadableDirs_.clear();
     if (closeAsked_) {
         closeAsked_ = false;
         close();
@@ -433,6 +439,14 @@ void TMainWin::FileFinished(const verbena::FileResult& result)
             line += QStringLiteral(": ") + QString::fromStdString(result.Detail);
         failures_ << line;
     }
+}
+
+void TMainWin::DirectoryUnreadable(const std::string& path, const std::string& reasonUtf8)
+{
+    QString line = QFile::decodeName(QByteArray::fromStdString(path));
+    if (!reasonUtf8.empty())
+        line += QStringLiteral(": ") + QString::fromStdString(reasonUtf8);
+    unreadableDirs_ << line;
 }
 
 void TMainWin::ShowNewBackups()

@@ -109,6 +109,7 @@ protected:
     void SetWindowEnabled(bool enabled) override;
     void ReportTreeProgress(const verbena::TreeProgress& progress) override;
     void FileFinished(const verbena::FileResult& result) override;
+    void DirectoryUnreadable(const std::string& path, const std::string& reasonUtf8) override;
     void ShowNewBackups() override;
 
 private:
@@ -135,4 +136,5 @@ private:
     bool closeAsked_ = false;
     int waitCursors_ = 0;
     QStringList failures_;
+    QStringList unreadableDirs_;
 };

@@ -21,6 +21,11 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 class MainWinTest : public ::testing::Test {
@@ -403,6 +408,65 @@ TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
     EXPECT_TRUE(dialogs.messages[0].text.contains(box.Work(QStringLiteral("f.html"))))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.html"))), "a");
+}
+
+// While it lives, permission checks apply to this thread even when it runs as root: the two
+// capabilities that let root pass them leave the effective set, and come back afterwards.
+class PermissionChecksEvenForRoot {
+public:
+    PermissionChecksEvenForRoot()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionChecksEvenForRoot()
+    {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionChecksEvenForRoot(const PermissionChecksEvenForRoot&) = delete;
+    PermissionChecksEvenForRoot& operator=(const PermissionChecksEvenForRoot&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+TEST_F(MainWinTest, ADirectoryThatCannotBeReadIsReportedAfterATreeRun)
+{
+    QDir(box.Work()).mkpath(QStringLiteral("tree/locked"));
+    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
+    Sandbox::WriteFile(box.Work(QStringLiteral("tree/locked/b.txt")), "a");
+    const QByteArray locked = QFile::encodeName(box.Work(QStringLiteral("tree/locked")));
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    win->MZgoda->setChecked(false);
+    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
+    win->Notes->setCurrentWidget(win->InCatalog);
+    win->Wzorzec->setText(QStringLiteral("*.txt"));
+
+    // Writable, so that it is walked, but its entries can't be listed.
+    ASSERT_EQ(::chmod(locked.constData(), 0300), 0);
+    {
+        PermissionChecksEvenForRoot checks;
+        QTest::mouseClick(win->KonvertIt, Qt::LeftButton);
+    }
+    ::chmod(locked.constData(), 0755);
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("UWAGA!"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Tych katalogów nie udało się odczytać")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(box.Work(QStringLiteral("tree/locked"))))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/locked/b.txt"))), "a");
 }
 
 TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
