@@ -198,6 +198,46 @@ TEST(WindowCanvas, ShiftDragPansAndTheReadOutFollowsThePointer) {
   EXPECT_EQ(w.state().ZoomFactor, 1);
 }
 
+TEST(WindowCanvas, APanPastTheWindowsEdgeComesBackWhileTheButtonIsHeld) {
+  Session s;
+  s.openSkin();
+  CanvasView *canvas = s.canvas();
+  QWidget *desk = s.w->clientArea();
+  const QPoint before = canvas->canvasOrigin();
+  const QPoint grab = canvas->geometry().topLeft() + QPoint(5, 5); // in the client area
+  // Moves as the window system delivers them during the drag: to the canvas, Shift and the left
+  // button held, wherever the pointer is.
+  auto dragTo = [&](QPoint inDesk) {
+    const QPointF local(inDesk - canvas->pos());
+    QMouseEvent move(QEvent::MouseMove, local, canvas->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QApplication::sendEvent(canvas, &move);
+  };
+  auto releaseAt = [&](QPoint inDesk) {
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier, inDesk - canvas->pos());
+  };
+  const QPoint pastTheEdge = grab + QPoint(desk->width() + 100, 0);
+
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, grab - canvas->pos());
+  dragTo(pastTheEdge);
+  ASSERT_EQ(canvas->canvasOrigin(), before + QPoint(desk->width() + 100, 0));
+  // Nothing of the canvas shows, but it keeps the pointer: hidden, it would lose the drag.
+  EXPECT_TRUE(canvas->isVisible());
+  dragTo(grab);
+  releaseAt(grab);
+  EXPECT_EQ(canvas->canvasOrigin(), before);
+  EXPECT_TRUE(canvas->isVisible());
+  EXPECT_EQ(canvas->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(s.at(20, 7), paletteColour(skinIndex(20, 7)));
+
+  // Released out of sight, the canvas stays there and nothing of it is shown.
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, grab - canvas->pos());
+  dragTo(pastTheEdge);
+  releaseAt(pastTheEdge);
+  EXPECT_FALSE(canvas->isVisible());
+  EXPECT_EQ(canvas->canvasOrigin(), before + QPoint(desk->width() + 100, 0));
+}
+
 TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
   Session s;
   s.openSkin();
