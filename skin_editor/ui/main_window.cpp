@@ -219,7 +219,8 @@ void MainWindow::buildStatusBar() {
   status_->setObjectName(QStringLiteral("StatusPanel1"));
   status_->setMinimumWidth(220);
   bar->addWidget(status_, 1);
-  toolCaption_ = new QLabel(bar);
+  // The tool caption reads "Zoom" from the start; the tool commands and every load rewrite it.
+  toolCaption_ = new QLabel(QStringLiteral("Zoom"), bar);
   toolCaption_->setObjectName(QStringLiteral("SSPanel3"));
   toolCaption_->setMinimumWidth(140);
   toolCaption_->setToolTip(QStringLiteral("Current tool"));
