@@ -135,6 +135,33 @@ TEST(WindowOpen, AFileThatIsNotASkinGivesTheLoadMessage) {
   EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
 }
 
+TEST(WindowExit, NoToTheQuestionKeepsTheSkinOnScreenAndInMemory) {
+  Session s;
+  s.openSkin();
+  QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
+  // With a wireframe shown: a repaint from the skin on the way would take it off the canvas.
+  const QString model = s.dir.filePath(QStringLiteral("model.md2"));
+  fixtures::writeMd2(model, kW, kH, {{4, 4}, {30, 4}, {4, 24}}, {{0, 1, 2}});
+  {
+    ModalAnswerer dialog;
+    dialog.then(ModalAnswerer::chooseFile(model));
+    s.w->menus().action(QStringLiteral("wF"))->trigger();
+  }
+  ASSERT_EQ(s.at(34, 8), QColor(15, 0, 0));
+  const std::vector<std::int16_t> skin = s.w->state().SkinIndex;
+  const QImage before = s.shown();
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  s.w->close();
+  s.w->menus().action(QStringLiteral("Exit"))->trigger();
+  EXPECT_EQ(boxes.seen(), (QStringList{QStringLiteral("Tessaly|Exit Tessaly?"), QStringLiteral("Tessaly|Exit Tessaly?")}));
+  EXPECT_TRUE(s.w->isVisible());
+  EXPECT_EQ(s.w->state().SkinIndex, skin);
+  EXPECT_EQ(s.w->state().ZoomFactor, 2);
+  EXPECT_EQ(s.shown(), before);
+}
+
 TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   Session s;
   s.openSkin();
