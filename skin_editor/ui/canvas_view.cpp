@@ -27,6 +27,13 @@ void CanvasView::layoutFromCanvas() {
   QWidget *area = parentWidget();
   const QRect whole(canvasOrigin(), QSize(canvas_->Width(), canvas_->Height()));
   const QRect visible = whole.intersected(area ? area->rect() : whole);
+  if (canvas_->Visible && visible.isEmpty() && held_) {
+    // Dragged out of sight with a button held (a pan past the window's edge): the widget stays,
+    // empty, so that it keeps the pointer and the drag can bring the canvas back.
+    setGeometry(QRect(pos(), QSize(0, 0)));
+    show();
+    return;
+  }
   if (!canvas_->Visible || visible.isEmpty()) {
     hide();
     return;
@@ -48,11 +55,15 @@ void CanvasView::paintEvent(QPaintEvent *event) {
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event) {
+  held_ = true;
   const QPointF p = toCanvas(event->position());
   emit pressed(editorButton(event->button()), editorShift(event->modifiers()), p.x(), p.y());
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent *event) {
+  // A press that opened the pop-up menu never sees its release here.
+  if (event->buttons() == Qt::NoButton)
+    held_ = false;
   const QPointF p = toCanvas(event->position());
   emit moved(editorButtons(event->buttons()), editorShift(event->modifiers()), p.x(), p.y());
 }
@@ -60,4 +71,9 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event) {
 void CanvasView::mouseReleaseEvent(QMouseEvent *event) {
   const QPointF p = toCanvas(event->position());
   emit released(editorButton(event->button()), editorShift(event->modifiers()), p.x(), p.y());
+  if (event->buttons() == Qt::NoButton && held_) {
+    held_ = false;
+    if (size().isEmpty())
+      layoutFromCanvas();
+  }
 }

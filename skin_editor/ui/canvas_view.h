@@ -37,4 +37,5 @@ protected:
 
 private:
   const tessaly::ZoomCanvas *canvas_;
+  bool held_ = false; // a button went down on the canvas and has not come up yet
 };

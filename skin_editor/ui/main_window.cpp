@@ -101,11 +101,11 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   state_->Picture3.BackColor = 0;
   // The empty canvas an editor starts with: picture1's designed size, black.
   state_->picture1.Resize(kStartCanvasSide, kStartCanvasSide, 0);
-  // Where the panels start; the resize rule then keeps the palette panel at the right edge.
   // The Actual Pixels panel, shown before any load, holds that picture at its size.
   picture1_->syncSize();
   actualPanel_->body()->invalidate();
   actualPanel_->adjustSize();
+  // Where the panels start; the resize rule then keeps the palette panel at the right edge.
   auto initial = [this](FloatingPanel *panel, double left, double top) {
     panel->move(toPixels(left), toPixels(top));
     tessaly::PanelLayout &layout = state_->Panel(panel->objectName().toStdString());
@@ -219,7 +219,8 @@ void MainWindow::buildStatusBar() {
   status_->setObjectName(QStringLiteral("StatusPanel1"));
   status_->setMinimumWidth(220);
   bar->addWidget(status_, 1);
-  toolCaption_ = new QLabel(bar);
+  // The tool caption reads "Zoom" from the start; the tool commands and every load rewrite it.
+  toolCaption_ = new QLabel(QStringLiteral("Zoom"), bar);
   toolCaption_->setObjectName(QStringLiteral("SSPanel3"));
   toolCaption_->setMinimumWidth(140);
   toolCaption_->setToolTip(QStringLiteral("Current tool"));
@@ -346,9 +347,9 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(q(request.FileKind), q(request.Pattern)));
   // A name typed without an extension is saved with the kind's (skin -> skin.PCX): with it the
   // dialog asks before replacing the file that will really be replaced.
-  const QString pattern = q(request.Pattern);
-  if (save && pattern.startsWith(QLatin1String("*.")) && !pattern.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[ ;]"))))
-    dialog.setDefaultSuffix(pattern.mid(2));
+  static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.(\\w+)$"));
+  if (const QRegularExpressionMatch m = oneExtension.match(q(request.Pattern)); save && m.hasMatch())
+    dialog.setDefaultSuffix(m.captured(1));
   if (!request.FileName.empty())
     dialog.selectFile(q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

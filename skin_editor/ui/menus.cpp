@@ -98,7 +98,8 @@ const std::vector<Item> &popupMenu() {
       {"Tint-Brush", "tPop"},
       {"Paintbrush", "pnPop"},
       {"Pencil", "pPop"},
-      {"Brush Size", "bsPop", "", Plain, {{"1 Pixels", "Pop1"}, {"9 Pixels", "Pop9"}}},
+      // Both brush sizes of the pop-up start without the mark; the brush-size commands set them.
+      {"Brush Size", "bsPop", "", Plain, {{"1 Pixels", "Pop1", "", Unchecked}, {"9 Pixels", "Pop9", "", Unchecked}}},
       kSeparator,
       {"Diffuse", "difPop"},
       {"Blur", "blPop"},

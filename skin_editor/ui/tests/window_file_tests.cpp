@@ -135,6 +135,33 @@ TEST(WindowOpen, AFileThatIsNotASkinGivesTheLoadMessage) {
   EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
 }
 
+TEST(WindowExit, NoToTheQuestionKeepsTheSkinOnScreenAndInMemory) {
+  Session s;
+  s.openSkin();
+  QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
+  // With a wireframe shown: a repaint from the skin on the way would take it off the canvas.
+  const QString model = s.dir.filePath(QStringLiteral("model.md2"));
+  fixtures::writeMd2(model, kW, kH, {{4, 4}, {30, 4}, {4, 24}}, {{0, 1, 2}});
+  {
+    ModalAnswerer dialog;
+    dialog.then(ModalAnswerer::chooseFile(model));
+    s.w->menus().action(QStringLiteral("wF"))->trigger();
+  }
+  ASSERT_EQ(s.at(34, 8), QColor(15, 0, 0));
+  const std::vector<std::int16_t> skin = s.w->state().SkinIndex;
+  const QImage before = s.shown();
+  ModalAnswerer boxes;
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  s.w->close();
+  s.w->menus().action(QStringLiteral("Exit"))->trigger();
+  EXPECT_EQ(boxes.seen(), (QStringList{QStringLiteral("Tessaly|Exit Tessaly?"), QStringLiteral("Tessaly|Exit Tessaly?")}));
+  EXPECT_TRUE(s.w->isVisible());
+  EXPECT_EQ(s.w->state().SkinIndex, skin);
+  EXPECT_EQ(s.w->state().ZoomFactor, 2);
+  EXPECT_EQ(s.shown(), before);
+}
+
 TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   Session s;
   s.openSkin();
@@ -196,6 +223,46 @@ TEST(WindowCanvas, ShiftDragPansAndTheReadOutFollowsThePointer) {
   EXPECT_EQ(s.field("Text5"), QString::number(static_cast<int>(c.x())));
   EXPECT_EQ(s.field("Text4"), QString::number(static_cast<int>(c.y())));
   EXPECT_EQ(w.state().ZoomFactor, 1);
+}
+
+TEST(WindowCanvas, APanPastTheWindowsEdgeComesBackWhileTheButtonIsHeld) {
+  Session s;
+  s.openSkin();
+  CanvasView *canvas = s.canvas();
+  QWidget *desk = s.w->clientArea();
+  const QPoint before = canvas->canvasOrigin();
+  const QPoint grab = canvas->geometry().topLeft() + QPoint(5, 5); // in the client area
+  // Moves as the window system delivers them during the drag: to the canvas, Shift and the left
+  // button held, wherever the pointer is.
+  auto dragTo = [&](QPoint inDesk) {
+    const QPointF local(inDesk - canvas->pos());
+    QMouseEvent move(QEvent::MouseMove, local, canvas->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QApplication::sendEvent(canvas, &move);
+  };
+  auto releaseAt = [&](QPoint inDesk) {
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier, inDesk - canvas->pos());
+  };
+  const QPoint pastTheEdge = grab + QPoint(desk->width() + 100, 0);
+
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, grab - canvas->pos());
+  dragTo(pastTheEdge);
+  ASSERT_EQ(canvas->canvasOrigin(), before + QPoint(desk->width() + 100, 0));
+  // Nothing of the canvas shows, but it keeps the pointer: hidden, it would lose the drag.
+  EXPECT_TRUE(canvas->isVisible());
+  dragTo(grab);
+  releaseAt(grab);
+  EXPECT_EQ(canvas->canvasOrigin(), before);
+  EXPECT_TRUE(canvas->isVisible());
+  EXPECT_EQ(canvas->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(s.at(20, 7), paletteColour(skinIndex(20, 7)));
+
+  // Released out of sight, the canvas stays there and nothing of it is shown.
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, grab - canvas->pos());
+  dragTo(pastTheEdge);
+  releaseAt(pastTheEdge);
+  EXPECT_FALSE(canvas->isVisible());
+  EXPECT_EQ(canvas->canvasOrigin(), before + QPoint(desk->width() + 100, 0));
 }
 
 TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {

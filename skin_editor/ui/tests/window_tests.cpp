@@ -77,6 +77,7 @@ TEST(WindowStartUp, WithPaletteShowsItsCellsAndTheStartState) {
   EXPECT_EQ(shownAt(picture2, QPoint(2, 2)), QColor(0, 255, 0));
   EXPECT_TRUE(w->menus().checked(QStringLiteral("PALE")));
   EXPECT_EQ(w->state().ImageState, 1);
+  EXPECT_EQ(text(*w, "SSPanel3"), QStringLiteral("Zoom"));
 }
 
 TEST(WindowStartUp, WithoutPaletteStillOpensQuietly) {
