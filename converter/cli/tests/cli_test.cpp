@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tables/tcstream.h"
+#include "testing/scratch_dir.h"
 
 namespace verbena {
 namespace {
@@ -31,9 +32,6 @@ std::string Quote(const std::string& arg) {
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     store_ = Path("store.MV32Dta");
     T_Konv set;
     T_KArr& polish = *set.FindById(set.AddNew("Polskie"));
@@ -43,21 +41,10 @@ class Cli : public ::testing::Test {
     odd.AddPair("a\\b\tc", "x\r\ny");
     ASSERT_EQ(SaveStoreFile(store_, set), "");
   }
-  void TearDown() override { std::system(("rm -rf " + Quote(dir_)).c_str()); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const {
-    struct stat st;
-    return ::stat(Path(name).c_str(), &st) == 0;
-  }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  void Write(const std::string& name, const std::string& bytes) { testing::WriteFile(Path(name), bytes); }
+  std::string Read(const std::string& name) const { return testing::ReadFile(Path(name)); }
+  bool Exists(const std::string& name) const { return testing::PathExists(Path(name)); }
 
   Result Run(const std::vector<std::string>& args, bool withStore = true) {
     std::string command = Quote(VERBENA_CLI);
@@ -78,7 +65,9 @@ class Cli : public ::testing::Test {
     return n;
   }
 
-  std::string dir_, store_;
+  testing::ScratchDir scratch_{"verbena-cli"};
+  const std::string& dir_ = scratch_.Dir();
+  std::string store_;
 };
 
 TEST_F(Cli, HelpAndUsageErrors) {

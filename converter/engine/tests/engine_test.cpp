@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tables/tcstream.h"
+#include "testing/scratch_dir.h"
 
 namespace verbena {
 namespace {
@@ -80,9 +81,6 @@ std::vector<std::string> Listing(const std::string& directory) {
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-engine-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     tableId_ = tables_.AddNew("Polskie");
     T_KArr& table = *tables_.FindById(tableId_);
     table.AddPair("\xB9", "\xB1");  // ą
@@ -90,23 +88,10 @@ class Engine : public ::testing::Test {
     host_.settings.SelectedTableId = tableId_;
     host_.settings.WarnBeforeOverwrite = false;
   }
-  void TearDown() override {
-    std::system(("chmod -R u+w '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'").c_str());
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const {
-    struct stat st;
-    return ::lstat(Path(name).c_str(), &st) == 0;
-  }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  void Write(const std::string& name, const std::string& bytes) { testing::WriteFile(Path(name), bytes); }
+  std::string Read(const std::string& name) const { return testing::ReadFile(Path(name)); }
+  bool Exists(const std::string& name) const { return testing::PathExists(Path(name)); }
   void MakeDir(const std::string& name) { ASSERT_EQ(::mkdir(Path(name).c_str(), 0755), 0); }
 
   FileResult Convert(const std::string& name, Direction d = Direction::Convert) {
@@ -120,7 +105,8 @@ class Engine : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_{"verbena-engine"};
+  const std::string& dir_ = scratch_.Dir();
   T_Konv tables_;
   std::int32_t tableId_ = 0;
   FakeHost host_;

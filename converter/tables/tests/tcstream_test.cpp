@@ -1,4 +1,5 @@
 #include "tables/tcstream.h"
+#include "testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,29 +35,10 @@ const Bytes kVersion2("\x00\x00\x00\x00\x00\x00\x00\x80\x00\x40", 10);
 
 class StoreFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verbena-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void Write(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-
-  static Bytes Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-
-  static bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-  }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  static void Write(const std::string& path, const Bytes& bytes) { testing::WriteFile(path, bytes); }
+  static Bytes Read(const std::string& path) { return testing::ReadFile(path); }
+  static bool Exists(const std::string& path) { return testing::PathExists(path); }
 
   Bytes Written(const T_Konv& set) {
     const std::string path = Path("out.MV32Dta");
@@ -72,7 +54,8 @@ class StoreFiles : public ::testing::Test {
     return LoadStoreFile(path);
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_{"verbena-store"};
+  const std::string& dir_ = scratch_.Dir();
 };
 
 TEST(Extended80, EncodesAndDecodesPortably) {
