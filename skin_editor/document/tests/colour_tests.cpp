@@ -37,32 +37,23 @@ TEST(RgbColor, ComponentsAreTheThreeBytes) {
 }
 
 // Independent reference of the matching rule: L1 distance, first exact match, ties to the lowest.
-int ReferenceMatch(const PaletteTable& pal, RgbColor c) {
+// Entry is the matched entry; Best is the entry the best colour ends on: the nearest entry before
+// the first exact match (or of the whole palette when there is none). Either is -1 when no entry
+// lies within distance 779.
+NearestMatch ReferenceScan(const PaletteTable& pal, RgbColor c) {
   const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
-  int best = -1;
+  NearestMatch found;
   long long best_d = 780;
   for (int n = 0; n < 256; ++n) {
     const PaletteEntry& e = pal[static_cast<std::size_t>(n)];
     const long long d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
-    if (d == 0) return n;
-    if (d < best_d) best = n, best_d = d;
+    if (d == 0) {
+      found.Entry = n;
+      return found;
+    }
+    if (d < best_d) found.Entry = found.Best = n, best_d = d;
   }
-  return best;
-}
-
-// The entry the best colour ends on: the nearest entry before the first exact match (or of the
-// whole palette when there is none); -1 when no such entry lies within distance 779.
-int ReferenceBest(const PaletteTable& pal, RgbColor c) {
-  const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
-  int best = -1;
-  long long best_d = 780;
-  for (int n = 0; n < 256; ++n) {
-    const PaletteEntry& e = pal[static_cast<std::size_t>(n)];
-    const long long d = std::llabs(e.R - r) + std::llabs(e.G - g) + std::llabs(e.B - b);
-    if (d == 0) break;
-    if (d < best_d) best = n, best_d = d;
-  }
-  return best;
+  return found;
 }
 
 struct Matched {
@@ -182,7 +173,7 @@ TEST(TempColorCheck, CacheAgreesWithTheScanAndFollowsPaletteChanges) {
   for (int i = 0; i < 4000; ++i) colours.push_back(static_cast<RgbColor>(rng() & 0xFFFFFF));
   for (int round = 0; round < 2; ++round) {
     for (RgbColor c : colours) {
-      const int want = ReferenceMatch(s.SkinPalette, c);
+      const int want = ReferenceScan(s.SkinPalette, c).Entry;
       const PaletteEntry& e = static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(want)];
       // Twice: the second answer comes from the cache.
       for (int k = 0; k < 2; ++k) {
@@ -197,7 +188,7 @@ TEST(TempColorCheck, CacheAgreesWithTheScanAndFollowsPaletteChanges) {
   const RgbColor probe = MakeRgb(1, 2, 3);
   Match(s, probe);
   s.SkinPalette[255] = PaletteEntry{1, 2, 3, 255, 0, 0};
-  EXPECT_EQ(Match(s, probe).index, ReferenceMatch(s.SkinPalette, probe));
+  EXPECT_EQ(Match(s, probe).index, ReferenceScan(s.SkinPalette, probe).Entry);
 }
 
 TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
@@ -222,7 +213,7 @@ TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
   for (int i = 0; i < 3000; ++i) {
     const PaletteEntry& e = static_cast<const PaletteTable&>(s.SkinPalette)[200 + rng() % 56];
     const RgbColor c = (i % 2) ? MakeRgb(e.R, e.G, e.B) : static_cast<RgbColor>(rng() & 0xFFFFFF);
-    const NearestMatch want{ReferenceMatch(s.SkinPalette, c), ReferenceBest(s.SkinPalette, c)};
+    const NearestMatch want = ReferenceScan(s.SkinPalette, c);
     ASSERT_EQ(small.LookupMatch(s.SkinPalette, c), want) << std::hex << c;
     ASSERT_EQ(small.LookupMatch(s.SkinPalette, c), want) << std::hex << c;
     ASSERT_LE(small.Colours(), 32u);
