@@ -63,6 +63,7 @@ struct TreeProgress {
 struct BatchSummary {
   std::size_t Converted = 0;
   std::size_t LeftAlone = 0;  // every other outcome, and each directory a tree run could not read
+  bool Cancelled = false;     // the host asked to stop; files done so far stay converted
 };
 
 // A rectangle in the window's client coordinates.
@@ -96,6 +97,9 @@ class ConverterHost {
   // A directory of a tree run that could not be listed (reason in UTF-8): whatever it holds is
   // left alone, and it counts once in the run's LeftAlone.
   virtual void DirectoryUnreadable(const std::string& /*path*/, const std::string& /*reasonUtf8*/) {}
+  // Asked before every file of a tree run: true stops the run there (the file being written is
+  // finished first, never left half written).
+  virtual bool CancelRequested() { return false; }
 };
 
 // One file as lines: each without its line end. HasHtmlLine: an ".htm"/".html" file holding a
