@@ -1,5 +1,5 @@
-// Nearest-colour matching against the palette, the current colour's components and the measuring
-// of picture1.
+// Nearest-colour matching against the palette: the plain scan, its exact cache and the colour an
+// entry stands for. Works on a palette table alone; the editor's use of it is document/current_colour.h.
 #pragma once
 
 #include <array>
@@ -11,23 +11,7 @@
 
 namespace tessaly {
 
-class EditorState;
-class Host;
 class PaletteTable;
-
-// Matches WorkColor to palette entries 0..255: the sum of absolute component differences, the first
-// exact match wins, ties go to the lowest entry. Sets WorkColor to the entry's colour and
-// CurrentIndex to the entry's Index field. When no entry lies within distance 779 (only for values
-// that are no colour, or palettes with components far above 255) WorkColor becomes the matching's
-// best colour as an earlier matching left it (MatchBestColor) and CurrentIndex is kept.
-void Temp_Color_Check(EditorState& state);
-
-// CurrentRed, CurrentGreen, CurrentBlue := the components of CurrentColor, shown in Text1..Text3.
-void RGB_Color(EditorState& state, Host& host);
-
-// Measures picture1 into PixelWidth and PixelHeight by probing row 1 and column 1 (adding to the
-// values they held, which every load sets to 0 first).
-void Calc_Pixels(EditorState& state);
 
 // The colour a palette entry stands for: each component limited to 0..255 (text palettes may store
 // larger values).

@@ -1,21 +1,20 @@
 #include "document/editor_state.h"
 
-#include "canvas/builtin_tools.h"
 #include "document/host.h"
 
 namespace tessaly {
 
 EditorState::EditorState() {
-  // The palette display has room for 17 rows of squares (entries 256 and 257 land on the 17th).
-  Picture2.BackColor = 0xC0C0C0;
-  Picture2.Resize(187, 187, Picture2.BackColor);
+  picture1.Resize(kStartCanvasSide, kStartCanvasSide, 0);
+  Picture2.BackColor = 0;
+  Picture2.Resize(kPaletteDisplayWidth, kPaletteDisplayHeight, Picture2.BackColor);
   Picture3.BackColor = 0;
   Picture3.Resize(16, 16, 0);
-  MenuChecked = {{"PALE", true},        {"ActualPixels", false}, {"Mask", false}, {"ToolBar", true},
-                 {"fil", true},         {"wF", false},           {"p1", false},   {"p9", true},
-                 {"gd", false},         {"gl", true},            {"wiPop", false}, {"Pop1", false},
-                 {"Pop9", true}};
-  RegisterBuiltinTools(Tools);
+  for (MenuMark m : {MenuMark::Palette, MenuMark::ToolBar, MenuMark::FilterBar, MenuMark::Brush9,
+                     MenuMark::GradientLight, MenuMark::Popup9})
+    MenuChecked[Slot(m)] = true;
+  // The 24 high bits of each raw draw, so the sequence is the same with every standard library.
+  Rnd = [this] { return static_cast<float>(random_engine_() >> 8) * (1.0f / 16777216.0f); };
 }
 
 bool EditorState::SkinSizeHoldable(std::int64_t width, std::int64_t height) {
@@ -40,31 +39,42 @@ std::int16_t* EditorState::IndexAt(std::int64_t x, std::int64_t y) {
   return i < SkinIndex.size() ? &SkinIndex[i] : nullptr;
 }
 
-bool EditorState::IsChecked(const std::string& name) const {
-  auto it = MenuChecked.find(name);
-  return it != MenuChecked.end() && it->second;
+void Erase_Array(EditorState& state) {
+  state.WireST.clear();
+  state.WireTris.clear();
 }
 
-void SetChecked(EditorState& state, Host& host, const std::string& name, bool checked) {
-  state.MenuChecked[name] = checked;
-  host.SetMenuChecked(name, checked);
+void On_Skin_Replaced(EditorState& state) {
+  state.BandEndX = -1;
+  state.BandEndY = -1;
+  state.BandActive = false;
+  state.DragStarted = false;
+  state.MaskPixels.clear();
+  state.MaskCount = 0;
+  state.MaskCursor = 0;
+  state.Picture26.Clear();
 }
 
-void SetPanelVisible(EditorState& state, Host& host, const std::string& name, bool visible) {
-  state.Panel(name).Visible = visible;
-  host.SetPanelVisible(name, visible);
+void SetChecked(EditorState& state, Host& host, MenuMark mark, bool checked) {
+  state.MenuChecked[Slot(mark)] = checked;
+  host.SetMenuChecked(mark, checked);
 }
 
-void ApplyPanel(EditorState& state, Host& host, const std::string& name) {
-  const PanelLayout& p = state.Panel(name);
-  host.SetPanelGeometry(name, p.Left, p.Top, p.Width, p.Height);
+void SetPanelVisible(EditorState& state, Host& host, Panel panel, bool visible) {
+  state.Layout(panel).Visible = visible;
+  host.SetPanelVisible(panel, visible);
 }
 
-void MovePanel(EditorState& state, Host& host, const std::string& name, double left, double top) {
-  PanelLayout& p = state.Panel(name);
+void ApplyPanel(EditorState& state, Host& host, Panel panel) {
+  const PanelLayout& p = state.Layout(panel);
+  host.SetPanelGeometry(panel, p.Left, p.Top, p.Width, p.Height);
+}
+
+void MovePanel(EditorState& state, Host& host, Panel panel, double left, double top) {
+  PanelLayout& p = state.Layout(panel);
   p.Left = left;
   p.Top = top;
-  host.MovePanel(name, left, top);
+  host.MovePanel(panel, left, top);
 }
 
 }  // namespace tessaly

@@ -1,23 +1,32 @@
 // The editor's central state: the one main-window object that owns everything for the whole run.
-// Every procedure of the editor works on it directly; the names are the editor's own.
+// Every procedure of the editor works on it directly; the names are the editor's own. The
+// constructor gives the state the window's designed start (surfaces, check marks, panels); the
+// tools are registered once, by SetUpEditor (app/set_up_editor.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "canvas/zoom_canvas.h"
 #include "document/colour_match.h"
+#include "document/controls.h"
 #include "document/edit_surface.h"
-#include "document/palette.h"
+#include "document/palette_table.h"
 #include "document/rgb_color.h"
+#include "document/text_renderer.h"
 #include "document/tools.h"
+#include "effects/effect_buffer.h"
+#include "formats/md2.h"
 
 namespace tessaly {
+
+class Host;
 
 inline constexpr const char* kWindowTitle = "Tessaly - 256 Color Pixel Editor - Version Beta - Build 033";
 inline constexpr const char* kLoadFailedMessage =
@@ -32,28 +41,18 @@ inline constexpr std::size_t kSkinSpare = 1000;
 inline constexpr int kMaxSkinSide = 32768;
 inline constexpr std::int64_t kMaxSkinPixels = 16 * 1024 * 1024;
 
-// ImageState values.
-inline constexpr std::int16_t kNoImage = 1;
-inline constexpr std::int16_t kImageLoaded = 2;
+// The designed start: picture1 256 x 256 black; the palette display 16 squares of 11 pixels across
+// and 17 rows (two spare entries), on black.
+inline constexpr int kStartCanvasSide = 256;
+inline constexpr int kPaletteDisplayWidth = 16 * 11;
+inline constexpr int kPaletteDisplayHeight = 17 * 11;
 
-// Answers as the message boxes give them (PaletteFromSkin keeps the answer; 0 is the empty text).
-inline constexpr int kAnswerYes = 6;
-inline constexpr int kAnswerNo = 7;
-
-// WireVisible values (0 before the first overlay load: neither shown nor hidden).
-inline constexpr int kWireShown = 1;
-inline constexpr int kWireHidden = 2;
-
-struct WireTexCoord {
-  std::int16_t S = 0;
-  std::int16_t T = 0;
-};
-struct WireTriangle {
-  std::int16_t A = 0;
-  std::int16_t B = 0;
-  std::int16_t C = 0;
-};
-inline constexpr std::size_t kWireArraySize = 10001;  // elements 0..10000
+// ImageState: whether a skin (or a new skin from a model) is loaded.
+enum class Image : std::uint8_t { NotLoaded, Loaded };
+// A Yes/No answer kept for later (PaletteFromSkin); None before any question.
+enum class Answer : std::uint8_t { None, Yes, No };
+// WireVisible: neither shown nor hidden before the first overlay load.
+enum class Wire : std::uint8_t { NeverLoaded, Shown, Hidden };
 
 // A floating panel or other placed control, in twips.
 struct PanelLayout {
@@ -62,6 +61,17 @@ struct PanelLayout {
   double Width = 0;
   double Height = 0;
   bool Visible = true;
+};
+
+// One pixel of a colour-replace mask: where it is and the colour it had.
+struct MaskPixel {
+  std::int32_t X = 0, Y = 0;
+  std::int32_t R = 0, G = 0, B = 0;
+};
+
+// One pixel the rendered text covers, relative to the preview's top-left corner.
+struct TextPixel {
+  std::int32_t X = 0, Y = 0;
 };
 
 class EditorState {
@@ -77,7 +87,7 @@ class EditorState {
   std::vector<std::int16_t> UndoIndex;  // same bounds, the undo copy
   std::array<std::uint8_t, 128> PcxHeader{};  // header number i is PcxHeader[i - 1] (file byte i - 1)
   std::int32_t HeaderPos = 0;
-  std::int16_t ImageState = kNoImage;
+  Image ImageState = Image::NotLoaded;
   std::int32_t PixelWidth = 0, PixelHeight = 0;  // 32-bit: skins may be wider than 32767
   double ViewScaleWidth = 0;
   std::int32_t ViewScaleHeight = 0;
@@ -96,8 +106,8 @@ class EditorState {
 
   // --- Palette ----------------------------------------------------------------------------------
   PaletteTable SkinPalette;
-  std::string PaletteFile;   // the file the next palette load reads
-  int PaletteFromSkin = 0;   // kAnswerYes: the next binary load reads the file's last 768 bytes
+  std::string PaletteFile;  // the file the next palette load reads
+  Answer PaletteFromSkin = Answer::None;  // Yes: the next binary load reads the file's last 768 bytes
 
   // --- Surfaces ---------------------------------------------------------------------------------
   EditSurface picture1;  // the skin at actual size, the master picture
@@ -106,12 +116,16 @@ class EditorState {
   EditSurface Picture6;  // the undo picture
   EditSurface Picture2;  // the palette display
   EditSurface Picture3;  // swatch of the current colour; its background seeds CurrentColor
+  EditSurface Picture25;  // the text tool's preview, where the text is rendered
+  EditSurface Picture16;  // the source of the preview's mirrored copy
+  EditSurface Picture26;  // the colour mask's preview
 
   // --- Colour state -----------------------------------------------------------------------------
   RgbColor CurrentColor = 0;
   double CurrentRed = 0, CurrentGreen = 0, CurrentBlue = 0;
   RgbColor WorkColor = 0;
   RgbColor PaintColor = 0;
+  std::int32_t PaintIndex = 0;  // the palette index of PaintColor, set with it
   std::int32_t CurrentIndex = 0;
   ColourMatchCache MatchCache;   // exact cache of Temp_Color_Check
   RgbColor MatchBestColor = 0;   // the matching's best colour, kept between calls
@@ -121,19 +135,52 @@ class EditorState {
   std::string AreaAction;  // "BlurA", "Sharp", "Emboss", "Light", "Tint", "Diffuse" or empty
   int BrushSide = 3;
   int BrushSizeCode = 2;
+  bool BrushShaded = false;  // the paint brush draws "Dark"/"Light" shades
   double PanStep = 500;  // twips
   double ZoomX = 1, ZoomY = 1;
   double ZoomFactor = 1;
-  // The protected colour of the colour mask; empty (the value 0.1, equal to no colour) while off.
-  // Comparing a colour with it is false while it is empty.
-  std::optional<RgbColor> MaskColor;
   int TintValue = 5;
   RgbColor WireColor = 15;
-  std::int64_t BandEndX = -1, BandEndY = -1;
+  ToolRegistry Tools;  // the canvas dispatch table, filled once by SetUpEditor
+
+  // Rectangle drags and the rubber band.
+  std::int64_t AreaX1 = 0, AreaY1 = 0;   // the anchor of a drag, in skin coordinates
   std::int64_t AreaX2 = 0, AreaY2 = 0;   // skin point last computed from the pointer
+  double DragStartX = 0, DragStartY = 0;  // canvas position of the press that started the drag
+  bool DragStarted = false;  // a press of the rectangle tool has set the anchor of the next drag
+  bool BandActive = false;   // from the first move of a drag until its release is handled
+  std::int64_t BandEndX = -1, BandEndY = -1;  // far corner of the band shown; -1: none
+  bool BoxFilled = false;
+  bool BoxGradient = false;
+  bool GradientDark = false;
+
+  // Brushes and effects.
+  std::int64_t BrushX = 0, BrushY = 0;  // centre of a blur-brush dab
+  EffectScratch EffectBuffer;           // the effects' working copy
+  // The effects' random source: uniform values in [0, 1), the same sequence at every start.
+  std::function<float()> Rnd;
+
+  // The palette marker.
+  bool CellMarked = false;
+  int MarkedCellX = 0, MarkedCellY = 0;
+
+  // Colour masks. The protected colour: empty (the value 0.1, equal to no colour) while off;
+  // comparing a colour with it is false while it is empty.
+  std::optional<RgbColor> MaskColor;
+  bool MaskOn = false;
+  std::vector<MaskPixel> MaskPixels;  // the colour-replace mask
+  std::size_t MaskCount = 0;
+  std::size_t MaskCursor = 0;
+
+  // The text tool.
+  std::int64_t TextX = 0, TextY = 0;
+  std::vector<TextPixel> TextPixels;
+  FontChoice TextFont{"DejaVu Sans", 8.25};
+  TextRenderer* Text = nullptr;  // set by the window
+
+  // Panels moved by their title strips.
   double PanStartX = 0, PanStartY = 0;   // canvas position of the last Shift + left press
   double GrabOffsetX = 0, GrabOffsetY = 0;  // twips inside a dragged panel's grab strip
-  ToolRegistry Tools;  // the canvas dispatch table (canvas/builtin_tools.h fills it)
 
   // --- Model wireframe --------------------------------------------------------------------------
   std::int32_t MdlSkinWidth = 0, MdlSkinHeight = 0;
@@ -141,30 +188,42 @@ class EditorState {
   std::int32_t MdlOfsSt = 0, MdlOfsTris = 0;
   std::vector<WireTexCoord> WireST;
   std::vector<WireTriangle> WireTris;
-  int WireLoaded = 0;   // 1: WireST and WireTris hold a model
-  int WireVisible = 0;  // kWireShown, kWireHidden, or 0 before the first overlay load
+  bool WireLoaded = false;  // WireST and WireTris hold a model
+  Wire WireVisible = Wire::NeverLoaded;
   std::string ModelFileName;
 
   // --- Files ------------------------------------------------------------------------------------
   std::string SkinFileName;
   std::string DialogFileName;  // the name the last file dialog ended with
-  std::int16_t SaveAsPending = 0;  // -1 true, 0 false
+  bool SaveAsPending = false;
   std::string ProgramDirectory;  // where "Quake2.PAL" is looked for
 
   // --- Window layout (twips) and menu check marks -----------------------------------------------
-  std::map<std::string, PanelLayout> Panels;  // "SSPanel1", "SSPanel13", "SSPanel2", "SSPanel15", "SSPanel11" ...
-  std::map<std::string, bool> MenuChecked;    // "PALE", "ActualPixels", "ToolBar", "fil", "p9", "gl", "wF" ...
-  PanelLayout& Panel(const std::string& name) { return Panels[name]; }
-  bool IsChecked(const std::string& name) const;
+  std::array<PanelLayout, kPanelCount> Panels{};
+  std::array<bool, kMenuMarkCount> MenuChecked{};
+  PanelLayout& Layout(Panel panel) { return Panels[Slot(panel)]; }
+  bool IsChecked(MenuMark mark) const { return MenuChecked[Slot(mark)]; }
+
+ private:
+  std::mt19937 random_engine_;
 };
 
+// Empties WireTris and WireST (no elements). Every skin load runs it; WireLoaded and WireVisible
+// keep their values.
+void Erase_Array(EditorState& state);
+
+// What every skin load (a PCX file or a new skin from a model) does to the state that belongs to
+// the skin shown before: the rubber band and a pending drag anchor go, the colour-replace mask and
+// its preview are emptied. The text tool's pixels stay (the apply skips points outside the skin).
+void On_Skin_Replaced(EditorState& state);
+
 // Sets a menu item's check mark in the state and in the window.
-void SetChecked(EditorState& state, Host& host, const std::string& name, bool checked);
+void SetChecked(EditorState& state, Host& host, MenuMark mark, bool checked);
 // Shows or hides a panel in the state and in the window.
-void SetPanelVisible(EditorState& state, Host& host, const std::string& name, bool visible);
+void SetPanelVisible(EditorState& state, Host& host, Panel panel, bool visible);
 // Sends a panel's whole layout (position and size) from the state to the window.
-void ApplyPanel(EditorState& state, Host& host, const std::string& name);
+void ApplyPanel(EditorState& state, Host& host, Panel panel);
 // Moves a panel (state and window), keeping its size.
-void MovePanel(EditorState& state, Host& host, const std::string& name, double left, double top);
+void MovePanel(EditorState& state, Host& host, Panel panel, double left, double top);
 
 }  // namespace tessaly

@@ -1,14 +1,20 @@
 // Host: everything the editor asks of the window system. The Qt main window implements it; the
-// tests use a scripted fake (tessaly_test_support). Units at this boundary: twips for window layout
-// (15 twips per pixel), pixels for surfaces.
+// tests use a scripted fake (skin_editor/testing/scripted_host.h). Units at this boundary: twips
+// for window layout (15 twips per pixel), pixels for surfaces. Controls are named by what they are
+// (document/controls.h); the window finds them by their designer names.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
+#include "document/controls.h"
 #include "document/rgb_color.h"
+#include "document/text_renderer.h"
 
 namespace tessaly {
+
+class EditSurface;
 
 // One file dialog: its title, the file name it starts with, and the one file kind it offers with
 // its pattern (e.g. "Quake 2 Skins", "*.PCX"). An empty kind offers all files.
@@ -19,17 +25,22 @@ struct FileDialogRequest {
   std::string Pattern;
 };
 
-struct FontChoice {
-  std::string Name;
-  double Size = 8.25;
-  bool Bold = false;
-  bool Italic = false;
-  bool Underline = false;
-};
-
 struct TwipsSize {
   double Width = 0;
   double Height = 0;
+};
+
+struct CalendarDate {
+  int Year = 1970;
+  int Month = 1;  // 1..12
+  int Day = 1;    // 1..31
+};
+
+// What the print form shows: the footer and dimensions lines and the skin's picture.
+struct PrintFormContent {
+  std::string FooterLine;
+  std::string DimensionsLine;
+  const EditSurface* Skin = nullptr;
 };
 
 class Host {
@@ -55,16 +66,14 @@ class Host {
   // Processes pending window events (may re-enter the editor's handlers).
   virtual void ProcessEvents() = 0;
 
-  // Floating panels and other controls by their designer names ("SSPanel1", "SSPanel11" ...).
-  virtual void SetPanelVisible(const std::string& name, bool visible) = 0;
-  virtual void SetPanelGeometry(const std::string& name, double left, double top, double width,
+  // Floating panels and other placed controls.
+  virtual void SetPanelVisible(Panel panel, bool visible) = 0;
+  virtual void SetPanelGeometry(Panel panel, double left, double top, double width,
                                 double height) = 0;  // twips
-  virtual void MovePanel(const std::string& name, double left, double top) = 0;  // twips, size kept
-  // Menu items by control name ("PALE", "ActualPixels", "wF", "wiPop" ...).
-  virtual void SetMenuChecked(const std::string& name, bool checked) = 0;
-  virtual void SetMenuEnabled(const std::string& name, bool enabled) = 0;
-  // Text of a caption or text field ("SSPanel3", "Text1" ... "Text5").
-  virtual void SetControlText(const std::string& name, const std::string& text) = 0;
+  virtual void MovePanel(Panel panel, double left, double top) = 0;  // twips, size kept
+  virtual void SetMenuChecked(MenuMark mark, bool checked) = 0;
+  // Text of a caption or text field.
+  virtual void SetControlText(Field field, const std::string& text) = 0;
 
   // Inner size of the main window (its client area) in twips.
   virtual TwipsSize WindowSize() const = 0;
@@ -75,6 +84,33 @@ class Host {
   virtual void Beep() = 0;
   // Ends the program at once (after "Exit Tessaly?" was answered Yes).
   virtual void EndProgram() = 0;
+
+  // --- Controls of the coming panels (nothing happens where the window has no such control) ----
+  // The background colour of a swatch, a preview or the main window.
+  virtual void SetControlColor(Picture /*picture*/, RgbColor /*colour*/) {}
+  // Redraws one picture at once, without processing other events.
+  virtual void RefreshControl(Picture /*picture*/) {}
+  // The progress bar (ProgressBar1).
+  virtual void SetProgress(int /*value*/, int /*minimum*/, int /*maximum*/) {}
+  // A toolbar button (position 1..15) shown pressed or raised.
+  virtual void SetToolbarButtonPressed(int /*position*/, bool /*pressed*/) {}
+
+  // --- Printing ---------------------------------------------------------------------------------
+  // Prints the form on one page of the chosen printer; the reason when it could not be printed.
+  virtual std::optional<std::string> PrintForm(const PrintFormContent& /*form*/) {
+    return std::string("No printer is available.");
+  }
+  // Shows the print form on screen (maximised; a click closes it).
+  virtual void ShowPrintPreview(const PrintFormContent& /*form*/) {}
+  // The printer set-up dialog.
+  virtual void ShowPrinterSetup() {}
+  // Today's date, as the footer line prints it.
+  virtual CalendarDate Today() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
 };
 
 }  // namespace tessaly

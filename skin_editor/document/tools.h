@@ -1,12 +1,16 @@
 // The canvas tools: the ToolMode vocabulary and the table through which the canvas dispatches
-// presses, moves and releases. A tool plugs in by registering its handlers (see
-// canvas/builtin_tools.h); a mode with no handlers does nothing.
+// presses, moves and releases, with the hooks through which tools reach the effects and the
+// palette marker. Every tool is registered once, by SetUpEditor (app/set_up_editor.h); a mode with
+// no handlers does nothing, and a hook left empty is skipped by its caller.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessaly {
@@ -53,12 +57,14 @@ struct CanvasEvent {
 };
 
 using ToolAction = std::function<void(EditorState&, Host&, const CanvasEvent&)>;
+using EditorAction = std::function<void(EditorState&, Host&)>;
+// An effect on a skin point (the airbrush dab at its centre).
+using PointAction = std::function<void(EditorState&, Host&, std::int64_t x, std::int64_t y)>;
 
 struct ToolHandlers {
   ToolAction Press;    // after the guards, undo snapshot, painting colour and edge guard
   ToolAction Move;     // left button held, after the painting colour and the pointer read-out
-  ToolAction Release;  // after the painting colour (the "Box" tool ends its rubber band here and
-                       // applies AreaAction's effect or commits the rectangle)
+  ToolAction Release;  // after the painting colour
 };
 
 class ToolRegistry {
@@ -69,7 +75,18 @@ class ToolRegistry {
   // The colour pick with Shift and the right button, whatever the tool (press and move).
   ToolAction PickColour;
   // Redraws the wireframe overlay (after a release while it is shown).
-  std::function<void(EditorState&, Host&)> DrawFrame;
+  EditorAction DrawFrame;
+  // The area effects a rectangle drag applies on its release, by AreaAction ("BlurA", "Sharp",
+  // "Emboss", "Light", "Tint", "Diffuse"), on the ordered rectangle AreaX1..AreaX2 x AreaY1..AreaY2.
+  std::map<std::string, EditorAction, std::less<>> AreaEffects;
+  // The tint step on the rectangle AreaX1..AreaX2 x AreaY1..AreaY2 (the tint brush).
+  EditorAction TintArea;
+  // One blur-brush dab at (BrushX, BrushY).
+  EditorAction BlurBrush;
+  // One airbrush dab at a skin point (after the caller's mask test).
+  PointAction AirbrushDab;
+  // Marks the palette cell of CurrentIndex on the palette display.
+  EditorAction MarkPaletteCell;
 
  private:
   static std::size_t Slot(ToolMode mode) { return static_cast<std::size_t>(mode); }

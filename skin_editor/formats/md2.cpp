@@ -1,9 +1,5 @@
 #include "formats/md2.h"
 
-#include <cstdint>
-#include <vector>
-
-#include "document/editor_state.h"
 #include "formats/binary_file.h"
 
 namespace tessaly {
@@ -16,8 +12,8 @@ std::int32_t Le32(const std::uint8_t* p) {
 }
 std::int16_t Le16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 
-// Reads count records of record_size bytes at offset into out, one call of decode per record.
-// Returns false when not all of them could be read; the whole records inside the file are decoded.
+// Reads count records of record_size bytes at offset, one call of decode per record. Returns false
+// when not all of them could be read; the whole records inside the file are decoded.
 template <typename Decode>
 bool ReadRecords(const BinaryReader& in, std::int32_t count, std::int32_t offset, std::size_t record_size,
                  Decode decode) {
@@ -36,40 +32,29 @@ bool ReadRecords(const BinaryReader& in, std::int32_t count, std::int32_t offset
 
 }  // namespace
 
-void Reset_Model_Arrays(EditorState& state) {
-  state.WireST.assign(kWireArraySize, WireTexCoord{});
-  state.WireTris.assign(kWireArraySize, WireTriangle{});
-  state.WireLoaded = 1;
-}
-
-bool Read_Model_Header(EditorState& state, const BinaryReader& in) {
+std::optional<Md2Header> Read_Md2_Header(const BinaryReader& in) {
   std::uint8_t h[kMd2HeaderBytes];
-  if (!in.ReadAt(0, h)) return false;
-  state.MdlSkinWidth = Le32(h + 8);
-  state.MdlSkinHeight = Le32(h + 12);
-  state.MdlNumSt = Le32(h + 28);
-  state.MdlNumTris = Le32(h + 32);
-  state.MdlOfsSt = Le32(h + 48);
-  state.MdlOfsTris = Le32(h + 52);
-  return true;
+  if (!in.ReadAt(0, h)) return std::nullopt;
+  Md2Header header;
+  header.SkinWidth = Le32(h + 8);
+  header.SkinHeight = Le32(h + 12);
+  header.NumSt = Le32(h + 28);
+  header.NumTris = Le32(h + 32);
+  header.OfsSt = Le32(h + 48);
+  header.OfsTris = Le32(h + 52);
+  return header;
 }
 
-bool Read_Model_Records(EditorState& state, const BinaryReader& in) {
-  if (state.WireST.size() < kWireArraySize || state.WireTris.size() < kWireArraySize) Reset_Model_Arrays(state);
-  const bool st_ok = ReadRecords(in, state.MdlNumSt, state.MdlOfsSt, 4, [&](std::size_t i, const std::uint8_t* r) {
-    state.WireST[i] = WireTexCoord{Le16(r), Le16(r + 2)};
+bool Read_Md2_Records(const BinaryReader& in, const Md2Header& header, Md2Records& records) {
+  if (records.St.size() < kWireArraySize) records.St.resize(kWireArraySize);
+  if (records.Tris.size() < kWireArraySize) records.Tris.resize(kWireArraySize);
+  const bool st_ok = ReadRecords(in, header.NumSt, header.OfsSt, 4, [&](std::size_t i, const std::uint8_t* r) {
+    records.St[i] = WireTexCoord{Le16(r), Le16(r + 2)};
   });
   if (!st_ok) return false;
-  return ReadRecords(in, state.MdlNumTris, state.MdlOfsTris, 12, [&](std::size_t i, const std::uint8_t* r) {
-    state.WireTris[i] = WireTriangle{Le16(r + 6), Le16(r + 8), Le16(r + 10)};
+  return ReadRecords(in, header.NumTris, header.OfsTris, 12, [&](std::size_t i, const std::uint8_t* r) {
+    records.Tris[i] = WireTriangle{Le16(r + 6), Le16(r + 8), Le16(r + 10)};
   });
-}
-
-bool Read_Model(EditorState& state, const std::string& path) {
-  Reset_Model_Arrays(state);
-  BinaryReader in(path);
-  if (!in.IsOpen()) return false;
-  return Read_Model_Header(state, in) && Read_Model_Records(state, in);
 }
 
 }  // namespace tessaly

@@ -3,34 +3,52 @@
 // coordinates (S, T: 16-bit signed, 4 bytes per record) and each triangle's three texture-coordinate
 // indices (bytes 6..11 of its 12-byte record). Nothing is checked against the format's magic or
 // version: any file is read the same way. Vertices, frames, skin names and GL commands are never
-// read.
+// read. The reader returns values; the editor copies them into its state (model/wireframe.h).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
-class EditorState;
 class BinaryReader;
 
-inline constexpr std::size_t kMd2HeaderBytes = 56;  // the header fields up to MdlOfsTris
+inline constexpr std::size_t kMd2HeaderBytes = 56;  // the header fields up to the triangles' offset
+inline constexpr std::size_t kWireArraySize = 10001;  // records 0..10000 are held
 
-// WireST and WireTris get kWireArraySize elements, all 0; WireLoaded := 1.
-void Reset_Model_Arrays(EditorState& state);
+struct WireTexCoord {
+  std::int16_t S = 0;
+  std::int16_t T = 0;
+};
+struct WireTriangle {
+  std::int16_t A = 0;
+  std::int16_t B = 0;
+  std::int16_t C = 0;
+};
 
-// Reads MdlSkinWidth, MdlSkinHeight, MdlNumSt, MdlNumTris, MdlOfsSt and MdlOfsTris. False (the
-// fields unchanged) when the file is shorter than the header.
-bool Read_Model_Header(EditorState& state, const BinaryReader& in);
+struct Md2Header {
+  std::int32_t SkinWidth = 0, SkinHeight = 0;
+  std::int32_t NumSt = 0, NumTris = 0;
+  std::int32_t OfsSt = 0, OfsTris = 0;
+};
 
-// Reads MdlNumSt texture coordinates, then MdlNumTris triangles, into the arrays Reset_Model_Arrays
-// made. A count of 0 or less reads nothing. Fails (false) when a count exceeds the arrays' 10001
-// elements, when an offset is negative, or when the records run past the end of the file; the
-// arrays then hold what was read so far (whole records only, never anything from outside the file).
-bool Read_Model_Records(EditorState& state, const BinaryReader& in);
+// The texture coordinates and triangles of a model, each array kWireArraySize records long (the
+// records not in the file are 0).
+struct Md2Records {
+  std::vector<WireTexCoord> St = std::vector<WireTexCoord>(kWireArraySize);
+  std::vector<WireTriangle> Tris = std::vector<WireTriangle>(kWireArraySize);
+};
 
-// All of it for the file at path: Reset_Model_Arrays, open, header, records. False when the file
-// cannot be opened or any step fails.
-bool Read_Model(EditorState& state, const std::string& path);
+// The header fields; none when the file is shorter than the header.
+std::optional<Md2Header> Read_Md2_Header(const BinaryReader& in);
+
+// Reads NumSt texture coordinates, then NumTris triangles, into records. A count of 0 or less reads
+// nothing. Fails (false) when a count exceeds the arrays' 10001 elements, when an offset is
+// negative, or when the records run past the end of the file; the arrays then hold what was read
+// so far (whole records only, never anything from outside the file).
+bool Read_Md2_Records(const BinaryReader& in, const Md2Header& header, Md2Records& records);
 
 }  // namespace tessaly

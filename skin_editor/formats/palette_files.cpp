@@ -6,7 +6,7 @@
 
 #include "document/editor_state.h"
 #include "document/host.h"
-#include "document/palette.h"
+#include "document/palette_display.h"
 #include "formats/binary_file.h"
 #include "formats/palette_codec.h"
 
@@ -22,6 +22,8 @@ constexpr std::size_t kTextPaletteReadLimit = 1 << 20;
 // Draws each colour's square, stores entries 0..257 and leaves the rest as they were. The square of
 // a 259th colour is drawn but not stored.
 void StoreColours(EditorState& state, Host& host, const std::vector<Triple>& colours) {
+  // The cells are drawn afresh, so no cell carries the marker any more.
+  state.CellMarked = false;
   PaletteCellCursor cell;
   int n = 0;
   for (const Triple& t : colours) {
@@ -41,8 +43,8 @@ FileDialogRequest Request(const char* title, const char* name, const char* kind)
 }  // namespace
 
 void Get_Pal(EditorState& state, Host& host) {
-  const bool from_tail = state.PaletteFromSkin == kAnswerYes;
-  if (from_tail) state.PaletteFromSkin = 0;
+  const bool from_tail = state.PaletteFromSkin == Answer::Yes;
+  if (from_tail) state.PaletteFromSkin = Answer::None;
   BinaryReader in(state.PaletteFile);
   if (!in.IsOpen()) return;
   // Only the colours the loader can use are read: the last 768 bytes, or the first 259 triples.

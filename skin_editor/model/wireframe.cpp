@@ -4,15 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "canvas/canvas.h"
-#include "document/colour_match.h"
+#include "canvas/view.h"
+#include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
-#include "document/main_window.h"
 #include "formats/binary_file.h"
 #include "formats/md2.h"
-#include "formats/pcx.h"
 #include "formats/pcx_codec.h"
+#include "model/wire_outline.h"
 
 namespace tessaly {
 
@@ -24,30 +23,6 @@ FileDialogRequest ModelRequest(const char* title) {
   return FileDialogRequest{title, "*.MD2", "Quake 2 Model Files", "*.MD2"};
 }
 
-// Calls line(x1, y1, x2, y2) for the three sides of every drawable triangle, at scale.
-template <typename LineFn>
-void ForEachOutline(const EditorState& state, double scale, LineFn line) {
-  const std::size_t tris = state.MdlNumTris > 0 ? static_cast<std::size_t>(state.MdlNumTris) : 0;
-  const std::size_t n = std::min(tris, state.WireTris.size());
-  const std::size_t points = state.WireST.size();
-  auto valid = [&](std::int16_t i) { return i >= 0 && static_cast<std::size_t>(i) < points; };
-  auto at = [&](std::int16_t i, double& x, double& y) {
-    x = RoundHalfEven(state.WireST[static_cast<std::size_t>(i)].S * scale);
-    y = RoundHalfEven(state.WireST[static_cast<std::size_t>(i)].T * scale);
-  };
-  for (std::size_t t = 0; t < n; ++t) {
-    const WireTriangle& tri = state.WireTris[t];
-    if (!valid(tri.A) || !valid(tri.B) || !valid(tri.C)) continue;
-    double ax, ay, bx, by, cx, cy;
-    at(tri.A, ax, ay);
-    at(tri.B, bx, by);
-    at(tri.C, cx, cy);
-    line(ax, ay, bx, by);
-    line(bx, by, cx, cy);
-    line(cx, cy, ax, ay);
-  }
-}
-
 // Wire arrays of one zero element each, as an unload leaves them.
 void EmptyToOneElement(EditorState& state) {
   state.WireST.assign(1, WireTexCoord{});
@@ -55,23 +30,60 @@ void EmptyToOneElement(EditorState& state) {
 }
 
 void SetWireChecks(EditorState& state, Host& host, bool checked) {
-  SetChecked(state, host, "wF", checked);
-  SetChecked(state, host, "wiPop", checked);
+  SetChecked(state, host, MenuMark::WireFrame, checked);
+  SetChecked(state, host, MenuMark::PopupWireFrame, checked);
+}
+
+// WireST and WireTris get kWireArraySize elements, all 0; WireLoaded := true.
+void Reset_Model_Arrays(EditorState& state) {
+  state.WireST.assign(kWireArraySize, WireTexCoord{});
+  state.WireTris.assign(kWireArraySize, WireTriangle{});
+  state.WireLoaded = true;
+}
+
+void KeepHeader(EditorState& state, const Md2Header& h) {
+  state.MdlSkinWidth = h.SkinWidth;
+  state.MdlSkinHeight = h.SkinHeight;
+  state.MdlNumSt = h.NumSt;
+  state.MdlNumTris = h.NumTris;
+  state.MdlOfsSt = h.OfsSt;
+  state.MdlOfsTris = h.OfsTris;
+}
+
+// Reads the records into the state's arrays (made by Reset_Model_Arrays).
+bool ReadRecordsInto(EditorState& state, const BinaryReader& in, const Md2Header& header) {
+  Md2Records records;
+  records.St = std::move(state.WireST);
+  records.Tris = std::move(state.WireTris);
+  const bool ok = Read_Md2_Records(in, header, records);
+  state.WireST = std::move(records.St);
+  state.WireTris = std::move(records.Tris);
+  return ok;
+}
+
+template <typename LineFn>
+void ForEachStateOutline(const EditorState& state, double scale, LineFn line) {
+  ForEachOutline(state.MdlNumTris, state.WireTris, state.WireST, scale, line);
 }
 
 }  // namespace
 
-void Erase_Array(EditorState& state) {
-  state.WireST.clear();
-  state.WireTris.clear();
+bool Read_Model(EditorState& state, const std::string& path) {
+  Reset_Model_Arrays(state);
+  BinaryReader in(path);
+  if (!in.IsOpen()) return false;
+  const std::optional<Md2Header> header = Read_Md2_Header(in);
+  if (!header) return false;
+  KeepHeader(state, *header);
+  return ReadRecordsInto(state, in, *header);
 }
 
 void Draw_Frame(EditorState& state, Host& host) {
-  if (state.WireLoaded != 1) return;
+  if (!state.WireLoaded) return;
   ZoomCanvas& canvas = state.Picture7;
   const DrawMode mode = canvas.Mode;
   canvas.Mode = DrawMode::Copy;
-  ForEachOutline(state, state.ZoomFactor, [&](double x1, double y1, double x2, double y2) {
+  ForEachStateOutline(state, state.ZoomFactor, [&](double x1, double y1, double x2, double y2) {
     canvas.Line(static_cast<std::int64_t>(x1), static_cast<std::int64_t>(y1), static_cast<std::int64_t>(x2),
                 static_cast<std::int64_t>(y2), state.WireColor);
   });
@@ -88,15 +100,18 @@ bool Import_Frame(EditorState& state, Host& host) {
 bool Get_Frame(EditorState& state, Host&) {
   Reset_Model_Arrays(state);
   BinaryReader in(state.DialogFileName);
-  if (!in.IsOpen() || !Read_Model_Header(state, in)) return false;
+  if (!in.IsOpen()) return false;
+  const std::optional<Md2Header> header = Read_Md2_Header(in);
+  if (!header) return false;
+  KeepHeader(state, *header);
   if (!EditorState::SkinSizeHoldable(state.MdlSkinWidth, state.MdlSkinHeight)) return false;
   EditSurface& p1 = state.picture1;
   p1.BackColor = 0;
   p1.Resize(state.MdlSkinWidth, state.MdlSkinHeight, 0);
-  if (!Read_Model_Records(state, in)) return false;
+  if (!ReadRecordsInto(state, in, *header)) return false;
   const DrawMode mode = p1.Mode;
   p1.Mode = DrawMode::Copy;
-  ForEachOutline(state, 1.0, [&](double x1, double y1, double x2, double y2) {
+  ForEachStateOutline(state, 1.0, [&](double x1, double y1, double x2, double y2) {
     p1.Line(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), kWhite);
   });
   p1.Mode = mode;
@@ -141,41 +156,44 @@ void NewSkin_Click(EditorState& state, Host& host) {
   host.SetStatusText("Importing Image...");
 
   Erase_Array(state);
+  On_Skin_Replaced(state);
   if (!Get_Frame(state, host)) {
     // The arrays hold no model any more, so none counts as loaded: "&Wire Frame" asks for one.
     Erase_Array(state);
-    state.WireLoaded = 0;
+    state.WireLoaded = false;
     host.MessageBox(kLoadFailedMessage);
     host.SetStatusText("Ready");
     return;
   }
 
-  SetPanelVisible(state, host, "SSPanel11", true);
-  SetChecked(state, host, "ActualPixels", true);
+  SetPanelVisible(state, host, Panel::ActualPixels, true);
+  SetChecked(state, host, MenuMark::ActualPixels, true);
   state.Picture7.SetInnerSize(state.picture1.Width(), state.picture1.Height());
   Calc_Pixels(state);
 
   Place_Skin_Views(state, host, 400);
 
+  // Centred before and after the drawing becomes the document, as the editor always has: the
+  // second pass shows the canvas once the advice box has closed. Kept on purpose.
   frmCenter(state, host);
   Get_NewSkin(state, host);
   frmCenter(state, host);
   state.CurrentTool = ToolMode::Zoom;
-  host.SetControlText("SSPanel3", "Zoom");
+  host.SetControlText(Field::ToolCaption, "Zoom");
   host.SetStatusText("Ready");
 
   // The outlines now exist only as skin pixels.
   EmptyToOneElement(state);
-  state.WireLoaded = 0;
+  state.WireLoaded = false;
   SetWireChecks(state, host, false);
 }
 
 void wF_Click(EditorState& state, Host& host) {
-  if (state.WireLoaded == 0) {
+  if (!state.WireLoaded) {
     host.SetStatusText("Select Image");
     const std::optional<std::string> chosen = host.OpenFileDialog(ModelRequest("Import Base MD2 Wireframe."));
     if (!chosen) {
-      state.WireLoaded = 0;
+      state.WireLoaded = false;
       host.SetStatusText("Ready...");
       return;
     }
@@ -184,21 +202,21 @@ void wF_Click(EditorState& state, Host& host) {
     host.ProcessEvents();
     host.SetStatusText("Importing Image...");
     if (!Import_Frame(state, host)) {
-      state.WireLoaded = 0;
+      state.WireLoaded = false;
       return;
     }
     SetWireChecks(state, host, true);
-    state.WireVisible = kWireShown;
-  } else if (state.WireVisible == kWireShown) {
+    state.WireVisible = Wire::Shown;
+  } else if (state.WireVisible == Wire::Shown) {
     SetWireChecks(state, host, false);
-    state.WireVisible = kWireHidden;
+    state.WireVisible = Wire::Hidden;
     state.Picture7.Clear();
     state.Picture7.Repaint();
     host.RequestRepaint();
     host.ProcessEvents();
-  } else if (state.WireVisible == kWireHidden) {
+  } else if (state.WireVisible == Wire::Hidden) {
     SetWireChecks(state, host, true);
-    state.WireVisible = kWireShown;
+    state.WireVisible = Wire::Shown;
     Draw_Frame(state, host);
   }
 }
@@ -212,7 +230,7 @@ void wFc_Click(EditorState& state, Host& host) {
 
 void UCW_Click(EditorState& state, Host& host) {
   EmptyToOneElement(state);
-  state.WireLoaded = 0;
+  state.WireLoaded = false;
   SetWireChecks(state, host, false);
   state.Picture7.Repaint();
   host.RequestRepaint();
@@ -224,7 +242,5 @@ void ma_Click(EditorState& state, Host& host) {
                   std::to_string(state.MdlNumTris));
   ri_Click(state, host);
 }
-
-void Install_Model_Hooks(EditorState& state) { state.Tools.DrawFrame = Draw_Frame; }
 
 }  // namespace tessaly

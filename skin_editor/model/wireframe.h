@@ -3,6 +3,8 @@
 // model's attributes.
 #pragma once
 
+#include <string>
+
 namespace tessaly {
 
 class EditorState;
@@ -12,9 +14,10 @@ inline constexpr const char* kNewSkinAdvice =
     "Tessaly Recommends that you now save this wireframe as a PCX file for optimal performance. "
     "Painting on the MD2 wireframe can be extremely slow.";
 
-// Empties WireTris and WireST (no elements). Every skin load runs it; WireLoaded and WireVisible
-// keep their values.
-void Erase_Array(EditorState& state);
+// Reads the model at path into the state: WireST and WireTris get kWireArraySize elements, all 0,
+// WireLoaded := true, then MdlSkinWidth ... MdlOfsTris and the records as formats/md2.h reads them.
+// False when the file cannot be opened or any step fails (the arrays then hold what was read).
+bool Read_Model(EditorState& state, const std::string& path);
 
 // Draws the overlay on the canvas: for every triangle the lines A-B, B-C, C-A between its texture
 // coordinates times ZoomFactor, in WireColor, over what the canvas shows. Draws nothing while no
@@ -53,9 +56,5 @@ void UCW_Click(EditorState& state, Host& host);
 
 // Options menu "&Model Attributes": the model's file name and triangle count, then "Refresh Image".
 void ma_Click(EditorState& state, Host& host);
-
-// Plugs Draw_Frame into the canvas, which redraws the overlay after a release while it is shown.
-// (The canvas's built-in tool table does the same; calling it again changes nothing.)
-void Install_Model_Hooks(EditorState& state);
 
 }  // namespace tessaly

@@ -22,13 +22,15 @@
 
 #include <cmath>
 
-#include "canvas/builtin_tools.h"
+#include "app/commands.h"
+#include "app/set_up_editor.h"
+#include "app/start_up.h"
 #include "canvas/canvas.h"
-#include "document/main_window.h"
-#include "document/palette.h"
+#include "canvas/view.h"
+#include "document/palette_display.h"
 #include "document/undo.h"
 #include "formats/palette_files.h"
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 #include "model/wireframe.h"
 #include "ui/canvas_view.h"
 #include "ui/floating_panel.h"
@@ -40,10 +42,12 @@ namespace {
 constexpr double kTwips = tessaly::kTwipsPerPixel;
 const QString kBoxTitle = QStringLiteral("Tessaly");
 
-constexpr int kStartCanvasSide = 256;
-
 int toPixels(double twips) { return static_cast<int>(std::floor(twips / kTwips)); }
 QString q(const std::string &s) { return QString::fromStdString(s); }
+template <typename Control> QString designerName(Control c) {
+  const std::string_view n = tessaly::DesignerName(c);
+  return QString::fromLatin1(n.data(), static_cast<qsizetype>(n.size()));
+}
 
 // The window itself gets the focus when the user clicks its background or tabs to it. Focus that
 // only comes back after a menu, a pop-up or a dialog closed, or with the window's activation, is
@@ -80,10 +84,6 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   setWindowTitle(QString::fromLatin1(tessaly::kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/tessaly/tessaly-256.png")));
 
-  // The palette display: 16 squares of 11 pixels across, 17 rows (two spare entries), on black.
-  state_->Picture2.BackColor = 0;
-  state_->Picture2.Resize(16 * 11, 17 * 11, state_->Picture2.BackColor);
-
   menus_ = std::make_unique<MenuSet>(menuBar(), this);
   buildClientArea();
   buildStatusBar();
@@ -95,12 +95,8 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
     size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
   resize(size);
 
-  tessaly::RegisterBuiltinTools(state_->Tools);
-  tessaly::Install_Model_Hooks(*state_);
+  tessaly::SetUpEditor(*state_);
   state_->ProgramDirectory = programDirectory.toStdString();
-  state_->Picture3.BackColor = 0;
-  // The empty canvas an editor starts with: picture1's designed size, black.
-  state_->picture1.Resize(kStartCanvasSide, kStartCanvasSide, 0);
   // The Actual Pixels panel, shown before any load, holds that picture at its size.
   picture1_->syncSize();
   actualPanel_->body()->invalidate();
@@ -108,7 +104,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   // Where the panels start; the resize rule then keeps the palette panel at the right edge.
   auto initial = [this](FloatingPanel *panel, double left, double top) {
     panel->move(toPixels(left), toPixels(top));
-    tessaly::PanelLayout &layout = state_->Panel(panel->objectName().toStdString());
+    tessaly::PanelLayout &layout = state_->Layout(*tessaly::PanelNamed(panel->objectName().toStdString()));
     layout.Left = left;
     layout.Top = top;
     layout.Width = panel->width() * kTwips;
@@ -156,25 +152,26 @@ void MainWindow::buildClientArea() {
 }
 
 void MainWindow::buildPalettePanel() {
-  palettePanel_ = new FloatingPanel(QStringLiteral("SSPanel1"), QStringLiteral("SSPanel8"), QStringLiteral(" Palette"),
-                                    QStringLiteral("SSCommand8"), desk_);
-  picture2_ = new SurfaceView(QStringLiteral("Picture2"), &state_->Picture2, palettePanel_);
+  palettePanel_ = new FloatingPanel(designerName(tessaly::Panel::Palette), designerName(tessaly::Panel::PaletteStrip),
+                                    QStringLiteral(" Palette"), designerName(tessaly::Panel::PaletteClose), desk_);
+  picture2_ = new SurfaceView(designerName(tessaly::Picture::PaletteDisplay), &state_->Picture2, palettePanel_);
   palettePanel_->body()->addWidget(picture2_, 0, Qt::AlignHCenter);
 
   auto *row = new QGridLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setHorizontalSpacing(3);
   swatch_ = new QLabel(palettePanel_);
-  swatch_->setObjectName(QStringLiteral("Picture15"));
+  swatch_->setObjectName(designerName(tessaly::Picture::Swatch));
   swatch_->setFixedSize(34, 22);
   swatch_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   swatch_->setAutoFillBackground(true);
   row->addWidget(swatch_, 0, 0);
   const char *labels[] = {"R", "G", "B"};
+  const tessaly::Field colourFields[] = {tessaly::Field::Red, tessaly::Field::Green, tessaly::Field::Blue};
   for (int i = 1; i <= 3; ++i) {
     auto *label = new QLabel(QString::fromLatin1(labels[i - 1]), palettePanel_);
     auto *field = new QLineEdit(palettePanel_);
-    field->setObjectName(QStringLiteral("Text%1").arg(i));
+    field->setObjectName(designerName(colourFields[i - 1]));
     field->setReadOnly(true);
     // Display only, like the read-out: with the focus a line edit would take Ctrl+A (Pixel Edit)
     // for itself as "select all".
@@ -190,24 +187,25 @@ void MainWindow::buildPalettePanel() {
   wirePanelDrag(palettePanel_);
   connect(palettePanel_->closeButton(), &QToolButton::clicked, this, [this] {
     run([&] {
-      tessaly::SetPanelVisible(*state_, *this, "SSPanel1", false);
-      tessaly::SetChecked(*state_, *this, "PALE", false);
+      tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::Palette, false);
+      tessaly::SetChecked(*state_, *this, tessaly::MenuMark::Palette, false);
     });
   });
 }
 
 void MainWindow::buildActualPixelsPanel() {
-  actualPanel_ = new FloatingPanel(QStringLiteral("SSPanel11"), QStringLiteral("SSPanel12"),
-                                   QStringLiteral(" Actual Pixels"), QStringLiteral("SSCommand11"), desk_);
-  picture1_ = new SurfaceView(QStringLiteral("picture1"), &state_->picture1, actualPanel_);
+  actualPanel_ = new FloatingPanel(designerName(tessaly::Panel::ActualPixels),
+                                   designerName(tessaly::Panel::ActualPixelsStrip), QStringLiteral(" Actual Pixels"),
+                                   designerName(tessaly::Panel::ActualPixelsClose), desk_);
+  picture1_ = new SurfaceView(designerName(tessaly::Picture::ActualPixels), &state_->picture1, actualPanel_);
   actualPanel_->body()->addWidget(picture1_, 0, Qt::AlignLeft | Qt::AlignTop);
   actualPanel_->adjustSize();
   actualPanel_->hide();
   wirePanelDrag(actualPanel_);
   connect(actualPanel_->closeButton(), &QToolButton::clicked, this, [this] {
     run([&] {
-      tessaly::SetPanelVisible(*state_, *this, "SSPanel11", false);
-      tessaly::SetChecked(*state_, *this, "ActualPixels", false);
+      tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::ActualPixels, false);
+      tessaly::SetChecked(*state_, *this, tessaly::MenuMark::ActualPixels, false);
     });
   });
 }
@@ -221,16 +219,18 @@ void MainWindow::buildStatusBar() {
   bar->addWidget(status_, 1);
   // The tool caption reads "Zoom" from the start; the tool commands and every load rewrite it.
   toolCaption_ = new QLabel(QStringLiteral("Zoom"), bar);
-  toolCaption_->setObjectName(QStringLiteral("SSPanel3"));
+  toolCaption_->setObjectName(designerName(tessaly::Field::ToolCaption));
   toolCaption_->setMinimumWidth(140);
   toolCaption_->setToolTip(QStringLiteral("Current tool"));
   bar->addPermanentWidget(toolCaption_);
   // The pointer read-out: skin column in Text5, row in Text4.
-  const std::pair<const char *, int> readOut[] = {{"X", 5}, {"Y", 4}};
-  for (const auto &[caption, n] : readOut) {
+  const std::pair<const char *, tessaly::Field> readOut[] = {{"X", tessaly::Field::PointerX},
+                                                              {"Y", tessaly::Field::PointerY}};
+  for (const auto &[caption, which] : readOut) {
+    const int n = which == tessaly::Field::PointerX ? 5 : 4;
     bar->addPermanentWidget(new QLabel(QString::fromLatin1(caption), bar));
     auto *field = new QLineEdit(bar);
-    field->setObjectName(QStringLiteral("Text%1").arg(n));
+    field->setObjectName(designerName(which));
     field->setReadOnly(true);
     field->setFixedWidth(52);
     field->setAlignment(Qt::AlignRight);
@@ -246,26 +246,12 @@ template <typename F> void MainWindow::run(F &&command) {
 }
 
 void MainWindow::wireCommands() {
-  MenuSet &m = *menus_;
-  m.bind(QStringLiteral("pcxIm"), [this] { run([&] { tessaly::pcxIm_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("ACT"), [this] { run([&] { tessaly::ACT_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("PAL2"), [this] { run([&] { tessaly::PAL2_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("ex"), [this] { run([&] { tessaly::ex_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("SKas"), [this] { run([&] { tessaly::SKas_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("NewSkin"), [this] { run([&] { tessaly::NewSkin_Click(*state_, *this); }); });
-  auto wireFrame = [this] { run([&] { tessaly::wF_Click(*state_, *this); }); };
-  m.bind(QStringLiteral("wF"), wireFrame);
-  m.bind(QStringLiteral("wiPop"), wireFrame);
-  m.bind(QStringLiteral("UCW"), [this] { run([&] { tessaly::UCW_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("wFc"), [this] { run([&] { tessaly::wFc_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("ma"), [this] { run([&] { tessaly::ma_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("Exit"), [this] { run([&] { tessaly::Exit_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("Undo"), [this] { run([&] { tessaly::Undo_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("ri"), [this] { run([&] { tessaly::ri_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("PALE"), [this] { run([&] { tessaly::PALE_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("mZoom"), [this] { run([&] { tessaly::mZoom_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("zPop"), [this] { run([&] { tessaly::zPop_Click(*state_, *this); }); });
-  m.bind(QStringLiteral("ActualPixels"), [this] { run([&] { tessaly::ActualPixels_Click(*state_, *this); }); });
+  // Every menu and pop-up item with a command row gets it; the others stay disabled.
+  for (const tessaly::CommandRow &row : tessaly::AllCommands()) {
+    const QString item = QString::fromLatin1(row.Item.data(), static_cast<qsizetype>(row.Item.size()));
+    if (menus_->action(item))
+      menus_->bind(item, [this, command = row.Run] { run([&] { command(*state_, *this); }); });
+  }
 }
 
 void MainWindow::wirePanelDrag(FloatingPanel *panel) {
@@ -288,12 +274,14 @@ void MainWindow::dropPanel(FloatingPanel *panel, QPoint global) {
   panel->setAttribute(Qt::WA_TransparentForMouseEvents, true);
   QWidget *target = desk_->childAt(at);
   panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-  const std::string name = panel->objectName().toStdString();
+  const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString());
+  if (!name)
+    return;
   if (!target) {
-    run([&] { tessaly::Form_DragDrop(*state_, *this, name, at.x() * kTwips, at.y() * kTwips); });
+    run([&] { tessaly::Form_DragDrop(*state_, *this, *name, at.x() * kTwips, at.y() * kTwips); });
   } else if (target == canvas_) {
     const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
-    run([&] { tessaly::Picture7_DragDrop(*state_, *this, name, p.x(), p.y()); });
+    run([&] { tessaly::Picture7_DragDrop(*state_, *this, *name, p.x(), p.y()); });
   }
 }
 
@@ -312,11 +300,17 @@ void MainWindow::syncFromState() {
   picture2_->syncSize();
 }
 
-QWidget *MainWindow::control(const std::string &name) const {
-  const QString n = q(name);
-  if (n == QLatin1String("Picture7"))
+template <typename Control> QWidget *MainWindow::control(Control which) const {
+  const QString name = designerName(which);
+  if (name == QLatin1String("Picture7"))
     return canvas_;
-  return findChild<QWidget *>(n);
+  QWidget *w = findChild<QWidget *>(name);
+  // A control the window does not have yet: said once per name, so a missing widget is noticed.
+  if (!w && !warnedMissing_.contains(name)) {
+    warnedMissing_.insert(name);
+    qWarning("Tessaly: the window has no control %s", qPrintable(name));
+  }
+  return w;
 }
 
 // --- tessaly::Host ----------------------------------------------------------------------------
@@ -411,8 +405,8 @@ void MainWindow::SetBusy(bool busy) {
 
 void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void MainWindow::SetPanelVisible(const std::string &name, bool visible) {
-  if (name == "Picture7") {
+void MainWindow::SetPanelVisible(tessaly::Panel name, bool visible) {
+  if (name == tessaly::Panel::Canvas) {
     canvas_->layoutFromCanvas();
     return;
   }
@@ -423,7 +417,7 @@ void MainWindow::SetPanelVisible(const std::string &name, bool visible) {
   }
 }
 
-void MainWindow::SetPanelGeometry(const std::string &name, double left, double top, double width, double height) {
+void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, double width, double height) {
   auto *panel = qobject_cast<FloatingPanel *>(control(name));
   if (!panel)
     return; // title strips, buttons and surfaces follow their panel's own layout
@@ -439,17 +433,15 @@ void MainWindow::SetPanelGeometry(const std::string &name, double left, double t
   panel->setGeometry(toPixels(left), toPixels(top), w, h);
 }
 
-void MainWindow::MovePanel(const std::string &name, double left, double top) {
+void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {
   if (auto *panel = qobject_cast<FloatingPanel *>(control(name)))
     panel->move(toPixels(left), toPixels(top));
 }
 
-void MainWindow::SetMenuChecked(const std::string &name, bool checked) { menus_->setChecked(q(name), checked); }
+void MainWindow::SetMenuChecked(tessaly::MenuMark mark, bool checked) { menus_->setChecked(designerName(mark), checked); }
 
-void MainWindow::SetMenuEnabled(const std::string &name, bool enabled) { menus_->setEnabled(q(name), enabled); }
-
-void MainWindow::SetControlText(const std::string &name, const std::string &text) {
-  if (name == "SSPanel3") {
+void MainWindow::SetControlText(tessaly::Field name, const std::string &text) {
+  if (name == tessaly::Field::ToolCaption) {
     toolCaption_->setText(q(text));
     return;
   }

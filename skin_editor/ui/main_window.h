@@ -3,6 +3,7 @@
 // panels, turns Qt's events into the editor's handlers and serves as the editor's Host.
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -45,12 +46,11 @@ public:
   void SetStatusText(const std::string &text) override;
   void SetBusy(bool busy) override;
   void ProcessEvents() override;
-  void SetPanelVisible(const std::string &name, bool visible) override;
-  void SetPanelGeometry(const std::string &name, double left, double top, double width, double height) override;
-  void MovePanel(const std::string &name, double left, double top) override;
-  void SetMenuChecked(const std::string &name, bool checked) override;
-  void SetMenuEnabled(const std::string &name, bool enabled) override;
-  void SetControlText(const std::string &name, const std::string &text) override;
+  void SetPanelVisible(tessaly::Panel panel, bool visible) override;
+  void SetPanelGeometry(tessaly::Panel panel, double left, double top, double width, double height) override;
+  void MovePanel(tessaly::Panel panel, double left, double top) override;
+  void SetMenuChecked(tessaly::MenuMark mark, bool checked) override;
+  void SetControlText(tessaly::Field field, const std::string &text) override;
   tessaly::TwipsSize WindowSize() const override;
   void RequestRepaint() override;
   void ShowPopupMenu() override;
@@ -73,7 +73,7 @@ private:
   // Runs an editor command, then brings the window in line with the state.
   template <typename F> void run(F &&command);
   void syncFromState();
-  QWidget *control(const std::string &name) const;
+  template <typename Control> QWidget *control(Control which) const;
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
 
   std::unique_ptr<tessaly::EditorState> state_;
@@ -91,4 +91,5 @@ private:
   int busy_ = 0;
   bool ending_ = false;
   bool shown_ = false;
+  mutable QSet<QString> warnedMissing_;
 };

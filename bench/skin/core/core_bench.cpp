@@ -7,8 +7,9 @@
 
 #include "canvas/zoom_canvas.h"
 #include "document/colour_match.h"
+#include "document/current_colour.h"
 #include "document/editor_state.h"
-#include "document/palette.h"
+#include "document/palette_display.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/editor_state.h"
-#include "document/main_window.h"
+#include "app/start_up.h"
 #include "formats/binary_file.h"
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 #include "formats/pcx_codec.h"
 #include "quiet_host.h"
 

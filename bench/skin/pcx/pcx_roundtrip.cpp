@@ -6,8 +6,8 @@
 #include <string>
 
 #include "document/editor_state.h"
-#include "document/main_window.h"
-#include "formats/pcx.h"
+#include "app/start_up.h"
+#include "formats/skin_file.h"
 #include "quiet_host.h"
 
 int main(int argc, char** argv) {

@@ -24,12 +24,11 @@ class QuietHost : public Host {
   void SetStatusText(const std::string&) override {}
   void SetBusy(bool) override {}
   void ProcessEvents() override {}
-  void SetPanelVisible(const std::string&, bool) override {}
-  void SetPanelGeometry(const std::string&, double, double, double, double) override {}
-  void MovePanel(const std::string&, double, double) override {}
-  void SetMenuChecked(const std::string&, bool) override {}
-  void SetMenuEnabled(const std::string&, bool) override {}
-  void SetControlText(const std::string&, const std::string&) override {}
+  void SetPanelVisible(Panel, bool) override {}
+  void SetPanelGeometry(Panel, double, double, double, double) override {}
+  void MovePanel(Panel, double, double) override {}
+  void SetMenuChecked(MenuMark, bool) override {}
+  void SetControlText(Field, const std::string&) override {}
   TwipsSize WindowSize() const override { return {15 * 1280, 15 * 1024}; }
   void RequestRepaint() override {}
   void ShowPopupMenu() override {}

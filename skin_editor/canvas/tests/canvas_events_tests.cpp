@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "document/main_window.h"
-#include "document/tests/fake_host.h"
-#include "document/tests/skin_fixture.h"
+#include "canvas/tools/zoom_tool.h"
+#include "canvas/view.h"
+#include "app/start_up.h"
+#include "testing/scripted_host.h"
+#include "testing/skin_fixture.h"
 #include "document/undo.h"
 
 namespace tessaly {
 namespace {
 
 struct Canvas : ::testing::Test {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   std::vector<std::string> calls;  // what the plugged-in test tool saw
 
@@ -36,7 +38,7 @@ struct Canvas : ::testing::Test {
 };
 
 TEST_F(Canvas, PressBeforeALoadSaysImageNotLoadedAndChangesNothing) {
-  EditorState fresh;
+  testing::StartedEditor fresh;
   testing::ScriptedHost h;
   fresh.CurrentTool = ToolMode::Zoom;
   fresh.UndoIndex = {1, 2, 3};
@@ -195,7 +197,7 @@ TEST_F(Canvas, ZoomToolCommandsChooseTheToolAndItsCaption) {
     bool hides_brush_options;
   } cases[] = {{"mZoom", &mZoom_Click, false}, {"zPop", &zPop_Click, false}, {"SSCommand19", &SSCommand19_Click, true}};
   for (const Case& c : cases) {
-    EditorState st;
+    testing::StartedEditor st;
     testing::ScriptedHost h;
     st.CurrentTool = ToolMode::Draw;
     c.command(st, h);
@@ -325,7 +327,7 @@ TEST_F(Canvas, ReleaseMatchesThePaintingColourAndRunsEveryStepEvenAfterAFailure)
                                      throw std::out_of_range("rectangle");
                                    }});
   s.CurrentTool = ToolMode::Box;
-  s.WireVisible = kWireShown;
+  s.WireVisible = Wire::Shown;
   s.CurrentRed = s.CurrentGreen = s.CurrentBlue = 77.5;  // 78 after rounding half to even
   Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
   EXPECT_EQ(s.PaintColor, MakeRgb(78, 78, 78));
@@ -337,7 +339,7 @@ TEST_F(Canvas, ReleaseRedrawsTheWireframeOnlyWhileItIsShown) {
   Load(32, 32);
   int frames = 0;
   s.Tools.DrawFrame = [&](EditorState&, Host&) { ++frames; };
-  for (int visible : {0, kWireHidden, kWireShown}) {
+  for (Wire visible : {Wire::NeverLoaded, Wire::Hidden, Wire::Shown}) {
     s.WireVisible = visible;
     Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
   }
@@ -351,8 +353,8 @@ TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
   s.WireST = {{2, 2}, {20, 2}, {2, 20}};
   s.WireTris = {{0, 1, 2}};
   s.MdlNumTris = 1;
-  s.WireLoaded = 1;
-  s.WireVisible = kWireShown;
+  s.WireLoaded = true;
+  s.WireVisible = Wire::Shown;
   s.WireColor = 15;
   Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
   EXPECT_EQ(s.Picture7.Point(8, 8), 15);    // A at (2, 2) x 4
@@ -360,7 +362,7 @@ TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
   EXPECT_EQ(s.Picture7.Point(8, 60), 15);   // on C-A
   EXPECT_EQ(s.Picture7.Point(9, 9), s.picture1.Pixel(2, 2));  // inside: the picture
   EXPECT_EQ(s.SkinIndex, [&] {
-    EditorState ref;
+    testing::StartedEditor ref;
     testing::GreyPalette(ref);
     testing::PutSkin(ref, 32, 32, [](int x, int y) { return (x + y) % 256; });
     return ref.SkinIndex;

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "document/main_window.h"
-#include "document/tests/fake_host.h"
-#include "document/tests/skin_fixture.h"
+#include "canvas/view.h"
+#include "app/start_up.h"
+#include "testing/scripted_host.h"
+#include "testing/fixture_files.h"
+#include "testing/skin_fixture.h"
 #include "document/undo.h"
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 
 namespace tessaly {
 namespace {
@@ -36,16 +38,17 @@ std::string WriteSkin(const std::filesystem::path& dir, int w, int h) {
 }
 
 TEST(OpenAndEdit, ZoomPaintAndUndoOnAnOpenedSkin) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   host.Window = {24000, 18000};
   s.ProgramDirectory = testing::ProgramDirectory();
   Form_Load(s, host);
-  const std::string path = WriteSkin(testing::TempDir("open-edit"), 40, 30);
+  const fixtures::TempDir dir;
+  const std::string path = WriteSkin(dir.path(), 40, 30);
   host.YesNoAnswers = {false};  // keep the game palette
   Open_PCX_File(s, host, path);
   ASSERT_TRUE(host.Messages.empty()) << host.Messages.front();
-  ASSERT_EQ(s.ImageState, kImageLoaded);
+  ASSERT_EQ(s.ImageState, Image::Loaded);
   ASSERT_EQ(s.CurrentTool, ToolMode::Zoom);
   ASSERT_EQ(s.PixelWidth, 40);
 

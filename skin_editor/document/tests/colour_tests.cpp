@@ -7,10 +7,10 @@
 
 #include "document/colour_match.h"
 #include "document/editor_state.h"
-#include "document/palette.h"
+#include "document/palette_display.h"
 #include "document/rgb_color.h"
-#include "document/tests/fake_host.h"
-#include "document/tests/skin_fixture.h"
+#include "testing/scripted_host.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -67,7 +67,7 @@ Matched Match(EditorState& s, RgbColor c) {
 }
 
 TEST(TempColorCheck, TieGoesToTheLowestEntry) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::GreyPalette(s);
   Store_Palette_Entry(s, 0, 0, 0, 0, 0, 0);
   Store_Palette_Entry(s, 1, 0, 0, 2, 2, 2);
@@ -77,7 +77,7 @@ TEST(TempColorCheck, TieGoesToTheLowestEntry) {
 }
 
 TEST(TempColorCheck, FirstExactMatchWinsOverDuplicatesAndCloserLaterEntries) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::GreyPalette(s);
   Store_Palette_Entry(s, 200, 0, 0, 10, 20, 30);
   Store_Palette_Entry(s, 100, 0, 0, 10, 20, 30);  // same colour, lower number
@@ -92,7 +92,7 @@ TEST(TempColorCheck, FirstExactMatchWinsOverDuplicatesAndCloserLaterEntries) {
 }
 
 TEST(TempColorCheck, TakesTheEntrysIndexFieldAndLimitsItsComponents) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::GreyPalette(s);
   // An entry that was never loaded keeps Index 0; a text palette may hold components above 255.
   s.SkinPalette[50] = PaletteEntry{7, 7, 300, 0, 0, 0};
@@ -118,7 +118,7 @@ TEST(TempColorCheck, NoColourValuesTakeTheBestColourTheLastScanLeft) {
       {"exact match at entry 0", {MakeRgb(90, 90, 91), MakeRgb(0, 0, 0)}, MakeRgb(90, 90, 90), 0},
   };
   for (const Case& c : cases) {
-    EditorState s;
+    testing::StartedEditor s;
     testing::GreyPalette(s);
     Store_Palette_Entry(s, 100, 0, 0, 10, 20, 30);
     // Twice: the second pass answers from the cache and must leave the same state behind.
@@ -132,7 +132,7 @@ TEST(TempColorCheck, NoColourValuesTakeTheBestColourTheLastScanLeft) {
     }
   }
   // Back in range, matching works as before: red 5 is entry 2 exactly.
-  EditorState s;
+  testing::StartedEditor s;
   testing::GreyPalette(s);
   Store_Palette_Entry(s, 2, 0, 0, 5, 0, 0);
   Match(s, -1);
@@ -143,7 +143,7 @@ TEST(TempColorCheck, EveryQuakePaletteColourMatchesItsOwnLowestEntry) {
   std::ifstream in(testing::ProgramDirectory() + "/Quake2.PAL", std::ios::binary);
   std::vector<unsigned char> pal((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(pal.size(), 768u);
-  EditorState s;
+  testing::StartedEditor s;
   for (int n = 0; n < 256; ++n) Store_Palette_Entry(s, n, 0, 0, pal[3 * n], pal[3 * n + 1], pal[3 * n + 2]);
   for (int n = 0; n < 256; ++n) {
     const RgbColor c = MakeRgb(pal[3 * n], pal[3 * n + 1], pal[3 * n + 2]);
@@ -160,7 +160,7 @@ TEST(TempColorCheck, EveryQuakePaletteColourMatchesItsOwnLowestEntry) {
 }
 
 TEST(TempColorCheck, CacheAgreesWithTheScanAndFollowsPaletteChanges) {
-  EditorState s;
+  testing::StartedEditor s;
   std::mt19937 rng(7);
   // Few distinct values so that ties and duplicates are common.
   auto fill = [&] {
@@ -192,7 +192,7 @@ TEST(TempColorCheck, CacheAgreesWithTheScanAndFollowsPaletteChanges) {
 }
 
 TEST(TempColorCheck, ACacheThatFillsUpStartsAfreshAndStaysExact) {
-  EditorState s;
+  testing::StartedEditor s;
   std::mt19937 rng(1);
   for (int n = 0; n < 256; ++n)
     Store_Palette_Entry(s, n, 0, 0, static_cast<int>(rng() & 255), static_cast<int>(rng() & 255),
@@ -233,7 +233,7 @@ TEST(RgbColorCommand, SplitsTheCurrentColourAndShowsIt) {
       {-1, -1, -65281, 255, "-1", "-65281", "255"},
   };
   for (const Case& c : cases) {
-    EditorState s;
+    testing::StartedEditor s;
     testing::ScriptedHost host;
     s.CurrentColor = c.colour;
     RGB_Color(s, host);
@@ -256,7 +256,7 @@ TEST(CalcPixels, ProbesRowOneAndColumnOneAddingToThePreviousValues) {
       {7, 3, 2, 9, 5},  // counts add to what the measures held
   };
   for (const Case& c : cases) {
-    EditorState s;
+    testing::StartedEditor s;
     s.picture1.Resize(c.w, c.h);
     s.PixelWidth = s.PixelHeight = c.before;
     Calc_Pixels(s);

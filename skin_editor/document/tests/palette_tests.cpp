@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "document/palette.h"
-#include "document/tests/fake_host.h"
-#include "document/tests/skin_fixture.h"
+#include "document/palette_display.h"
+#include "testing/scripted_host.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -24,7 +24,7 @@ TEST(PaletteCells, SixteenSquaresPerRowAtAnElevenPixelPitch) {
 }
 
 TEST(PaletteCells, DrawFillsTheSquareAndStoreRecordsTheEntry) {
-  EditorState s;
+  testing::StartedEditor s;
   const RgbColor back = s.Picture2.Pixel(0, 0);
   Draw_Palette_Cell(s, 11, 11, 300, 5, 6);  // components above 255 are drawn as 255
   EXPECT_EQ(s.Picture2.Pixel(11, 11), MakeRgb(255, 5, 6));
@@ -50,7 +50,7 @@ TEST(PaletteCells, DrawFillsTheSquareAndStoreRecordsTheEntry) {
 }
 
 TEST(PaletteToggle, HidesAndShowsThePanelWithItsCheckMark) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   PALE_Click(s, host);
   EXPECT_FALSE(host.PanelVisible["SSPanel1"]);

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "document/tests/fake_host.h"
-#include "document/tests/skin_fixture.h"
+#include "canvas/view.h"
+#include "testing/scripted_host.h"
+#include "testing/skin_fixture.h"
 #include "document/undo.h"
 
 namespace tessaly {
@@ -22,7 +23,7 @@ void PlugPencil(EditorState& s) {
 }
 
 struct UndoFixture : ::testing::Test {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   void SetUp() override {
     testing::GreyPalette(s);
@@ -47,7 +48,7 @@ TEST_F(UndoFixture, UndoRestoresIndicesPictureAndCanvasOfTheLastStroke) {
   ASSERT_EQ(*s.IndexAt(6, 5), 200);
   ASSERT_EQ(Shown(7, 6), MakeRgb(200, 200, 200));
   // A wireframe shown over the canvas is not redrawn: the canvas shows the restored picture only.
-  s.WireVisible = kWireShown;
+  s.WireVisible = Wire::Shown;
   s.Picture7.Line(0, 0, 15, 15, 15);
   Undo_Click(s, host);
   EXPECT_EQ(s.SkinIndex, indices);
@@ -87,7 +88,7 @@ TEST_F(UndoFixture, AnIgnoredEdgePressStillReplacesTheSnapshot) {
 }
 
 TEST(Undo, BeforeAnyPressAfterALoadChangesNothing) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   testing::GreyPalette(s);
   testing::PutSkin(s, 8, 8, [](int x, int) { return x + 1; });

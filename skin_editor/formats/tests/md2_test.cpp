@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "skin_fixtures.h"
+#include "formats/binary_file.h"
+#include "testing/fixture_files.h"
 
 namespace tessaly {
 namespace {
@@ -13,40 +14,51 @@ class Md2Reader : public ::testing::Test {
  protected:
   bool Read(const Bytes& file) {
     WriteBytes(dir / "m.md2", file);
-    return Read_Model(state, (dir / "m.md2").string());
+    return ReadPath((dir / "m.md2").string());
+  }
+  // As the editor reads a model: the header first, then the records into fresh arrays.
+  bool ReadPath(const std::string& path) {
+    records = Md2Records{};
+    header = Md2Header{};
+    BinaryReader in(path);
+    if (!in.IsOpen()) return false;
+    const std::optional<Md2Header> h = Read_Md2_Header(in);
+    if (!h) return false;
+    header = *h;
+    return Read_Md2_Records(in, header, records);
   }
   TempDir dir;
-  EditorState state;
+  Md2Header header;
+  Md2Records records;
 };
 
 TEST_F(Md2Reader, ReadsTheSkinSpaceRecords) {
   ASSERT_TRUE(Read(Md2File(296, 182, {{-1, 5}, {10, 20}, {30000, -32768}}, {{0, 1, 2}, {2, 1, 0}})));
-  EXPECT_EQ(state.MdlSkinWidth, 296);
-  EXPECT_EQ(state.MdlSkinHeight, 182);
-  EXPECT_EQ(state.MdlNumSt, 3);
-  EXPECT_EQ(state.MdlNumTris, 2);
-  EXPECT_EQ(state.MdlOfsSt, 68);
-  EXPECT_EQ(state.MdlOfsTris, 68 + 12);
-  EXPECT_EQ(state.WireLoaded, 1);
-  ASSERT_EQ(state.WireST.size(), kWireArraySize);
-  ASSERT_EQ(state.WireTris.size(), kWireArraySize);
-  EXPECT_EQ(state.WireST[0].S, -1);
-  EXPECT_EQ(state.WireST[0].T, 5);
-  EXPECT_EQ(state.WireST[2].S, 30000);
-  EXPECT_EQ(state.WireST[2].T, -32768);
+  EXPECT_EQ(header.SkinWidth, 296);
+  EXPECT_EQ(header.SkinHeight, 182);
+  EXPECT_EQ(header.NumSt, 3);
+  EXPECT_EQ(header.NumTris, 2);
+  EXPECT_EQ(header.OfsSt, 68);
+  EXPECT_EQ(header.OfsTris, 68 + 12);
+  ASSERT_EQ(records.St.size(), kWireArraySize);
+  ASSERT_EQ(records.Tris.size(), kWireArraySize);
+  EXPECT_EQ(records.St[0].S, -1);
+  EXPECT_EQ(records.St[0].T, 5);
+  EXPECT_EQ(records.St[2].S, 30000);
+  EXPECT_EQ(records.St[2].T, -32768);
   // Texture-coordinate indices come from bytes 6..11 of a record, not the vertex indices before.
-  EXPECT_EQ(state.WireTris[0].A, 0);
-  EXPECT_EQ(state.WireTris[0].B, 1);
-  EXPECT_EQ(state.WireTris[0].C, 2);
-  EXPECT_EQ(state.WireTris[1].A, 2);
-  EXPECT_EQ(state.WireST[3].S, 0);
-  EXPECT_EQ(state.WireTris[2].A, 0);
+  EXPECT_EQ(records.Tris[0].A, 0);
+  EXPECT_EQ(records.Tris[0].B, 1);
+  EXPECT_EQ(records.Tris[0].C, 2);
+  EXPECT_EQ(records.Tris[1].A, 2);
+  EXPECT_EQ(records.St[3].S, 0);
+  EXPECT_EQ(records.Tris[2].A, 0);
 }
 
 TEST_F(Md2Reader, ZeroTrianglesReadNone) {
   ASSERT_TRUE(Read(Md2File(8, 8, {{1, 1}}, {})));
-  EXPECT_EQ(state.MdlNumTris, 0);
-  for (const WireTriangle& t : state.WireTris) ASSERT_EQ(t.A | t.B | t.C, 0);
+  EXPECT_EQ(header.NumTris, 0);
+  for (const WireTriangle& t : records.Tris) ASSERT_EQ(t.A | t.B | t.C, 0);
 }
 
 // Damaged or hostile models: none may make the reader touch memory outside its arrays or the
@@ -92,22 +104,21 @@ TEST_F(Md2Reader, DamagedModels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Read(c.file), c.ok);
-    ASSERT_EQ(state.WireST.size(), kWireArraySize);
-    ASSERT_EQ(state.WireTris.size(), kWireArraySize);
+    ASSERT_EQ(records.St.size(), kWireArraySize);
+    ASSERT_EQ(records.Tris.size(), kWireArraySize);
     int st = 0, tris = 0;
-    while (st < static_cast<int>(kWireArraySize) && (state.WireST[st].S != 0 || state.WireST[st].T != 0)) ++st;
-    while (tris < static_cast<int>(kWireArraySize) && state.WireTris[tris].A + state.WireTris[tris].B + state.WireTris[tris].C != 0) ++tris;
+    while (st < static_cast<int>(kWireArraySize) && (records.St[st].S != 0 || records.St[st].T != 0)) ++st;
+    while (tris < static_cast<int>(kWireArraySize) && records.Tris[tris].A + records.Tris[tris].B + records.Tris[tris].C != 0) ++tris;
     EXPECT_EQ(st, c.st_read);
     EXPECT_EQ(tris, c.tris_read);
   }
   // The arrays hold what was read before the count ran out of room.
   EXPECT_FALSE(Read(Md2File(64, 64, many_st, {})));
-  EXPECT_EQ(state.WireST[10000].S, 42);
+  EXPECT_EQ(records.St[10000].S, 42);
 }
 
 TEST_F(Md2Reader, MissingFile) {
-  EXPECT_FALSE(Read_Model(state, (dir / "none.md2").string()));
-  EXPECT_EQ(state.WireLoaded, 1) << "the arrays were made before the file was opened";
+  EXPECT_FALSE(ReadPath((dir / "none.md2").string()));
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <random>
 
 #include "formats/md2.h"
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 #include "model/wireframe.h"
-#include "skin_fixtures.h"
+#include "testing/fixture_files.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -99,10 +100,10 @@ TEST_F(MutatedFiles, ModelsLoadOrFailWithoutLeavingTheArrays) {
     }
     // The same file as an overlay on whatever is loaded, shown then hidden.
     h.FileAnswers = {(dir / "m.md2").string()};
-    s.WireLoaded = 0;
+    s.WireLoaded = false;
     wF_Click(s, h);
     wF_Click(s, h);
-    ASSERT_TRUE(s.WireLoaded == 0 || s.WireST.size() == kWireArraySize);
+    ASSERT_TRUE(!s.WireLoaded || s.WireST.size() == kWireArraySize);
   }
   EXPECT_GT(made, 50);
   EXPECT_GT(refused, 5);

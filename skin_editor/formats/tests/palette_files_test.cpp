@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/pcx.h"
-#include "skin_fixtures.h"
+#include "formats/skin_file.h"
+#include "testing/fixture_files.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -93,12 +94,12 @@ TEST_F(PaletteFiles, FromSkinReadsTheLast768BytesOnceOnly) {
   skin.insert(skin.end(), pal.begin(), pal.end());
   WriteBytes(dir / "s.PCX", skin);
   state().PaletteFile = (dir / "s.PCX").string();
-  state().PaletteFromSkin = kAnswerYes;
+  state().PaletteFromSkin = Answer::Yes;
   Get_Pal(state(), host());
   const auto p50 = RampPalette(50);
   ExpectEntry(0, p50[0][0], p50[0][1], p50[0][2]);
   ExpectEntry(255, p50[255][0], p50[255][1], p50[255][2]);
-  EXPECT_EQ(state().PaletteFromSkin, 0);
+  EXPECT_EQ(state().PaletteFromSkin, Answer::None);
   // The next binary load reads from the start of its file again.
   Get_Pal(state(), host());
   ExpectEntry(0, 0xEE, 0xEE, 0xEE);
@@ -106,10 +107,10 @@ TEST_F(PaletteFiles, FromSkinReadsTheLast768BytesOnceOnly) {
   // A file too short to end in a palette gives no colours; the question's answer is used up all the same.
   WriteBytes(dir / "tiny.PCX", Bytes(767, 0x11));
   state().PaletteFile = (dir / "tiny.PCX").string();
-  state().PaletteFromSkin = kAnswerYes;
+  state().PaletteFromSkin = Answer::Yes;
   Get_Pal(state(), host());
   ExpectEntry(0, 0xEE, 0xEE, 0xEE);
-  EXPECT_EQ(state().PaletteFromSkin, 0);
+  EXPECT_EQ(state().PaletteFromSkin, Answer::None);
 }
 
 TEST_F(PaletteFiles, TextPaletteChangesOnlyItsLines) {

@@ -1,4 +1,4 @@
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -7,8 +7,9 @@
 
 #include "formats/pcx_codec.h"
 #include "model/wireframe.h"
-#include "peer_decoders.h"
-#include "skin_fixtures.h"
+#include "testing/peer_decoders.h"
+#include "testing/fixture_files.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -67,12 +68,12 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(s.PixelHeight, 185);
   EXPECT_EQ(s.ViewScaleWidth, 296);
   EXPECT_EQ(s.ViewScaleHeight, 185);
-  EXPECT_EQ(s.ImageState, kImageLoaded);
+  EXPECT_EQ(s.ImageState, Image::Loaded);
   EXPECT_EQ(s.CurrentTool, ToolMode::Zoom);
   EXPECT_EQ(s.SkinFileName, p.string());
   EXPECT_TRUE(s.Picture7.Visible);
   EXPECT_TRUE(s.picture1.Visible);
-  EXPECT_TRUE(s.IsChecked("ActualPixels"));
+  EXPECT_TRUE(s.IsChecked(MenuMark::ActualPixels));
 
   const testing::ScriptedHost& h = host();
   ASSERT_EQ(h.Dialogs.size(), 1u);
@@ -102,14 +103,14 @@ TEST_F(PcxFiles, ImportingThePaletteFromTheSkinColoursItsPixels) {
   Open(p, true);
   const auto own = RampPalette(90);
   EXPECT_EQ(state().SkinPalette[7].B, own[7][2]);
-  EXPECT_EQ(state().PaletteFromSkin, 0);
+  EXPECT_EQ(state().PaletteFromSkin, Answer::None);
   EXPECT_EQ(state().PaletteFile, p.string());
   const auto pix = PatternPixels(20, 10);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(state().picture1.Point(i % 20, i / 20), ColourOf(own[pix[i]])) << i;
 
   // Answering No keeps the palette.
   Open(Skin("other.pcx", 20, 9), false);
-  EXPECT_EQ(state().PaletteFromSkin, kAnswerNo);
+  EXPECT_EQ(state().PaletteFromSkin, Answer::No);
   EXPECT_EQ(state().SkinPalette[7].B, own[7][2]);
 }
 
@@ -141,13 +142,13 @@ TEST_F(PcxFiles, LeavingTheDialogChangesNothing) {
 TEST_F(PcxFiles, OpeningEmptiesTheWireframeArrays) {
   state().WireST.assign(kWireArraySize, WireTexCoord{3, 4});
   state().WireTris.assign(kWireArraySize, WireTriangle{});
-  state().WireLoaded = 1;
-  state().WireVisible = kWireShown;
+  state().WireLoaded = true;
+  state().WireVisible = Wire::Shown;
   Open(Skin("a.pcx", 10, 2));
   EXPECT_TRUE(state().WireST.empty());
   EXPECT_TRUE(state().WireTris.empty());
-  EXPECT_EQ(state().WireLoaded, 1);
-  EXPECT_EQ(state().WireVisible, kWireShown);
+  EXPECT_EQ(state().WireLoaded, true);
+  EXPECT_EQ(state().WireVisible, Wire::Shown);
 }
 
 // Files that cannot be opened as a skin. Each ends with the load's fixed message and "Ready...",
@@ -346,7 +347,7 @@ TEST_F(PcxFiles, SaveAsStartsEmptyAndTheNextSaveStartsWithItsName) {
   Open(Skin("skin.pcx", 10, 2));
   host().FileAnswers = {(dir / "first.pcx").string(), (dir / "second.pcx").string()};
   SKas_Click(state(), host());
-  EXPECT_EQ(state().SaveAsPending, 0);
+  EXPECT_FALSE(state().SaveAsPending);
   ex_Click(state(), host());
   ASSERT_EQ(host().Dialogs.size(), 3u);
   EXPECT_EQ(host().Dialogs[1].Request.Title, "Save Skin PCX as Filename:");
@@ -435,7 +436,7 @@ class PeerDecoders : public PcxFiles {
 };
 
 TEST_F(PeerDecoders, PillowReadsTheSavedPixels) {
-  if (peers::PillowPython().empty()) GTEST_SKIP() << "no Python with Pillow";
+  TESSALY_NEED_PEER(!peers::PillowPython().empty(), "a Python with Pillow");
   const fs::path saved = SaveEdited();
   std::string error;
   ExpectSkinPixels(peers::DecodeWithPillow(saved, dir / "peer.rgb", &error), error);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "formats/pcx.h"
+#include "canvas/view.h"
+#include "formats/skin_file.h"
 #include "formats/pcx_codec.h"
-#include "formats/tests/peer_decoders.h"
-#include "formats/tests/skin_fixtures.h"
+#include "testing/peer_decoders.h"
+#include "testing/fixture_files.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -75,13 +77,13 @@ TEST_F(Wireframe, NewSkinIsTheOutlinesAsIndexFifteenOnZero) {
   EXPECT_EQ(s.picture1.Point(20, 15), 0);
   for (int i = 0; i < 296 * 182; ++i) ASSERT_TRUE(s.SkinIndex[i] == 0 || s.SkinIndex[i] == 15) << i;
 
-  EXPECT_EQ(s.ImageState, kImageLoaded);
+  EXPECT_EQ(s.ImageState, Image::Loaded);
   EXPECT_EQ(s.CurrentTool, ToolMode::Zoom);
   EXPECT_EQ(s.ModelFileName, (dir / "m.md2").string());
-  EXPECT_EQ(s.WireLoaded, 0);
+  EXPECT_EQ(s.WireLoaded, false);
   EXPECT_EQ(s.WireST.size(), 1u);
   EXPECT_EQ(s.WireTris.size(), 1u);
-  EXPECT_FALSE(s.IsChecked("wF"));
+  EXPECT_FALSE(s.IsChecked(MenuMark::WireFrame));
   EXPECT_EQ(s.Picture7.Width(), 296);
   EXPECT_EQ(s.PixelWidth, 296);
   EXPECT_EQ(s.PixelHeight, 182);
@@ -112,11 +114,11 @@ TEST_F(Wireframe, TextureCoordinatesAreSignedWhenDrawn) {
 
 TEST_F(Wireframe, NewSkinKeepsTheFileNamePaletteAndSaveAsFlag) {
   state().SkinFileName = "earlier.pcx";
-  state().SaveAsPending = -1;
+  state().SaveAsPending = true;
   const auto before = state().SkinPalette[9].R;
   NewSkin(Model("m.md2", 300, 300));
   EXPECT_EQ(state().SkinFileName, "earlier.pcx");
-  EXPECT_EQ(state().SaveAsPending, -1);
+  EXPECT_TRUE(state().SaveAsPending);
   EXPECT_EQ(state().SkinPalette[9].R, before);
   EXPECT_EQ(state().PcxHeader[8], 43);
   EXPECT_EQ(state().PcxHeader[9], 1);
@@ -148,7 +150,7 @@ TEST_F(Wireframe, BrokenModelsEndTheNewSkinWithTheLoadMessage) {
     EXPECT_EQ(host().LastStatus(), "Ready");
     EXPECT_TRUE(state().WireST.empty());
     EXPECT_TRUE(state().WireTris.empty());
-    EXPECT_EQ(state().WireLoaded, 0);
+    EXPECT_EQ(state().WireLoaded, false);
     EXPECT_FALSE(state().Picture7.Visible);
   }
   // With no model loaded, "&Wire Frame" asks for one.
@@ -207,14 +209,14 @@ TEST_F(NewSkinPeers, SavedFileHasTheHeaderRowsAndPalette) {
 }
 
 TEST_F(NewSkinPeers, PcxToPpmReadsIt) {
-  if (peers::PcxToPpmTool().empty()) GTEST_SKIP() << "pcxtoppm is not installed";
+  TESSALY_NEED_PEER(!peers::PcxToPpmTool().empty(), "pcxtoppm");
   const fs::path saved = MakeAndSave();
   std::string error;
   Expect(peers::DecodeWithPcxToPpm(saved, dir / "n.ppm", &error), error);
 }
 
 TEST_F(NewSkinPeers, PillowReadsIt) {
-  if (peers::PillowPython().empty()) GTEST_SKIP() << "no Python with Pillow";
+  TESSALY_NEED_PEER(!peers::PillowPython().empty(), "a Python with Pillow");
   const fs::path saved = MakeAndSave();
   std::string error;
   Expect(peers::DecodeWithPillow(saved, dir / "n.rgb", &error), error);
@@ -233,10 +235,10 @@ TEST_F(Wireframe, OverlayLoadsHidesAndShowsWithoutAskingAgain) {
   EXPECT_EQ(host().Dialogs.back().Request.FileKind, "Quake 2 Model Files");
   EXPECT_EQ(host().Dialogs.back().Request.Pattern, "*.MD2");
   EXPECT_EQ(host().LastStatus(), "Importing Image...");
-  EXPECT_EQ(state().WireLoaded, 1);
-  EXPECT_EQ(state().WireVisible, kWireShown);
-  EXPECT_TRUE(state().IsChecked("wF"));
-  EXPECT_TRUE(state().IsChecked("wiPop"));
+  EXPECT_EQ(state().WireLoaded, true);
+  EXPECT_EQ(state().WireVisible, Wire::Shown);
+  EXPECT_TRUE(state().IsChecked(MenuMark::WireFrame));
+  EXPECT_TRUE(state().IsChecked(MenuMark::PopupWireFrame));
   EXPECT_EQ(Canvas(30, 10), 15) << "the default wire colour is red 15";
   EXPECT_EQ(Canvas(10, 25), 15);
   EXPECT_EQ(Canvas(20, 15), skin);
@@ -244,14 +246,14 @@ TEST_F(Wireframe, OverlayLoadsHidesAndShowsWithoutAskingAgain) {
   EXPECT_EQ(state().picture1.Point(30, 10), skin);
 
   wF_Click(state(), host());
-  EXPECT_EQ(state().WireVisible, kWireHidden);
-  EXPECT_FALSE(state().IsChecked("wF"));
-  EXPECT_FALSE(state().IsChecked("wiPop"));
+  EXPECT_EQ(state().WireVisible, Wire::Hidden);
+  EXPECT_FALSE(state().IsChecked(MenuMark::WireFrame));
+  EXPECT_FALSE(state().IsChecked(MenuMark::PopupWireFrame));
   EXPECT_EQ(Canvas(30, 10), skin);
 
   wF_Click(state(), host());
-  EXPECT_EQ(state().WireVisible, kWireShown);
-  EXPECT_TRUE(state().IsChecked("wF"));
+  EXPECT_EQ(state().WireVisible, Wire::Shown);
+  EXPECT_TRUE(state().IsChecked(MenuMark::WireFrame));
   EXPECT_EQ(Canvas(30, 10), 15);
   EXPECT_EQ(host().Dialogs.size(), dialogs + 1);
 }
@@ -291,9 +293,9 @@ TEST_F(Wireframe, UnloadRemovesTheLinesAndTheNextLoadAsksAgain) {
   OpenSkin(64, 59);
   LoadOverlay(Model("m.md2", 64, 64));
   UCW_Click(state(), host());
-  EXPECT_EQ(state().WireLoaded, 0);
-  EXPECT_EQ(state().WireVisible, kWireShown) << "unloading keeps WireVisible";
-  EXPECT_FALSE(state().IsChecked("wF"));
+  EXPECT_EQ(state().WireLoaded, false);
+  EXPECT_EQ(state().WireVisible, Wire::Shown) << "unloading keeps WireVisible";
+  EXPECT_FALSE(state().IsChecked(MenuMark::WireFrame));
   EXPECT_NE(Canvas(30, 10), 15);
   // Recolouring with nothing loaded draws nothing.
   host().ColorAnswers = {0x00FF00};
@@ -310,13 +312,13 @@ TEST_F(Wireframe, AFailedOverlayLoadIsSilentAndLeavesNoOverlay) {
   OpenSkin(64, 59);
   WriteBytes(dir / "bad.md2", Bytes(20, 0));
   LoadOverlay(dir / "bad.md2");
-  EXPECT_EQ(state().WireLoaded, 0);
+  EXPECT_EQ(state().WireLoaded, false);
   EXPECT_TRUE(host().Messages.empty());
-  EXPECT_FALSE(state().IsChecked("wF"));
+  EXPECT_FALSE(state().IsChecked(MenuMark::WireFrame));
   host().FileAnswers = {std::nullopt};
   wF_Click(state(), host());
-  EXPECT_EQ(state().WireLoaded, 0);
-  EXPECT_EQ(state().WireVisible, 0);
+  EXPECT_EQ(state().WireLoaded, false);
+  EXPECT_EQ(state().WireVisible, Wire::NeverLoaded);
 }
 
 TEST_F(Wireframe, IndicesOutsideTheArraysAreSkipped) {
@@ -324,7 +326,7 @@ TEST_F(Wireframe, IndicesOutsideTheArraysAreSkipped) {
   // Triangle 0 points past the arrays, triangle 1 has a negative index, triangle 2 is fine; an
   // index inside the arrays but past the model's points reads the zero entry at (0, 0).
   LoadOverlay(Model("m.md2", 64, 64, kPoints, {{0, 1, 20000}, {-1, 0, 1}, {0, 2, 500}}));
-  EXPECT_EQ(state().WireLoaded, 1);
+  EXPECT_EQ(state().WireLoaded, true);
   EXPECT_NE(Canvas(30, 10), 15) << "the side 0-1 belongs only to the skipped triangles";
   EXPECT_EQ(Canvas(10, 25), 15);
   EXPECT_EQ(Canvas(5, 5), 15);
@@ -334,7 +336,7 @@ TEST_F(Wireframe, ASkinLoadEmptiesTheArraysAndTheOverlayThenDrawsNothing) {
   OpenSkin(64, 59);
   LoadOverlay(Model("m.md2", 64, 64));
   OpenSkin(64, 59);
-  EXPECT_EQ(state().WireLoaded, 1);
+  EXPECT_EQ(state().WireLoaded, true);
   EXPECT_EQ(state().MdlNumTris, 1);
   wF_Click(state(), host());  // hide
   wF_Click(state(), host());  // show: nothing to draw

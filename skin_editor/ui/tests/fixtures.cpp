@@ -1,5 +1,9 @@
 #include "fixtures.h"
 
+#include <array>
+
+#include "testing/fixture_files.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -13,27 +17,6 @@
 
 namespace fixtures {
 
-namespace {
-
-void put16(std::vector<std::uint8_t> &b, std::size_t at, int v) {
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-void put32(std::vector<std::uint8_t> &b, std::size_t at, std::int32_t v) {
-  for (int i = 0; i < 4; ++i)
-    b[at + i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
-}
-
-void writeFile(const QString &path, const std::vector<std::uint8_t> &bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    qFatal("cannot write fixture %s", qPrintable(path));
-  f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
-
-} // namespace
-
 std::vector<std::uint8_t> testPalette() {
   std::vector<std::uint8_t> p(768);
   for (int n = 0; n < 256; ++n) {
@@ -44,67 +27,30 @@ std::vector<std::uint8_t> testPalette() {
   return p;
 }
 
-void writePalette(const QString &path) { writeFile(path, testPalette()); }
+void writePalette(const QString &path) { tessaly::fixtures::WriteBytes(path.toStdString(), testPalette()); }
 
 void writePcx(const QString &path, int width, int height, const std::function<int(int, int)> &pixel) {
-  std::vector<std::uint8_t> b(128, 0);
-  b[0] = 10;
-  b[1] = 5;
-  b[2] = 1;
-  b[3] = 8;
-  put16(b, 8, width - 1);
-  put16(b, 10, height - 1);
-  put16(b, 12, 72);
-  put16(b, 14, 72);
-  b[65] = 1;
-  put16(b, 66, width);
-  put16(b, 68, 1);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int v = pixel(x, y) & 0xFF;
-      if (v >= 192)
-        b.push_back(0xC1);
-      b.push_back(static_cast<std::uint8_t>(v));
-    }
-  }
-  b.push_back(12);
-  const std::vector<std::uint8_t> pal = testPalette();
-  b.insert(b.end(), pal.begin(), pal.end());
-  writeFile(path, b);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(pixel(x, y) & 0xFF);
+  const std::vector<std::uint8_t> raw = testPalette();
+  std::array<std::array<std::uint8_t, 3>, 256> palette{};
+  for (std::size_t n = 0; n < 256; ++n)
+    palette[n] = {raw[3 * n], raw[3 * n + 1], raw[3 * n + 2]};
+  tessaly::fixtures::WriteBytes(path.toStdString(), tessaly::fixtures::PcxFile(width, height - 1, pixels, palette));
 }
 
 void writeMd2(const QString &path, int skinWidth, int skinHeight, const std::vector<TexCoord> &st,
               const std::vector<Triangle> &tris) {
-  const std::int32_t ofsSt = 68;
-  const std::int32_t ofsTris = ofsSt + static_cast<std::int32_t>(4 * st.size());
-  const std::int32_t end = ofsTris + static_cast<std::int32_t>(12 * tris.size());
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(end), 0);
-  b[0] = 'I';
-  b[1] = 'D';
-  b[2] = 'P';
-  b[3] = '2';
-  put32(b, 4, 8);
-  put32(b, 8, skinWidth);
-  put32(b, 12, skinHeight);
-  put32(b, 28, static_cast<std::int32_t>(st.size()));
-  put32(b, 32, static_cast<std::int32_t>(tris.size()));
-  put32(b, 48, ofsSt);
-  put32(b, 52, ofsTris);
-  put32(b, 56, end);
-  put32(b, 60, end);
-  put32(b, 64, end);
-  for (std::size_t i = 0; i < st.size(); ++i) {
-    put16(b, ofsSt + 4 * i, st[i].s);
-    put16(b, ofsSt + 4 * i + 2, st[i].t);
-  }
-  for (std::size_t i = 0; i < tris.size(); ++i) {
-    const std::size_t at = ofsTris + 12 * i;
-    // Vertex indices (bytes 0..5) stay 0; the texture-coordinate indices follow them.
-    put16(b, at + 6, tris[i].a);
-    put16(b, at + 8, tris[i].b);
-    put16(b, at + 10, tris[i].c);
-  }
-  writeFile(path, b);
+  std::vector<tessaly::fixtures::Md2St> coords;
+  for (const TexCoord &c : st)
+    coords.push_back({static_cast<std::int16_t>(c.s), static_cast<std::int16_t>(c.t)});
+  std::vector<tessaly::fixtures::Md2Tri> triangles;
+  for (const Triangle &t : tris)
+    triangles.push_back({static_cast<std::int16_t>(t.a), static_cast<std::int16_t>(t.b), static_cast<std::int16_t>(t.c)});
+  tessaly::fixtures::WriteBytes(path.toStdString(), tessaly::fixtures::Md2File(skinWidth, skinHeight, coords, triangles));
 }
 
 class ModalAnswerer::Ticker : public QObject {

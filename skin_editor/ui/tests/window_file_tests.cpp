@@ -113,7 +113,7 @@ TEST(WindowOpen, MenuOpenShowsTheSkinDialogThenTheQuestion) {
   s.w->menus().action(QStringLiteral("pcxIm"))->trigger();
   EXPECT_EQ(boxes.seen(), (QStringList{QStringLiteral("file|Load Quake 2 PCX Skin Image|Quake 2 Skins (*.PCX)"),
                                        QStringLiteral("Tessaly|Import Palette From Skin?")}));
-  EXPECT_EQ(s.w->state().ImageState, 2);
+  EXPECT_EQ(s.w->state().ImageState, tessaly::Image::Loaded);
   EXPECT_EQ(s.at(20, 7), paletteColour(skinIndex(20, 7)));
 }
 

@@ -76,7 +76,7 @@ TEST(WindowStartUp, WithPaletteShowsItsCellsAndTheStartState) {
   EXPECT_EQ(shownAt(picture2, QPoint(15, 15)), QColor(17, 238, 119));
   EXPECT_EQ(shownAt(picture2, QPoint(2, 2)), QColor(0, 255, 0));
   EXPECT_TRUE(w->menus().checked(QStringLiteral("PALE")));
-  EXPECT_EQ(w->state().ImageState, 1);
+  EXPECT_EQ(w->state().ImageState, tessaly::Image::NotLoaded);
   EXPECT_EQ(text(*w, "SSPanel3"), QStringLiteral("Zoom"));
 }
 
@@ -215,7 +215,7 @@ TEST(WindowMenus, CommandsBeforeAnyLoadShowOnlyTheirOwnBoxesAndChangeNothing) {
       boxes.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
     w->menus().action(QString::fromLatin1(c.item))->trigger();
     EXPECT_EQ(boxes.seen(), c.seen) << c.item;
-    EXPECT_EQ(w->state().ImageState, 1) << c.item;
+    EXPECT_EQ(w->state().ImageState, tessaly::Image::NotLoaded) << c.item;
     EXPECT_TRUE(w->state().SkinIndex.empty()) << c.item;
     EXPECT_TRUE(w->canvas()->isVisible()) << c.item;
     EXPECT_FALSE(w->menus().checked(QStringLiteral("wF"))) << c.item;

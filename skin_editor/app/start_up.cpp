@@ -1,9 +1,11 @@
-#include "document/main_window.h"
+#include "app/start_up.h"
 
-#include "canvas/canvas.h"
-#include "document/colour_match.h"
+#include "canvas/view.h"
+#include "document/current_colour.h"
+#include "document/editor_state.h"
+#include "document/host.h"
 #include "formats/palette_files.h"
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 
 namespace tessaly {
 
@@ -19,7 +21,7 @@ void Form_Load(EditorState& state, Host& host) {
   state.PanStep = 500;
   state.ZoomX = 1;
   state.ZoomY = 1;
-  state.ImageState = kNoImage;
+  state.ImageState = Image::NotLoaded;
   state.MaskColor.reset();
   state.ZoomFactor = 1;
   state.CurrentColor = state.Picture3.BackColor;
@@ -32,23 +34,12 @@ void Form_Load(EditorState& state, Host& host) {
   host.ProcessEvents();
 }
 
-void frmCenter(EditorState& state, Host& host) {
-  const TwipsSize w = host.WindowSize();
-  ZoomCanvas& c = state.Picture7;
-  c.Left = w.Width / 2 - c.OuterWidth() / 2;
-  c.Top = w.Height / 2 - c.OuterHeight() / 2;
-  c.Clear();
-  c.Repaint();
-  host.RequestRepaint();
-  host.ProcessEvents();
-}
-
 void Form_Resize(EditorState& state, Host& host) {
   const TwipsSize w = host.WindowSize();
-  MovePanel(state, host, "SSPanel1", w.Width - 3275, state.Panel("SSPanel1").Top);
-  MovePanel(state, host, "SSPanel13", w.Width - 2405, state.Panel("SSPanel13").Top);
-  MovePanel(state, host, "SSPanel2", w.Width - 3125, state.Panel("SSPanel2").Top);
-  MovePanel(state, host, "SSPanel15", state.Panel("SSPanel15").Left, w.Height - 2000);
+  MovePanel(state, host, Panel::Palette, w.Width - 3275, state.Layout(Panel::Palette).Top);
+  MovePanel(state, host, Panel::ToolPalette, w.Width - 2405, state.Layout(Panel::ToolPalette).Top);
+  MovePanel(state, host, Panel::BrushOptions, w.Width - 3125, state.Layout(Panel::BrushOptions).Top);
+  MovePanel(state, host, Panel::FilterBar, state.Layout(Panel::FilterBar).Left, w.Height - 2000);
   state.Picture7.Repaint();
   host.RequestRepaint();
   host.ProcessEvents();
@@ -56,7 +47,7 @@ void Form_Resize(EditorState& state, Host& host) {
 
 void Form_GotFocus(EditorState& state, Host& host) { ri_Click(state, host); }
 
-void Form_DragDrop(EditorState& state, Host& host, const std::string& panel, double x, double y) {
+void Form_DragDrop(EditorState& state, Host& host, Panel panel, double x, double y) {
   MovePanel(state, host, panel, x - state.GrabOffsetX, y - state.GrabOffsetY);
   state.Picture7.Repaint();
   host.RequestRepaint();

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// Skips a test whose peer decoder is missing; under continuous integration (CI set) the missing
+// peer fails the test instead, so that a comparison is never silently left out there.
+#define TESSALY_NEED_PEER(available, what)                                   \
+  do {                                                                       \
+    if (!(available)) {                                                      \
+      if (std::getenv("CI")) FAIL() << what << " is needed under CI";        \
+      GTEST_SKIP() << what << " is not installed";                            \
+    }                                                                        \
+  } while (0)
+
 namespace tessaly::peers {
 
 struct Rgb {

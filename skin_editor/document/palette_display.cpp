@@ -1,4 +1,4 @@
-#include "document/palette.h"
+#include "document/palette_display.h"
 
 #include "document/colour_match.h"
 #include "document/editor_state.h"
@@ -27,9 +27,9 @@ void Store_Palette_Entry(EditorState& state, int n, int x, int y, std::int32_t r
 }
 
 void PALE_Click(EditorState& state, Host& host) {
-  const bool show = !state.IsChecked("PALE");
-  SetPanelVisible(state, host, "SSPanel1", show);
-  SetChecked(state, host, "PALE", show);
+  const bool show = !state.IsChecked(MenuMark::Palette);
+  SetPanelVisible(state, host, Panel::Palette, show);
+  SetChecked(state, host, MenuMark::Palette, show);
 }
 
 }  // namespace tessaly

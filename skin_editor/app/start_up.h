@@ -1,20 +1,17 @@
-// The life of the main window: start-up, centring the canvas, resize, panel drops, focus and exit.
+// The life of the main window: start-up, resize, panel drops, focus and exit.
 #pragma once
 
-#include "document/editor_state.h"
-#include "document/host.h"
+#include "document/controls.h"
 
 namespace tessaly {
 
+class EditorState;
+class Host;
+
 // Start-up: status "Ready...", PaletteFile beside the program, the first values of the tool, view
 // and colour state, RGB_Color, the canvas sized like picture1, Get_Pal, Get_Header, pending events.
-// A step that fails is skipped. The window must have set state.ProgramDirectory and
-// state.Picture3.BackColor before.
+// A step that fails is skipped. The window must have set state.ProgramDirectory before.
 void Form_Load(EditorState& state, Host& host);
-
-// Centres Picture7 in the window (halves in floating point), clears it, repaints it from picture1
-// and processes pending events.
-void frmCenter(EditorState& state, Host& host);
 
 // Every change of the window's size: panels SSPanel1, SSPanel13, SSPanel2 placed 3275, 2405 and
 // 3125 twips left of the right edge, SSPanel15 2000 twips above the bottom; the canvas repainted.
@@ -25,7 +22,7 @@ void Form_GotFocus(EditorState& state, Host& host);
 
 // A dragged panel dropped on the window at (x, y) twips: its top-left becomes (x - GrabOffsetX,
 // y - GrabOffsetY); the canvas is repainted.
-void Form_DragDrop(EditorState& state, Host& host, const std::string& panel, double x, double y);
+void Form_DragDrop(EditorState& state, Host& host, Panel panel, double x, double y);
 
 // File menu "&Exit": asks "Exit Tessaly?"; Yes ends the program at once.
 void Exit_Click(EditorState& state, Host& host);

@@ -1,4 +1,4 @@
-#include "formats/pcx.h"
+#include "formats/skin_file.h"
 
 #include <sys/stat.h>
 
@@ -9,15 +9,14 @@
 #include <span>
 #include <vector>
 
-#include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "document/colour_match.h"
+#include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
-#include "document/main_window.h"
 #include "formats/binary_file.h"
 #include "formats/palette_files.h"
 #include "formats/pcx_codec.h"
-#include "model/wireframe.h"
 
 namespace tessaly {
 
@@ -48,9 +47,10 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
   host.SetBusy(true);
   host.SetStatusText("Importing Image...");
   Erase_Array(state);
+  On_Skin_Replaced(state);
 
   const bool yes = host.AskYesNo(kImportPaletteQuestion);
-  state.PaletteFromSkin = yes ? kAnswerYes : kAnswerNo;
+  state.PaletteFromSkin = yes ? Answer::Yes : Answer::No;
   if (yes) {
     state.PaletteFile = state.DialogFileName;
     Get_Pal(state, host);
@@ -63,8 +63,8 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
     return;
   }
 
-  SetPanelVisible(state, host, "SSPanel11", true);
-  SetChecked(state, host, "ActualPixels", true);
+  SetPanelVisible(state, host, Panel::ActualPixels, true);
+  SetChecked(state, host, MenuMark::ActualPixels, true);
 
   EditSurface& p1 = state.picture1;
   state.Picture7.SetInnerSize(p1.Width(), p1.Height());
@@ -73,54 +73,17 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
 
   Place_Skin_Views(state, host, 450);
 
+  // Centred twice with the tool set twice, as the editor always has: the second pass repaints the
+  // canvas once the first one's pending events have run. Harmless, and kept on purpose.
   frmCenter(state, host);
   state.CurrentTool = ToolMode::Zoom;
   frmCenter(state, host);
   state.CurrentTool = ToolMode::Zoom;
-  host.SetControlText("SSPanel3", "Zoom");
+  host.SetControlText(Field::ToolCaption, "Zoom");
   host.SetStatusText("Ready...");
 }
 
 }  // namespace
-
-void Reset_Skin_View(EditorState& state, Host& host) {
-  // The pictures go, and the views are hidden until the skin is in place.
-  state.Picture7.Clear();
-  state.picture1.Clear();
-  state.Picture7.Visible = false;
-  state.picture1.Visible = false;
-  host.RequestRepaint();
-
-  state.ImageState = kImageLoaded;
-  state.ZoomFactor = 1;
-  state.ZoomX = 1;
-  state.ZoomY = 1;
-  state.PixelWidth = 0;
-  state.PixelHeight = 0;
-}
-
-void Place_Skin_Views(EditorState& state, Host& host, double panel_extra_height) {
-  EditSurface& p1 = state.picture1;
-  state.Picture7.Left = p1.Left;
-  state.Picture7.Top = p1.Top + 200;
-  state.ViewScaleWidth = p1.Width();
-  state.ViewScaleHeight = p1.Height();
-  PanelLayout& panel = state.Panel("SSPanel11");
-  panel.Width = p1.OuterWidth() + 100;
-  panel.Height = p1.OuterHeight() + panel_extra_height;
-  ApplyPanel(state, host, "SSPanel11");
-  state.Panel("SSPanel12").Width = panel.Width - 75;
-  ApplyPanel(state, host, "SSPanel12");
-  state.Panel("SSCommand11").Left = panel.Width - 350;
-  ApplyPanel(state, host, "SSCommand11");
-
-  state.Picture7.Visible = true;
-  p1.Visible = true;
-  SetPanelVisible(state, host, "SSPanel11", true);
-  state.Picture7.Repaint();
-  host.RequestRepaint();
-  host.ProcessEvents();
-}
 
 void Get_Header(EditorState& state) { state.PcxHeader = pcx::TemplateHeader(); }
 
@@ -154,7 +117,7 @@ bool Get_PCX(EditorState& state, Host& host) {
   decoder.Finish();
 
   state.picture1.CopyPictureFrom(state.Picture4);
-  SetPanelVisible(state, host, "SSPanel6", false);
+  SetPanelVisible(state, host, Panel::MaskProgress, false);
   state.PcxHeader = header;
   return true;
 }
@@ -202,7 +165,7 @@ void ex_Click(EditorState& state, Host& host) {
   if (state.SaveAsPending) {
     req.Title = "Save Skin PCX as Filename:";
     req.FileName.clear();
-    state.SaveAsPending = 0;
+    state.SaveAsPending = false;
   }
   const std::optional<std::string> chosen = host.SaveFileDialog(req);
   if (chosen && !chosen->empty()) {
@@ -233,7 +196,7 @@ void ex_Click(EditorState& state, Host& host) {
 }
 
 void SKas_Click(EditorState& state, Host& host) {
-  state.SaveAsPending = -1;
+  state.SaveAsPending = true;
   ex_Click(state, host);
 }
 

@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "document/main_window.h"
-#include "document/tests/fake_host.h"
-#include "document/tests/skin_fixture.h"
+#include "canvas/view.h"
+#include "app/start_up.h"
+#include "testing/scripted_host.h"
+#include "testing/fixture_files.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
 
 TEST(StartUp, SetsTheFirstValuesAndShowsReady) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   s.ProgramDirectory = "/opt/tessaly";
   s.Picture3.BackColor = MakeRgb(153, 102, 51);
@@ -21,7 +23,7 @@ TEST(StartUp, SetsTheFirstValuesAndShowsReady) {
   ASSERT_FALSE(host.StatusTexts.empty());
   EXPECT_EQ(host.StatusTexts.front(), "Ready...");
   EXPECT_EQ(s.PaletteFile, "/opt/tessaly/Quake2.PAL");
-  EXPECT_EQ(s.ImageState, kNoImage);
+  EXPECT_EQ(s.ImageState, Image::NotLoaded);
   EXPECT_EQ(s.ZoomX, 1);
   EXPECT_EQ(s.ZoomY, 1);
   EXPECT_EQ(s.ZoomFactor, 1);
@@ -44,7 +46,7 @@ TEST(StartUp, SetsTheFirstValuesAndShowsReady) {
 }
 
 TEST(StartUp, LoadsQuakePaletteFromTheProgramDirectoryAndTheHeaderTemplate) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   s.ProgramDirectory = testing::ProgramDirectory();
   Form_Load(s, host);
@@ -69,30 +71,31 @@ TEST(StartUp, LoadsQuakePaletteFromTheProgramDirectoryAndTheHeaderTemplate) {
 }
 
 TEST(StartUp, WithoutQuakePaletteStillStartsSilently) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
-  s.ProgramDirectory = testing::TempDir("nopal").string();
+  const fixtures::TempDir dir;
+  s.ProgramDirectory = dir.path().string();
   Form_Load(s, host);
   EXPECT_TRUE(host.Messages.empty());
   EXPECT_TRUE(host.Questions.empty());
   EXPECT_EQ(host.LastStatus(), "Ready...");
-  EXPECT_EQ(s.ImageState, kNoImage);
+  EXPECT_EQ(s.ImageState, Image::NotLoaded);
   EXPECT_EQ(s.PcxHeader[0], 10);  // the later steps still ran
 }
 
 TEST(StartUp, MenuChecksStartAsTheMenusShowThem) {
-  EditorState s;
-  EXPECT_TRUE(s.IsChecked("PALE"));
-  EXPECT_TRUE(s.IsChecked("ToolBar"));
-  EXPECT_TRUE(s.IsChecked("fil"));
-  EXPECT_TRUE(s.IsChecked("p9"));
-  EXPECT_TRUE(s.IsChecked("gl"));
-  EXPECT_FALSE(s.IsChecked("ActualPixels"));
-  EXPECT_FALSE(s.IsChecked("wF"));
+  testing::StartedEditor s;
+  EXPECT_TRUE(s.IsChecked(MenuMark::Palette));
+  EXPECT_TRUE(s.IsChecked(MenuMark::ToolBar));
+  EXPECT_TRUE(s.IsChecked(MenuMark::FilterBar));
+  EXPECT_TRUE(s.IsChecked(MenuMark::Brush9));
+  EXPECT_TRUE(s.IsChecked(MenuMark::GradientLight));
+  EXPECT_FALSE(s.IsChecked(MenuMark::ActualPixels));
+  EXPECT_FALSE(s.IsChecked(MenuMark::WireFrame));
 }
 
 TEST(FrmCenter, CentresTheCanvasInTheWindowAndRepaintsIt) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   host.Window = {12001, 9000};
   testing::GreyPalette(s);
@@ -108,10 +111,10 @@ TEST(FrmCenter, CentresTheCanvasInTheWindowAndRepaintsIt) {
 }
 
 TEST(Resize, KeepsThePanelsAtTheirDistancesFromTheRightAndBottomEdges) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
-  s.Panel("SSPanel1").Top = 120;
-  s.Panel("SSPanel15").Left = 300;
+  s.Layout(Panel::Palette).Top = 120;
+  s.Layout(Panel::FilterBar).Left = 300;
   s.Picture7.Line(0, 0, 5, 5, 0xFFFFFF);
   for (TwipsSize w : {TwipsSize{12000, 9000}, TwipsSize{8000, 6000}}) {
     host.Window = w;
@@ -122,18 +125,18 @@ TEST(Resize, KeepsThePanelsAtTheirDistancesFromTheRightAndBottomEdges) {
     EXPECT_EQ(host.PanelPosition["SSPanel2"].Left, w.Width - 3125);
     EXPECT_EQ(host.PanelPosition["SSPanel15"].Top, w.Height - 2000);
     EXPECT_EQ(host.PanelPosition["SSPanel15"].Left, 300);
-    EXPECT_EQ(s.Panel("SSPanel1").Left, w.Width - 3275);
+    EXPECT_EQ(s.Layout(Panel::Palette).Left, w.Width - 3275);
   }
   EXPECT_EQ(s.Picture7.OverlayFigures(), 0u);  // the canvas was repainted from picture1
   EXPECT_TRUE(s.Picture7.ShowsPicture());
 }
 
 TEST(PanelDrop, PutsTheGrabPointUnderThePointer) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   s.GrabOffsetX = 300;
   s.GrabOffsetY = 45;
-  Form_DragDrop(s, host, "SSPanel13", 5000, 2000);
+  Form_DragDrop(s, host, Panel::ToolPalette, 5000, 2000);
   EXPECT_EQ(host.PanelPosition["SSPanel13"].Left, 4700);
   EXPECT_EQ(host.PanelPosition["SSPanel13"].Top, 1955);
   EXPECT_GE(host.Repaints, 1);
@@ -141,7 +144,7 @@ TEST(PanelDrop, PutsTheGrabPointUnderThePointer) {
   s.Picture7.Left = 1000;
   s.Picture7.Top = 500;
   const int repaints = host.Repaints;
-  Picture7_DragDrop(s, host, "SSPanel1", 10, 4);
+  Picture7_DragDrop(s, host, Panel::Palette, 10, 4);
   EXPECT_EQ(host.PanelPosition["SSPanel1"].Left, 1000 + 150 - 300);
   EXPECT_EQ(host.PanelPosition["SSPanel1"].Top, 500 + 60 - 45);
   EXPECT_EQ(host.Repaints, repaints);
@@ -152,7 +155,7 @@ TEST(Exit, AsksAndEndsOnlyOnYes) {
     bool answer;
   } cases[] = {{true}, {false}};
   for (const Case& c : cases) {
-    EditorState s;
+    testing::StartedEditor s;
     testing::ScriptedHost host;
     host.YesNoAnswers = {c.answer};
     Exit_Click(s, host);
@@ -169,7 +172,7 @@ TEST(Exit, AsksAndEndsOnlyOnYes) {
 }
 
 TEST(Exit, NoOnCloseKeepsTheSkinUnchanged) {
-  EditorState s;
+  testing::StartedEditor s;
   testing::ScriptedHost host;
   testing::GreyPalette(s);
   testing::PutSkin(s, 8, 8, [](int x, int y) { return x + y; });
@@ -177,7 +180,7 @@ TEST(Exit, NoOnCloseKeepsTheSkinUnchanged) {
   host.YesNoAnswers = {false};
   EXPECT_FALSE(Form_QueryUnload(s, host));
   EXPECT_EQ(s.SkinIndex, indices);
-  EXPECT_EQ(s.ImageState, kImageLoaded);
+  EXPECT_EQ(s.ImageState, Image::Loaded);
 }
 
 }  // namespace

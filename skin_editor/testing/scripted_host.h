@@ -1,9 +1,11 @@
 // ScriptedHost: a Host for headless tests. It answers questions and file dialogs from queues the
-// test fills, and records every message, question, dialog, status text and window request.
+// test fills, and records every message, question, dialog, status text and window request (controls
+// by their designer names, as the window knows them).
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,8 +53,19 @@ class ScriptedHost : public Host {
   };
   std::map<std::string, Position> PanelPosition;  // last MovePanel or SetPanelGeometry per panel
   std::map<std::string, bool> MenuChecked;
-  std::map<std::string, bool> MenuEnabled;
   std::map<std::string, std::string> ControlText;
+  std::map<std::string, RgbColor> ControlColor;
+  std::vector<std::string> Refreshed;  // pictures redrawn at once, in order
+  struct ProgressValue {
+    int Value, Minimum, Maximum;
+  };
+  std::vector<ProgressValue> Progress;
+  std::map<int, bool> ToolbarPressed;
+  std::vector<PrintFormContent> Printed;
+  std::vector<PrintFormContent> Previews;
+  std::optional<std::string> PrintError;  // what PrintForm answers (nothing: printed)
+  int PrinterSetups = 0;
+  CalendarDate Date{2026, 12, 22};
 
   std::string LastStatus() const { return StatusTexts.empty() ? std::string() : StatusTexts.back(); }
 
@@ -93,22 +106,36 @@ class ScriptedHost : public Host {
     ++EventPumps;
     if (OnProcessEvents) OnProcessEvents();
   }
-  void SetPanelVisible(const std::string& name, bool visible) override { PanelVisible[name] = visible; }
-  void SetPanelGeometry(const std::string& name, double left, double top, double width, double height) override {
-    PanelGeometry[name] = {left, top, width, height};
-    PanelPosition[name] = {left, top};
+  void SetPanelVisible(Panel panel, bool visible) override { PanelVisible[Name(panel)] = visible; }
+  void SetPanelGeometry(Panel panel, double left, double top, double width, double height) override {
+    PanelGeometry[Name(panel)] = {left, top, width, height};
+    PanelPosition[Name(panel)] = {left, top};
   }
-  void MovePanel(const std::string& name, double left, double top) override { PanelPosition[name] = {left, top}; }
-  void SetMenuChecked(const std::string& name, bool checked) override { MenuChecked[name] = checked; }
-  void SetMenuEnabled(const std::string& name, bool enabled) override { MenuEnabled[name] = enabled; }
-  void SetControlText(const std::string& name, const std::string& text) override { ControlText[name] = text; }
+  void MovePanel(Panel panel, double left, double top) override { PanelPosition[Name(panel)] = {left, top}; }
+  void SetMenuChecked(MenuMark mark, bool checked) override { MenuChecked[Name(mark)] = checked; }
+  void SetControlText(Field field, const std::string& text) override { ControlText[Name(field)] = text; }
   TwipsSize WindowSize() const override { return Window; }
   void RequestRepaint() override { ++Repaints; }
   void ShowPopupMenu() override { ++Popups; }
   void Beep() override { ++Beeps; }
   void EndProgram() override { Ended = true; }
+  void SetControlColor(Picture picture, RgbColor colour) override { ControlColor[Name(picture)] = colour; }
+  void RefreshControl(Picture picture) override { Refreshed.push_back(Name(picture)); }
+  void SetProgress(int value, int minimum, int maximum) override { Progress.push_back({value, minimum, maximum}); }
+  void SetToolbarButtonPressed(int position, bool pressed) override { ToolbarPressed[position] = pressed; }
+  std::optional<std::string> PrintForm(const PrintFormContent& form) override {
+    Printed.push_back(form);
+    return PrintError;
+  }
+  void ShowPrintPreview(const PrintFormContent& form) override { Previews.push_back(form); }
+  void ShowPrinterSetup() override { ++PrinterSetups; }
+  CalendarDate Today() const override { return Date; }
 
  private:
+  template <typename Control>
+  static std::string Name(Control c) {
+    return std::string(DesignerName(c));
+  }
   std::optional<std::string> NextFile() {
     if (FileAnswers.empty()) return std::nullopt;
     auto a = FileAnswers.front();

@@ -1,6 +1,6 @@
-// Files for the skin editor's tests, generated on the fly: PCX skins written the way other paint
-// programs write them (runs compressed, bytes per line = width), palettes and MD2 models, in a
-// temporary directory of their own.
+// Files for the skin editor's tests and benchmarks, generated on the fly: PCX skins written the way
+// other paint programs write them (runs compressed, bytes per line = width), palettes and MD2
+// models, and the one temporary directory helper. Standard library and GoogleTest only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/editor_state.h"
-#include "document/main_window.h"
-#include "document/tests/fake_host.h"
+#include "document/rgb_color.h"
 
 namespace tessaly::fixtures {
 
@@ -37,16 +35,18 @@ inline void WriteText(const fs::path& p, const std::string& s) {
   out << s;
 }
 
-// A directory that exists for one test.
+// A fresh empty directory that exists for one test (named after it) or one benchmark (named by
+// the tag), removed with everything in it when the object goes.
 class TempDir {
  public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("tessaly_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+  TempDir() : TempDir(CurrentTestName()) {}
+  explicit TempDir(const std::string& tag) {
+    path_ = fs::temp_directory_path() / ("tessaly_" + std::to_string(::getpid()) + "_" + tag);
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
@@ -55,6 +55,10 @@ class TempDir {
   const fs::path& path() const { return path_; }
 
  private:
+  static std::string CurrentTestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("run");
+  }
   fs::path path_;
 };
 
@@ -149,17 +153,5 @@ inline Bytes Md2File(std::int32_t skin_w, std::int32_t skin_h, const std::vector
 inline void Put32(Bytes& f, std::size_t off, std::int32_t v) {
   for (int i = 0; i < 4; ++i) f[off + i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
 }
-
-// An editor started from program_dir (where its "Quake2.PAL" is looked for), with the start-up's
-// records cleared so that a test sees only what its own commands did.
-struct Editor {
-  EditorState state;
-  testing::ScriptedHost host;
-  explicit Editor(const fs::path& program_dir) {
-    state.ProgramDirectory = program_dir.string();
-    Form_Load(state, host);
-    host = testing::ScriptedHost{};
-  }
-};
 
 }  // namespace tessaly::fixtures

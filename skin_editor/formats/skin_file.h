@@ -12,19 +12,6 @@ class Host;
 inline constexpr const char* kImportPaletteQuestion = "Import Palette From Skin?";
 inline constexpr const char* kSaveFailedMessage = "There was a problem saving the file. The skin was not saved.";
 
-
-// The view reset a skin load makes once its file is chosen: the pictures of Picture7 and picture1
-// removed and both hidden, ImageState := 2, ZoomFactor, ZoomX, ZoomY := 1, PixelWidth, PixelHeight
-// := 0. Shared by "&PCX File" and "&New Skin".
-void Reset_Skin_View(EditorState& state, Host& host);
-
-// What a load does once picture1 holds the skin: Picture7 placed 200 twips below picture1 with the
-// same left edge, ViewScaleWidth and ViewScaleHeight := picture1's inner size, the "Actual Pixels"
-// panel sized to picture1's outer size + 100 twips wide and + panel_extra_height twips high (its
-// title strip 75 twips narrower, its button 350 twips from its right edge), then the views shown,
-// picture1 copied stretched into Picture7 and pending events processed.
-void Place_Skin_Views(EditorState& state, Host& host, double panel_extra_height);
-
 // Fills PcxHeader with the template written when no PCX file was opened (284 x 195, version 5).
 void Get_Header(EditorState& state);
 

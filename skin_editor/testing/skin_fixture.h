@@ -1,17 +1,25 @@
-// Small helpers that put a skin in place without a file, as a load would leave the document.
+// Editors for the tests: the editor as the program starts it, a skin put in place without a file as
+// a load would leave the document, and the start-up with the program's palette.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "app/set_up_editor.h"
+#include "app/start_up.h"
 #include "document/colour_match.h"
+#include "document/current_colour.h"
 #include "document/editor_state.h"
-#include "document/palette.h"
+#include "document/palette_display.h"
+#include "testing/scripted_host.h"
 
 namespace tessaly::testing {
+
+// The editor state as the program makes it: the designed start and every tool registered.
+struct StartedEditor : EditorState {
+  StartedEditor() { SetUpEditor(*this); }
+};
 
 // A width x height skin whose pixel (x, y) has palette index pick(x, y); picture1 shows the
 // palette colours, the canvas is sized like picture1 and repainted, the zoom is 1, the tool "Zoom".
@@ -26,7 +34,7 @@ void PutSkin(EditorState& state, int width, int height, Pick pick) {
       state.SkinIndex[static_cast<std::size_t>(y) * width + x] = static_cast<std::int16_t>(n);
       state.picture1.PSet(x, y, MakeRgb(e.R & 255, e.G & 255, e.B & 255));
     }
-  state.ImageState = kImageLoaded;
+  state.ImageState = Image::Loaded;
   state.ZoomFactor = state.ZoomX = state.ZoomY = 1;
   state.PixelWidth = state.PixelHeight = 0;
   Calc_Pixels(state);
@@ -46,12 +54,20 @@ inline std::string ProgramDirectory() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().string();
 }
 
-// A fresh empty directory for one test's files.
-inline std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("tessaly-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 }  // namespace tessaly::testing
+
+namespace tessaly::fixtures {
+
+// An editor started from program_dir (where its "Quake2.PAL" is looked for), with the start-up's
+// records cleared so that a test sees only what its own commands did.
+struct Editor {
+  testing::StartedEditor state;
+  testing::ScriptedHost host;
+  explicit Editor(const std::filesystem::path& program_dir) {
+    state.ProgramDirectory = program_dir.string();
+    Form_Load(state, host);
+    host = testing::ScriptedHost{};
+  }
+};
+
+}  // namespace tessaly::fixtures

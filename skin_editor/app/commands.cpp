@@ -1,0 +1,81 @@
+#include "app/commands.h"
+
+#include <array>
+
+#include "app/start_up.h"
+#include "canvas/tool_commands.h"
+#include "canvas/tools/box_tool.h"
+#include "canvas/tools/paint_tools.h"
+#include "canvas/tools/text_tool.h"
+#include "canvas/tools/zoom_tool.h"
+#include "canvas/view.h"
+#include "document/host.h"
+#include "document/palette_display.h"
+#include "document/undo.h"
+#include "effects/colour_mask.h"
+#include "effects/effect_commands.h"
+#include "formats/palette_files.h"
+#include "formats/skin_file.h"
+#include "model/wireframe.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr std::array kWindowCommands = {
+    // File
+    CommandRow{"NewSkin", NewSkin_Click},
+    CommandRow{"pcxIm", pcxIm_Click},
+    CommandRow{"ACT", ACT_Click},
+    CommandRow{"PAL2", PAL2_Click},
+    CommandRow{"ex", ex_Click},
+    CommandRow{"SKas", SKas_Click},
+    CommandRow{"Exit", Exit_Click},
+    // Edit
+    CommandRow{"Undo", Undo_Click},
+    CommandRow{"ri", ri_Click},
+    // View
+    CommandRow{"PALE", PALE_Click},
+    CommandRow{"ActualPixels", ActualPixels_Click},
+    CommandRow{"wF", wF_Click},
+    CommandRow{"wiPop", wF_Click},
+    CommandRow{"UCW", UCW_Click},
+    // Options
+    CommandRow{"wFc", wFc_Click},
+    CommandRow{"ma", ma_Click},
+    // The zoom tool and the pan buttons
+    CommandRow{"mZoom", mZoom_Click},
+    CommandRow{"zPop", zPop_Click},
+    CommandRow{"SSCommand19", SSCommand19_Click},
+    CommandRow{"SSCommand21", SSCommand21_Click},
+    CommandRow{"SSCommand22", SSCommand22_Click},
+    CommandRow{"SSCommand23", SSCommand23_Click},
+    CommandRow{"SSCommand24", SSCommand24_Click},
+    CommandRow{"SSCommand25", SSCommand25_Click},
+    CommandRow{"SSCommand26", SSCommand26_Click},
+    // Toolbar keys without a command of their own
+    CommandRow{"NotYet", NotYet_Click},
+};
+
+}  // namespace
+
+void NotYet_Click(EditorState&, Host& host) { host.MessageBox(kNotYetMessage); }
+
+const std::vector<CommandRow>& AllCommands() {
+  static const std::vector<CommandRow> all = [] {
+    std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
+    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(),
+                               ToolPaletteCommands(), MaskCommands(), EffectCommands()})
+      rows.insert(rows.end(), family.begin(), family.end());
+    return rows;
+  }();
+  return all;
+}
+
+const CommandRow* FindCommand(std::string_view item) {
+  for (const CommandRow& row : AllCommands())
+    if (row.Item == item) return &row;
+  return nullptr;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,133 @@
+#include "canvas/view.h"
+
+#include <cmath>
+
+#include "document/editor_state.h"
+#include "document/host.h"
+
+namespace tessaly {
+
+namespace {
+
+std::int64_t FloorClamped(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > 9e15) return static_cast<std::int64_t>(9e15);
+  if (v < -9e15) return static_cast<std::int64_t>(-9e15);
+  return static_cast<std::int64_t>(std::floor(v));
+}
+
+void PanBy(EditorState& state, Host& host, double dx, double dy) {
+  state.Picture7.Left += dx;
+  state.Picture7.Top += dy;
+  Repaint_Canvas(state, host);
+  SetPanelVisible(state, host, Panel::BrushOptions, false);
+}
+
+void SetPanStep(EditorState& state, Host& host, double step, const char* caption) {
+  state.PanStep = step;
+  host.SetControlText(Field::ToolCaption, caption);
+  SetPanelVisible(state, host, Panel::BrushOptions, false);
+}
+
+}  // namespace
+
+std::int64_t SkinColumn(const EditorState& state, double x) { return FloorClamped(x / state.ZoomX); }
+std::int64_t SkinRow(const EditorState& state, double y) { return FloorClamped(y / state.ZoomY); }
+
+void frmCenter(EditorState& state, Host& host) {
+  const TwipsSize w = host.WindowSize();
+  ZoomCanvas& c = state.Picture7;
+  c.Left = w.Width / 2 - c.OuterWidth() / 2;
+  c.Top = w.Height / 2 - c.OuterHeight() / 2;
+  c.Clear();
+  c.Repaint();
+  host.RequestRepaint();
+  host.ProcessEvents();
+}
+
+void Repaint_Canvas(EditorState& state, Host& host) {
+  state.Picture7.Repaint();
+  host.RequestRepaint();
+}
+
+void ri_Click(EditorState& state, Host& host) {
+  Repaint_Canvas(state, host);
+  host.ProcessEvents();
+}
+
+bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
+  ZoomCanvas& c = state.Picture7;
+  const double f = zoom_in ? 2.0 : 0.5;
+  const double w = c.OuterWidth() * f, h = c.OuterHeight() * f;
+  const double inner_w = std::floor(w / kTwipsPerPixel + 1e-9), inner_h = std::floor(h / kTwipsPerPixel + 1e-9);
+  if (inner_w > kMaxCanvasSide || inner_h > kMaxCanvasSide || inner_w < 1 || inner_h < 1) {
+    host.Beep();
+    return false;
+  }
+  state.ZoomFactor *= f;
+  c.SetOuterSize(w, h);
+  c.Repaint();
+  if (state.PixelWidth > 0) state.ZoomX = static_cast<double>(c.Width()) / state.PixelWidth;
+  if (state.PixelHeight > 0) state.ZoomY = static_cast<double>(c.Height()) / state.PixelHeight;
+  host.RequestRepaint();
+  return true;
+}
+
+void Pan_Left(EditorState& state, Host& host) { PanBy(state, host, state.PanStep, 0); }
+void Pan_Right(EditorState& state, Host& host) { PanBy(state, host, -state.PanStep, 0); }
+void Pan_Up(EditorState& state, Host& host) { PanBy(state, host, 0, state.PanStep); }
+void Pan_Down(EditorState& state, Host& host) { PanBy(state, host, 0, -state.PanStep); }
+void Pan_Some(EditorState& state, Host& host) { SetPanStep(state, host, 500, "Zoom - Pan 500"); }
+void Pan_Alot(EditorState& state, Host& host) { SetPanStep(state, host, 5000, "Zoom - Pan 5000"); }
+
+void ActualPixels_Click(EditorState& state, Host& host) {
+  const bool show = !state.IsChecked(MenuMark::ActualPixels);
+  SetPanelVisible(state, host, Panel::ActualPixels, show);
+  SetChecked(state, host, MenuMark::ActualPixels, show);
+}
+
+void Picture7_DragDrop(EditorState& state, Host& host, Panel panel, double x, double y) {
+  MovePanel(state, host, panel, state.Picture7.Left + kTwipsPerPixel * x - state.GrabOffsetX,
+            state.Picture7.Top + kTwipsPerPixel * y - state.GrabOffsetY);
+}
+
+void Reset_Skin_View(EditorState& state, Host& host) {
+  // The pictures go, and the views are hidden until the skin is in place.
+  state.Picture7.Clear();
+  state.picture1.Clear();
+  state.Picture7.Visible = false;
+  state.picture1.Visible = false;
+  host.RequestRepaint();
+
+  state.ImageState = Image::Loaded;
+  state.ZoomFactor = 1;
+  state.ZoomX = 1;
+  state.ZoomY = 1;
+  state.PixelWidth = 0;
+  state.PixelHeight = 0;
+}
+
+void Place_Skin_Views(EditorState& state, Host& host, double panel_extra_height) {
+  EditSurface& p1 = state.picture1;
+  state.Picture7.Left = p1.Left;
+  state.Picture7.Top = p1.Top + 200;
+  state.ViewScaleWidth = p1.Width();
+  state.ViewScaleHeight = p1.Height();
+  PanelLayout& panel = state.Layout(Panel::ActualPixels);
+  panel.Width = p1.OuterWidth() + 100;
+  panel.Height = p1.OuterHeight() + panel_extra_height;
+  ApplyPanel(state, host, Panel::ActualPixels);
+  state.Layout(Panel::ActualPixelsStrip).Width = panel.Width - 75;
+  ApplyPanel(state, host, Panel::ActualPixelsStrip);
+  state.Layout(Panel::ActualPixelsClose).Left = panel.Width - 350;
+  ApplyPanel(state, host, Panel::ActualPixelsClose);
+
+  state.Picture7.Visible = true;
+  p1.Visible = true;
+  SetPanelVisible(state, host, Panel::ActualPixels, true);
+  state.Picture7.Repaint();
+  host.RequestRepaint();
+  host.ProcessEvents();
+}
+
+}  // namespace tessaly

@@ -1,0 +1,68 @@
+// The canvas view: centring and repainting the canvas, "Refresh Image", zoom steps, panning, the
+// view reset and placement of a skin load, "&Actual Pixels" and panels dropped on the canvas.
+#pragma once
+
+#include <cstdint>
+
+#include "document/controls.h"
+
+namespace tessaly {
+
+class EditorState;
+class Host;
+
+// Skin column/row of a canvas position: floor(x / ZoomX), floor(y / ZoomY).
+std::int64_t SkinColumn(const EditorState& state, double x);
+std::int64_t SkinRow(const EditorState& state, double y);
+
+// Centres Picture7 in the window (halves in floating point), clears it, repaints it from picture1
+// and processes pending events.
+void frmCenter(EditorState& state, Host& host);
+
+// Repaint the canvas: picture1 stretched over Picture7's inner area.
+void Repaint_Canvas(EditorState& state, Host& host);
+
+// Edit menu "&Refresh Image": repaint the canvas, then process pending events.
+void ri_Click(EditorState& state, Host& host);
+
+// Zoom in (left) or out (right) by one step as the zoom tool does on a press; refuses (beeps) a
+// step that makes the canvas wider or higher than kMaxCanvasSide pixels or smaller than 1 pixel.
+// Returns whether the zoom changed. Does not centre the canvas (the press runs frmCenter after it).
+bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
+
+// Pan buttons: "Left" (SSCommand23), "Right" (SSCommand24), up (SSCommand25), "Down" (SSCommand26).
+void Pan_Left(EditorState& state, Host& host);
+void Pan_Right(EditorState& state, Host& host);
+void Pan_Up(EditorState& state, Host& host);
+void Pan_Down(EditorState& state, Host& host);
+// "Pan Some" (SSCommand21) and "Pan Alot" (SSCommand22).
+void Pan_Some(EditorState& state, Host& host);
+void Pan_Alot(EditorState& state, Host& host);
+
+// The pan buttons under their control names.
+inline void SSCommand23_Click(EditorState& state, Host& host) { Pan_Left(state, host); }
+inline void SSCommand24_Click(EditorState& state, Host& host) { Pan_Right(state, host); }
+inline void SSCommand25_Click(EditorState& state, Host& host) { Pan_Up(state, host); }
+inline void SSCommand26_Click(EditorState& state, Host& host) { Pan_Down(state, host); }
+inline void SSCommand21_Click(EditorState& state, Host& host) { Pan_Some(state, host); }
+inline void SSCommand22_Click(EditorState& state, Host& host) { Pan_Alot(state, host); }
+
+// View menu "&Actual Pixels": shows or hides SSPanel11 and toggles the check mark.
+void ActualPixels_Click(EditorState& state, Host& host);
+
+// A dragged panel dropped on the canvas at canvas position (x, y).
+void Picture7_DragDrop(EditorState& state, Host& host, Panel panel, double x, double y);
+
+// The view reset a skin load makes once its file is chosen: the pictures of Picture7 and picture1
+// removed and both hidden, ImageState := loaded, ZoomFactor, ZoomX, ZoomY := 1, PixelWidth,
+// PixelHeight := 0. Shared by "&PCX File" and "&New Skin".
+void Reset_Skin_View(EditorState& state, Host& host);
+
+// What a load does once picture1 holds the skin: Picture7 placed 200 twips below picture1 with the
+// same left edge, ViewScaleWidth and ViewScaleHeight := picture1's inner size, the "Actual Pixels"
+// panel sized to picture1's outer size + 100 twips wide and + panel_extra_height twips high (its
+// title strip 75 twips narrower, its button 350 twips from its right edge), then the views shown,
+// picture1 copied stretched into Picture7 and pending events processed.
+void Place_Skin_Views(EditorState& state, Host& host, double panel_extra_height);
+
+}  // namespace tessaly
