@@ -64,8 +64,8 @@ void NotYet_Click(EditorState&, Host& host) { host.MessageBox(kNotYetMessage); }
 const std::vector<CommandRow>& AllCommands() {
   static const std::vector<CommandRow> all = [] {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
-    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(),
-                               ToolPaletteCommands(), MaskCommands(), EffectCommands()})
+    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(), ToolPaletteCommands(),
+                               MaskCommands(), EffectCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();

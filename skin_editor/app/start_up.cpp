@@ -12,8 +12,7 @@ namespace tessaly {
 void Form_Load(EditorState& state, Host& host) {
   host.SetStatusText("Ready...");
   const std::string& dir = state.ProgramDirectory;
-  state.PaletteFile = dir.empty() ? std::string("Quake2.PAL")
-                                  : dir + (dir.back() == '/' ? "" : "/") + "Quake2.PAL";
+  state.PaletteFile = dir.empty() ? std::string("Quake2.PAL") : dir + (dir.back() == '/' ? "" : "/") + "Quake2.PAL";
   state.BandEndX = -1;
   state.BandEndY = -1;
   state.BrushSide = 3;

@@ -8,11 +8,11 @@
 namespace tessaly {
 
 struct ToolbarButton {
-  int Position = 0;                // 1..15
-  std::string_view Key;            // empty: a separator
+  int Position = 0;      // 1..15
+  std::string_view Key;  // empty: a separator
   std::string_view Tooltip;
-  std::string_view Command;        // the command row (app/commands.h) a click runs
-  bool Toggle = false;             // shown pressed or raised by the editor (Bold, Italic, Underline)
+  std::string_view Command;  // the command row (app/commands.h) a click runs
+  bool Toggle = false;       // shown pressed or raised by the editor (Bold, Italic, Underline)
 };
 
 inline constexpr std::array<ToolbarButton, 15> kToolbar = {{

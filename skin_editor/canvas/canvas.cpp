@@ -99,8 +99,7 @@ void Picture7_MouseUp(EditorState& state, Host& host, int button, int shift, dou
   Prepare_Paint_Color(state);
   const ToolHandlers& handlers = state.Tools.For(state.CurrentTool);
   if (handlers.Release) Guarded([&] { handlers.Release(state, host, ev); });
-  if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame)
-    Guarded([&] { state.Tools.DrawFrame(state, host); });
+  if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame) Guarded([&] { state.Tools.DrawFrame(state, host); });
 }
 
 }  // namespace tessaly

@@ -101,8 +101,7 @@ RgbColor ZoomCanvas::Point(double x, double y) const {
   return static_cast<RgbColor>(word & 0xFFFFFFu);
 }
 
-void ZoomCanvas::IndexCellRange(std::uint32_t id, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                                std::int64_t y2) {
+void ZoomCanvas::IndexCellRange(std::uint32_t id, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   // Clip to the inner area; a range wholly outside adds nothing.
   x1 = std::max<std::int64_t>(x1, 0);
   y1 = std::max<std::int64_t>(y1, 0);

@@ -83,7 +83,7 @@ class ZoomCanvas {
   struct Figure {
     Kind kind;
     DrawMode mode;
-    std::uint32_t colour;  // 24-bit colour
+    std::uint32_t colour;         // 24-bit colour
     std::int64_t x1, y1, x2, y2;  // line end points, or box corners normalised (x1 <= x2, y1 <= y2)
   };
 

@@ -13,28 +13,28 @@ namespace tessaly {
 
 // Floating panels and other controls that are shown, hidden, placed or sized.
 enum class Panel : std::uint8_t {
-  Palette,             // SSPanel1: palette display, swatch and the colour fields
-  PaletteStrip,        // SSPanel8: its title strip " Palette"
-  PaletteClose,        // SSCommand8
-  ActualPixels,        // SSPanel11: picture1 at actual size
-  ActualPixelsStrip,   // SSPanel12: " Actual Pixels"
-  ActualPixelsClose,   // SSCommand11
-  BrushOptions,        // SSPanel2: "Solid", "Dark", "Light", "Tint"
-  ToolPalette,         // SSPanel13
-  ToolPaletteStrip,    // SSPanel14: "Tool Bar"
-  ToolPaletteClose,    // SSCommand27
-  MaskIndicator,       // SSPanel4: "Mask On" / "Mask Off"
-  TextPanel,           // SSPanel5
-  TextPanelStrip,      // SSPanel10: " Text Tool"
-  MaskProgress,        // SSPanel6: progress of building a colour mask
-  MaskPanel,           // SSPanel7: "  Color Replace/ Pixel Color Mask"
-  MaskPanelStrip,      // SSPanel9
-  MaskPanelClose,      // SSCommand9
-  FilterBar,           // SSPanel15
-  FilterBarGrip,       // Picture14
-  TintPanel,           // SSPanel16
-  TintPanelStrip,      // SSPanel17: "Tint"
-  Canvas,              // Picture7
+  Palette,            // SSPanel1: palette display, swatch and the colour fields
+  PaletteStrip,       // SSPanel8: its title strip " Palette"
+  PaletteClose,       // SSCommand8
+  ActualPixels,       // SSPanel11: picture1 at actual size
+  ActualPixelsStrip,  // SSPanel12: " Actual Pixels"
+  ActualPixelsClose,  // SSCommand11
+  BrushOptions,       // SSPanel2: "Solid", "Dark", "Light", "Tint"
+  ToolPalette,        // SSPanel13
+  ToolPaletteStrip,   // SSPanel14: "Tool Bar"
+  ToolPaletteClose,   // SSCommand27
+  MaskIndicator,      // SSPanel4: "Mask On" / "Mask Off"
+  TextPanel,          // SSPanel5
+  TextPanelStrip,     // SSPanel10: " Text Tool"
+  MaskProgress,       // SSPanel6: progress of building a colour mask
+  MaskPanel,          // SSPanel7: "  Color Replace/ Pixel Color Mask"
+  MaskPanelStrip,     // SSPanel9
+  MaskPanelClose,     // SSCommand9
+  FilterBar,          // SSPanel15
+  FilterBarGrip,      // Picture14
+  TintPanel,          // SSPanel16
+  TintPanelStrip,     // SSPanel17: "Tint"
+  Canvas,             // Picture7
 };
 inline constexpr std::size_t kPanelCount = 22;
 

@@ -41,7 +41,8 @@ std::string NumberText(double v) {
 void RGB_Color(EditorState& state, Host& host) {
   const std::int64_t c = state.CurrentColor;
   state.CurrentRed = static_cast<double>(c % 256);
-  state.CurrentGreen = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(c) & 0xFF00FF00u)) / 256.0;
+  state.CurrentGreen =
+      static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(c) & 0xFF00FF00u)) / 256.0;
   state.CurrentBlue = static_cast<double>(c & 0xFF0000) / 65536.0;
   host.SetControlText(Field::Red, NumberText(state.CurrentRed));
   host.SetControlText(Field::Green, NumberText(state.CurrentGreen));

@@ -74,8 +74,7 @@ void EditSurface::FilledBox(int x1, int y1, int x2, int y2, RgbColor c) {
   for (int y = std::max(y1, 0); y <= std::min(y2, height_ - 1); ++y) HorizontalSpan(x1, x2, y, c);
 }
 
-void EditSurface::StretchFrom(const EditSurface& src, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
-                              int sh) {
+void EditSurface::StretchFrom(const EditSurface& src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
   // Copy the source first when it is this very surface.
   EditSurface copy;

@@ -69,9 +69,7 @@ class EditSurface {
   // dx + dw .. dx - 1. Source pixels outside src are not copied. Always copy mode.
   void StretchFrom(const EditSurface& src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
   // The whole of src stretched over the whole of this surface.
-  void StretchFrom(const EditSurface& src) {
-    StretchFrom(src, 0, 0, width_, height_, 0, 0, src.width_, src.height_);
-  }
+  void StretchFrom(const EditSurface& src) { StretchFrom(src, 0, 0, width_, height_, 0, 0, src.width_, src.height_); }
   // Makes this surface's picture a copy of src's (size included).
   void CopyPictureFrom(const EditSurface& src);
 

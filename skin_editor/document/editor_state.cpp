@@ -18,8 +18,7 @@ EditorState::EditorState() {
 }
 
 bool EditorState::SkinSizeHoldable(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide &&
-         width * height <= kMaxSkinPixels;
+  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide && width * height <= kMaxSkinPixels;
 }
 
 bool EditorState::RedimSkin(std::int64_t width, std::int64_t height) {

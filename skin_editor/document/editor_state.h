@@ -81,10 +81,10 @@ class EditorState {
   EditorState& operator=(const EditorState&) = delete;
 
   // --- Skin geometry and pixel data -------------------------------------------------------------
-  std::int32_t SkinWidth = 0;   // row stride of SkinIndex
-  std::int32_t SkinHeight = 0;  // rows held in SkinIndex
-  std::vector<std::int16_t> SkinIndex;  // element y * SkinWidth + x; SkinWidth * SkinHeight + 1001 elements
-  std::vector<std::int16_t> UndoIndex;  // same bounds, the undo copy
+  std::int32_t SkinWidth = 0;                 // row stride of SkinIndex
+  std::int32_t SkinHeight = 0;                // rows held in SkinIndex
+  std::vector<std::int16_t> SkinIndex;        // element y * SkinWidth + x; SkinWidth * SkinHeight + 1001 elements
+  std::vector<std::int16_t> UndoIndex;        // same bounds, the undo copy
   std::array<std::uint8_t, 128> PcxHeader{};  // header number i is PcxHeader[i - 1] (file byte i - 1)
   std::int32_t HeaderPos = 0;
   Image ImageState = Image::NotLoaded;
@@ -94,8 +94,8 @@ class EditorState {
   bool UndoTaken = false;  // a snapshot was taken since the last RedimSkin
 
   // Gives SkinIndex and UndoIndex the size for a width x height skin (all 0, plus the spare
-  // elements) and sets SkinWidth and SkinHeight; the undo snapshot is gone. Refuses (returns false, changes nothing) a size
-  // that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels.
+  // elements) and sets SkinWidth and SkinHeight; the undo snapshot is gone. Refuses (returns false, changes nothing) a
+  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels.
   bool RedimSkin(std::int64_t width, std::int64_t height);
   static bool SkinSizeHoldable(std::int64_t width, std::int64_t height);
 
@@ -106,19 +106,19 @@ class EditorState {
 
   // --- Palette ----------------------------------------------------------------------------------
   PaletteTable SkinPalette;
-  std::string PaletteFile;  // the file the next palette load reads
+  std::string PaletteFile;                // the file the next palette load reads
   Answer PaletteFromSkin = Answer::None;  // Yes: the next binary load reads the file's last 768 bytes
 
   // --- Surfaces ---------------------------------------------------------------------------------
-  EditSurface picture1;  // the skin at actual size, the master picture
+  EditSurface picture1;            // the skin at actual size, the master picture
   ZoomCanvas Picture7{&picture1};  // the edit canvas (virtual, see canvas/zoom_canvas.h)
-  EditSurface Picture4;  // scratch surface of the PCX decoder
-  EditSurface Picture6;  // the undo picture
-  EditSurface Picture2;  // the palette display
-  EditSurface Picture3;  // swatch of the current colour; its background seeds CurrentColor
-  EditSurface Picture25;  // the text tool's preview, where the text is rendered
-  EditSurface Picture16;  // the source of the preview's mirrored copy
-  EditSurface Picture26;  // the colour mask's preview
+  EditSurface Picture4;            // scratch surface of the PCX decoder
+  EditSurface Picture6;            // the undo picture
+  EditSurface Picture2;            // the palette display
+  EditSurface Picture3;            // swatch of the current colour; its background seeds CurrentColor
+  EditSurface Picture25;           // the text tool's preview, where the text is rendered
+  EditSurface Picture16;           // the source of the preview's mirrored copy
+  EditSurface Picture26;           // the colour mask's preview
 
   // --- Colour state -----------------------------------------------------------------------------
   RgbColor CurrentColor = 0;
@@ -127,8 +127,8 @@ class EditorState {
   RgbColor PaintColor = 0;
   std::int32_t PaintIndex = 0;  // the palette index of PaintColor, set with it
   std::int32_t CurrentIndex = 0;
-  ColourMatchCache MatchCache;   // exact cache of Temp_Color_Check
-  RgbColor MatchBestColor = 0;   // the matching's best colour, kept between calls
+  ColourMatchCache MatchCache;  // exact cache of Temp_Color_Check
+  RgbColor MatchBestColor = 0;  // the matching's best colour, kept between calls
 
   // --- Tools, view and options ------------------------------------------------------------------
   ToolMode CurrentTool = ToolMode::None;
@@ -136,7 +136,7 @@ class EditorState {
   int BrushSide = 3;
   int BrushSizeCode = 2;
   bool BrushShaded = false;  // the paint brush draws "Dark"/"Light" shades
-  double PanStep = 500;  // twips
+  double PanStep = 500;      // twips
   double ZoomX = 1, ZoomY = 1;
   double ZoomFactor = 1;
   int TintValue = 5;
@@ -144,11 +144,11 @@ class EditorState {
   ToolRegistry Tools;  // the canvas dispatch table, filled once by SetUpEditor
 
   // Rectangle drags and the rubber band.
-  std::int64_t AreaX1 = 0, AreaY1 = 0;   // the anchor of a drag, in skin coordinates
-  std::int64_t AreaX2 = 0, AreaY2 = 0;   // skin point last computed from the pointer
-  double DragStartX = 0, DragStartY = 0;  // canvas position of the press that started the drag
-  bool DragStarted = false;  // a press of the rectangle tool has set the anchor of the next drag
-  bool BandActive = false;   // from the first move of a drag until its release is handled
+  std::int64_t AreaX1 = 0, AreaY1 = 0;        // the anchor of a drag, in skin coordinates
+  std::int64_t AreaX2 = 0, AreaY2 = 0;        // skin point last computed from the pointer
+  double DragStartX = 0, DragStartY = 0;      // canvas position of the press that started the drag
+  bool DragStarted = false;                   // a press of the rectangle tool has set the anchor of the next drag
+  bool BandActive = false;                    // from the first move of a drag until its release is handled
   std::int64_t BandEndX = -1, BandEndY = -1;  // far corner of the band shown; -1: none
   bool BoxFilled = false;
   bool BoxGradient = false;
@@ -179,7 +179,7 @@ class EditorState {
   TextRenderer* Text = nullptr;  // set by the window
 
   // Panels moved by their title strips.
-  double PanStartX = 0, PanStartY = 0;   // canvas position of the last Shift + left press
+  double PanStartX = 0, PanStartY = 0;      // canvas position of the last Shift + left press
   double GrabOffsetX = 0, GrabOffsetY = 0;  // twips inside a dragged panel's grab strip
 
   // --- Model wireframe --------------------------------------------------------------------------

@@ -69,7 +69,7 @@ class Host {
   // Floating panels and other placed controls.
   virtual void SetPanelVisible(Panel panel, bool visible) = 0;
   virtual void SetPanelGeometry(Panel panel, double left, double top, double width,
-                                double height) = 0;  // twips
+                                double height) = 0;                  // twips
   virtual void MovePanel(Panel panel, double left, double top) = 0;  // twips, size kept
   virtual void SetMenuChecked(MenuMark mark, bool checked) = 0;
   // Text of a caption or text field.

@@ -7,8 +7,12 @@
 namespace tessaly {
 
 namespace {
-std::int64_t SkinColumns(const EditorState& state) { return std::min<std::int64_t>(state.SkinWidth, state.picture1.Width()); }
-std::int64_t SkinRows(const EditorState& state) { return std::min<std::int64_t>(state.SkinHeight, state.picture1.Height()); }
+std::int64_t SkinColumns(const EditorState& state) {
+  return std::min<std::int64_t>(state.SkinWidth, state.picture1.Width());
+}
+std::int64_t SkinRows(const EditorState& state) {
+  return std::min<std::int64_t>(state.SkinHeight, state.picture1.Height());
+}
 }  // namespace
 
 bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y) {

@@ -19,8 +19,8 @@ bool ReadRecords(const BinaryReader& in, std::int32_t count, std::int32_t offset
                  Decode decode) {
   if (count <= 0) return true;
   if (offset < 0) return false;
-  const std::size_t wanted = static_cast<std::size_t>(count) < kWireArraySize ? static_cast<std::size_t>(count)
-                                                                              : kWireArraySize;
+  const std::size_t wanted =
+      static_cast<std::size_t>(count) < kWireArraySize ? static_cast<std::size_t>(count) : kWireArraySize;
   const std::uint64_t off = static_cast<std::uint64_t>(offset);
   const std::uint64_t available = off < in.Size() ? (in.Size() - off) / record_size : 0;
   const std::size_t n = available < wanted ? static_cast<std::size_t>(available) : wanted;

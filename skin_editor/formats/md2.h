@@ -16,7 +16,7 @@ namespace tessaly {
 
 class BinaryReader;
 
-inline constexpr std::size_t kMd2HeaderBytes = 56;  // the header fields up to the triangles' offset
+inline constexpr std::size_t kMd2HeaderBytes = 56;    // the header fields up to the triangles' offset
 inline constexpr std::size_t kWireArraySize = 10001;  // records 0..10000 are held
 
 struct WireTexCoord {

@@ -123,11 +123,11 @@ void DecodeFile(std::span<const std::uint8_t> file, const Geometry& g, const Dec
   d.Finish();
 }
 
-std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index,
-                                 std::int64_t width, std::int64_t height,
-                                 std::span<const std::array<std::int32_t, 3>, 256> palette) {
+std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index, std::int64_t width,
+                                 std::int64_t height, std::span<const std::array<std::int32_t, 3>, 256> palette) {
   const std::int64_t pixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
-  const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(pixels, static_cast<std::int64_t>(index.size())));
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::int64_t>(pixels, static_cast<std::int64_t>(index.size())));
   std::vector<std::uint8_t> out;
   out.reserve(kHeaderSize + count * 2 + kTailSize);
   out.insert(out.end(), header.begin(), header.end());

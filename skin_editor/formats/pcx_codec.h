@@ -28,8 +28,8 @@ using Header = std::array<std::uint8_t, kHeaderSize>;
 // (XMax 283, YMax 194), 300 dpi, the 16 greys of the game palette, one plane, 284 bytes per line.
 Header TemplateHeader();
 
-std::int32_t XMaxOf(const Header& h);  // bytes 8 + 256 * 9, 0..65535
-std::int32_t YMaxOf(const Header& h);  // bytes 10-11, signed 16-bit
+std::int32_t XMaxOf(const Header& h);        // bytes 8 + 256 * 9, 0..65535
+std::int32_t YMaxOf(const Header& h);        // bytes 10-11, signed 16-bit
 void SetXMax(Header& h, std::int32_t xmax);  // low 16 bits, little-endian
 void SetYMax(Header& h, std::int32_t ymax);
 
@@ -82,7 +82,7 @@ class Decoder {
   std::int64_t end_;      // decoding ends when pos_ reaches it
   std::int64_t picture_size_;
   std::int64_t index_size_;
-  std::int32_t colour_ = 0;  // current colour and index (black and 0 at the start)
+  std::int32_t colour_ = 0;           // current colour and index (black and 0 at the start)
   std::uint32_t word_ = 0xFF000000u;  // colour_ as a picture word
   std::int16_t current_ = 0;
   int pending_count_ = -1;  // a count byte waiting for its value byte
@@ -97,8 +97,7 @@ void DecodeFile(std::span<const std::uint8_t> file, const Geometry& g, const Dec
 // index on its own by its low 8 bits v (v < 192: the byte v; otherwise 0xC1 and v; runs are never
 // compressed), then the marker 12 and 256 RGB triples (the low 8 bits of each component).
 // index must hold at least width * height elements.
-std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index,
-                                 std::int64_t width, std::int64_t height,
-                                 std::span<const std::array<std::int32_t, 3>, 256> palette);
+std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index, std::int64_t width,
+                                 std::int64_t height, std::span<const std::array<std::int32_t, 3>, 256> palette);
 
 }  // namespace tessaly::pcx

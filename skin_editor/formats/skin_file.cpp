@@ -105,7 +105,8 @@ bool Get_PCX(EditorState& state, Host& host) {
   const pcx::DecodePalette palette = DecodePaletteOf(state);
   pcx::Decoder decoder(g, palette, state.SkinIndex,
                        std::span(state.Picture4.Bits(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)));
-  const std::uint64_t data_end = in.Size() > pcx::kHeaderSize + pcx::kTailSize ? in.Size() - pcx::kTailSize : pcx::kHeaderSize;
+  const std::uint64_t data_end =
+      in.Size() > pcx::kHeaderSize + pcx::kTailSize ? in.Size() - pcx::kTailSize : pcx::kHeaderSize;
   std::vector<std::uint8_t> chunk(kReadChunk);
   for (std::uint64_t pos = pcx::kHeaderSize; pos < data_end && !decoder.Ended();) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, data_end - pos));

@@ -15,8 +15,8 @@ namespace tessaly {
 // Calls line(x1, y1, x2, y2) for the three sides of each of the first num_tris triangles (at most
 // as many as tris holds) that can be drawn; a triangle with an index outside st is skipped.
 template <typename LineFn>
-void ForEachOutline(std::int32_t num_tris, const std::vector<WireTriangle>& tris,
-                    const std::vector<WireTexCoord>& st, double scale, LineFn line) {
+void ForEachOutline(std::int32_t num_tris, const std::vector<WireTriangle>& tris, const std::vector<WireTexCoord>& st,
+                    double scale, LineFn line) {
   const std::size_t count = num_tris > 0 ? static_cast<std::size_t>(num_tris) : 0;
   const std::size_t n = std::min(count, tris.size());
   const std::size_t points = st.size();

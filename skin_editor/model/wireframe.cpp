@@ -238,8 +238,8 @@ void UCW_Click(EditorState& state, Host& host) {
 }
 
 void ma_Click(EditorState& state, Host& host) {
-  host.MessageBox("Model Attributes: \n" + state.ModelFileName + "\n\nNumber of Triangles: " +
-                  std::to_string(state.MdlNumTris));
+  host.MessageBox("Model Attributes: \n" + state.ModelFileName +
+                  "\n\nNumber of Triangles: " + std::to_string(state.MdlNumTris));
   ri_Click(state, host);
 }
 

@@ -66,7 +66,8 @@ class TempDir {
 inline std::array<std::array<std::uint8_t, 3>, 256> RampPalette(int seed = 0) {
   std::array<std::array<std::uint8_t, 3>, 256> p{};
   for (int n = 0; n < 256; ++n)
-    p[n] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(255 - n), static_cast<std::uint8_t>((3 * n + seed) % 256)};
+    p[n] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(255 - n),
+            static_cast<std::uint8_t>((3 * n + seed) % 256)};
   return p;
 }
 
@@ -111,7 +112,8 @@ inline Bytes PcxFile(int width, int ymax, const std::vector<std::uint8_t>& pixel
 inline std::vector<std::uint8_t> PatternPixels(int width, int height) {
   std::vector<std::uint8_t> p(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) p[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 3 + 7 * y) % 256);
+    for (int x = 0; x < width; ++x)
+      p[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 3 + 7 * y) % 256);
   return p;
 }
 
@@ -128,7 +130,8 @@ inline Bytes Md2File(std::int32_t skin_w, std::int32_t skin_h, const std::vector
                      const std::vector<Md2Tri>& tris) {
   Bytes f(68, 0);
   auto put32 = [&](std::size_t off, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) f[off + i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      f[off + i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
   };
   auto push16 = [&](std::int16_t v) {
     f.push_back(static_cast<std::uint8_t>(v & 0xFF));

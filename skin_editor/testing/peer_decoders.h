@@ -12,12 +12,12 @@
 
 // Skips a test whose peer decoder is missing; under continuous integration (CI set) the missing
 // peer fails the test instead, so that a comparison is never silently left out there.
-#define TESSALY_NEED_PEER(available, what)                                   \
-  do {                                                                       \
-    if (!(available)) {                                                      \
-      if (std::getenv("CI")) FAIL() << what << " is needed under CI";        \
-      GTEST_SKIP() << what << " is not installed";                            \
-    }                                                                        \
+#define TESSALY_NEED_PEER(available, what)                            \
+  do {                                                                \
+    if (!(available)) {                                               \
+      if (std::getenv("CI")) FAIL() << what << " is needed under CI"; \
+      GTEST_SKIP() << what << " is not installed";                    \
+    }                                                                 \
   } while (0)
 
 namespace tessaly::peers {
@@ -85,7 +85,8 @@ inline std::optional<Rgb> ReadNetpbmLike(const std::filesystem::path& p, const s
 
 inline std::optional<Rgb> DecodeWithPcxToPpm(const std::filesystem::path& pcx, const std::filesystem::path& out,
                                              std::string* error) {
-  const std::string cmd = Quote(PcxToPpmTool()) + " " + Quote(pcx.string()) + " > " + Quote(out.string()) + " 2>/dev/null";
+  const std::string cmd =
+      Quote(PcxToPpmTool()) + " " + Quote(pcx.string()) + " > " + Quote(out.string()) + " 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) {
     *error = "pcxtoppm failed";
     return std::nullopt;
@@ -102,8 +103,8 @@ inline std::optional<Rgb> DecodeWithPillow(const std::filesystem::path& pcx, con
       "assert im.format == 'PCX', im.format\n"
       "im = im.convert('RGB')\n"
       "open(sys.argv[2], 'wb').write(b'RGB %d %d\\n' % im.size + im.tobytes())\n";
-  const std::string cmd = Quote(PillowPython()) + " -c " + Quote(script) + " " + Quote(pcx.string()) + " " +
-                          Quote(out.string());
+  const std::string cmd =
+      Quote(PillowPython()) + " -c " + Quote(script) + " " + Quote(pcx.string()) + " " + Quote(out.string());
   if (std::system(cmd.c_str()) != 0) {
     *error = "Pillow could not decode the file";
     return std::nullopt;

@@ -18,8 +18,8 @@ namespace tessaly::testing {
 class ScriptedHost : public Host {
  public:
   // --- Script -----------------------------------------------------------------------------------
-  std::deque<bool> YesNoAnswers;                         // next answers to AskYesNo (default No)
-  std::deque<std::optional<std::string>> FileAnswers;   // next answers to the file dialogs (default: left)
+  std::deque<bool> YesNoAnswers;                       // next answers to AskYesNo (default No)
+  std::deque<std::optional<std::string>> FileAnswers;  // next answers to the file dialogs (default: left)
   std::deque<std::optional<RgbColor>> ColorAnswers;
   std::deque<std::optional<FontChoice>> FontAnswers;
   TwipsSize Window{12000, 9000};

@@ -50,9 +50,7 @@ inline void GreyPalette(EditorState& state) {
 }
 
 // The directory of the running test binary (the build places Quake2.PAL there).
-inline std::string ProgramDirectory() {
-  return std::filesystem::canonical("/proc/self/exe").parent_path().string();
-}
+inline std::string ProgramDirectory() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
 
 }  // namespace tessaly::testing
 

@@ -93,4 +93,3 @@ FloatingPanel::FloatingPanel(const QString &name, const QString &stripName, cons
   close_->setAutoRaise(false);
   close_->setFocusPolicy(Qt::NoFocus);
 }
-

@@ -39,8 +39,8 @@ class FloatingPanel : public QFrame {
   Q_OBJECT
 public:
   // name: the panel's control name; stripName, caption: its title strip; closeName: the close button.
-  FloatingPanel(const QString &name, const QString &stripName, const QString &caption,
-                const QString &closeName, QWidget *parent);
+  FloatingPanel(const QString &name, const QString &stripName, const QString &caption, const QString &closeName,
+                QWidget *parent);
 
   TitleStrip *strip() const { return strip_; }
   QToolButton *closeButton() const { return close_; }

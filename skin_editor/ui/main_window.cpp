@@ -194,9 +194,9 @@ void MainWindow::buildPalettePanel() {
 }
 
 void MainWindow::buildActualPixelsPanel() {
-  actualPanel_ = new FloatingPanel(designerName(tessaly::Panel::ActualPixels),
-                                   designerName(tessaly::Panel::ActualPixelsStrip), QStringLiteral(" Actual Pixels"),
-                                   designerName(tessaly::Panel::ActualPixelsClose), desk_);
+  actualPanel_ =
+      new FloatingPanel(designerName(tessaly::Panel::ActualPixels), designerName(tessaly::Panel::ActualPixelsStrip),
+                        QStringLiteral(" Actual Pixels"), designerName(tessaly::Panel::ActualPixelsClose), desk_);
   picture1_ = new SurfaceView(designerName(tessaly::Picture::ActualPixels), &state_->picture1, actualPanel_);
   actualPanel_->body()->addWidget(picture1_, 0, Qt::AlignLeft | Qt::AlignTop);
   actualPanel_->adjustSize();
@@ -225,7 +225,7 @@ void MainWindow::buildStatusBar() {
   bar->addPermanentWidget(toolCaption_);
   // The pointer read-out: skin column in Text5, row in Text4.
   const std::pair<const char *, tessaly::Field> readOut[] = {{"X", tessaly::Field::PointerX},
-                                                              {"Y", tessaly::Field::PointerY}};
+                                                             {"Y", tessaly::Field::PointerY}};
   for (const auto &[caption, which] : readOut) {
     const int n = which == tessaly::Field::PointerX ? 5 : 4;
     bar->addPermanentWidget(new QLabel(QString::fromLatin1(caption), bar));
@@ -438,7 +438,9 @@ void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {
     panel->move(toPixels(left), toPixels(top));
 }
 
-void MainWindow::SetMenuChecked(tessaly::MenuMark mark, bool checked) { menus_->setChecked(designerName(mark), checked); }
+void MainWindow::SetMenuChecked(tessaly::MenuMark mark, bool checked) {
+  menus_->setChecked(designerName(mark), checked);
+}
 
 void MainWindow::SetControlText(tessaly::Field name, const std::string &text) {
   if (name == tessaly::Field::ToolCaption) {

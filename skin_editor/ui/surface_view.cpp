@@ -6,26 +6,36 @@
 
 int editorButton(Qt::MouseButton button) {
   switch (button) {
-  case Qt::LeftButton: return 1;
-  case Qt::RightButton: return 2;
-  case Qt::MiddleButton: return 4;
-  default: return 0;
+  case Qt::LeftButton:
+    return 1;
+  case Qt::RightButton:
+    return 2;
+  case Qt::MiddleButton:
+    return 4;
+  default:
+    return 0;
   }
 }
 
 int editorButtons(Qt::MouseButtons buttons) {
   int held = 0;
-  if (buttons & Qt::LeftButton) held |= 1;
-  if (buttons & Qt::RightButton) held |= 2;
-  if (buttons & Qt::MiddleButton) held |= 4;
+  if (buttons & Qt::LeftButton)
+    held |= 1;
+  if (buttons & Qt::RightButton)
+    held |= 2;
+  if (buttons & Qt::MiddleButton)
+    held |= 4;
   return held;
 }
 
 int editorShift(Qt::KeyboardModifiers modifiers) {
   int held = 0;
-  if (modifiers & Qt::ShiftModifier) held |= 1;
-  if (modifiers & Qt::ControlModifier) held |= 2;
-  if (modifiers & Qt::AltModifier) held |= 4;
+  if (modifiers & Qt::ShiftModifier)
+    held |= 1;
+  if (modifiers & Qt::ControlModifier)
+    held |= 2;
+  if (modifiers & Qt::AltModifier)
+    held |= 4;
   return held;
 }
 

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <vector>
 
+#include "app/start_up.h"
 #include "canvas/canvas.h"
 #include "canvas/view.h"
-#include "app/start_up.h"
-#include "testing/scripted_host.h"
 #include "testing/fixture_files.h"
+#include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
 
 namespace tessaly {

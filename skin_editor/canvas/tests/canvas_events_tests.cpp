@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/start_up.h"
 #include "canvas/canvas.h"
 #include "canvas/tools/zoom_tool.h"
 #include "canvas/view.h"
-#include "app/start_up.h"
+#include "document/undo.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
-#include "document/undo.h"
 
 namespace tessaly {
 namespace {
@@ -203,8 +203,7 @@ TEST_F(Canvas, ZoomToolCommandsChooseTheToolAndItsCaption) {
     c.command(st, h);
     EXPECT_EQ(st.CurrentTool, ToolMode::Zoom) << c.control;
     EXPECT_EQ(h.ControlText["SSPanel3"], "Zoom") << c.control;
-    EXPECT_EQ(h.PanelVisible.count("SSPanel2") == 1 && !h.PanelVisible["SSPanel2"], c.hides_brush_options)
-        << c.control;
+    EXPECT_EQ(h.PanelVisible.count("SSPanel2") == 1 && !h.PanelVisible["SSPanel2"], c.hides_brush_options) << c.control;
   }
 }
 
@@ -284,7 +283,7 @@ TEST_F(Canvas, EdgeGuardIgnoresPressesNearTheCanvasBorder) {
   struct Case {
     double x, y;
     bool reaches_tool;
-  } cases[] = {{2, 10, false}, {3, 10, true}, {37, 10, false}, {36.9, 10, true},
+  } cases[] = {{2, 10, false},   {3, 10, true},  {37, 10, false}, {36.9, 10, true},
                {10, 2.9, false}, {10, 26, true}, {10, 27, false}};
   for (const Case& c : cases) {
     calls.clear();
@@ -357,9 +356,9 @@ TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
   s.WireVisible = Wire::Shown;
   s.WireColor = 15;
   Picture7_MouseUp(s, host, kLeftButton, 0, 5, 5);
-  EXPECT_EQ(s.Picture7.Point(8, 8), 15);    // A at (2, 2) x 4
-  EXPECT_EQ(s.Picture7.Point(50, 8), 15);   // on A-B
-  EXPECT_EQ(s.Picture7.Point(8, 60), 15);   // on C-A
+  EXPECT_EQ(s.Picture7.Point(8, 8), 15);                      // A at (2, 2) x 4
+  EXPECT_EQ(s.Picture7.Point(50, 8), 15);                     // on A-B
+  EXPECT_EQ(s.Picture7.Point(8, 60), 15);                     // on C-A
   EXPECT_EQ(s.Picture7.Point(9, 9), s.picture1.Pixel(2, 2));  // inside: the picture
   EXPECT_EQ(s.SkinIndex, [&] {
     testing::StartedEditor ref;

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <vector>
 
+#include "app/start_up.h"
 #include "canvas/canvas.h"
 #include "canvas/view.h"
-#include "app/start_up.h"
-#include "testing/scripted_host.h"
-#include "testing/fixture_files.h"
-#include "testing/skin_fixture.h"
 #include "document/undo.h"
 #include "formats/skin_file.h"
+#include "testing/fixture_files.h"
+#include "testing/scripted_host.h"
+#include "testing/skin_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -32,8 +32,8 @@ std::string WriteSkin(const std::filesystem::path& dir, int w, int h) {
   bytes.push_back(12);
   for (int n = 0; n < 256; ++n) bytes.insert(bytes.end(), {static_cast<unsigned char>(n), 0, 0});
   const std::string path = (dir / "skin.pcx").string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

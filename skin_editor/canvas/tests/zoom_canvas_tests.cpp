@@ -63,10 +63,18 @@ TEST(ZoomCanvas, RenderAgreesWithPointUnderAnOverlay) {
     const RgbColor c = static_cast<RgbColor>(rng() & 0xFFFFFF);
     const auto x1 = coord(296), y1 = coord(184), x2 = coord(296), y2 = coord(184);
     switch (i % 4) {
-      case 0: canvas.Line(x1, y1, x2, y2, c); break;
-      case 1: canvas.Box(x1, y1, x2, y2, c); break;
-      case 2: canvas.FilledBox(x1, y1, x1 + (x2 & 15), y1 + (y2 & 15), c); break;
-      case 3: canvas.PSet(static_cast<int>(x1), static_cast<int>(y1), c); break;
+      case 0:
+        canvas.Line(x1, y1, x2, y2, c);
+        break;
+      case 1:
+        canvas.Box(x1, y1, x2, y2, c);
+        break;
+      case 2:
+        canvas.FilledBox(x1, y1, x1 + (x2 & 15), y1 + (y2 & 15), c);
+        break;
+      case 3:
+        canvas.PSet(static_cast<int>(x1), static_cast<int>(y1), c);
+        break;
     }
   }
   struct Rect {

@@ -20,10 +20,8 @@ TEST(RgbColor, ComposeRoundsHalfToEvenAndClamps) {
     double r, g, b;
     RgbColor expected;
   } cases[] = {
-      {10.5, 11.5, 0, MakeRgb(10, 12, 0)},
-      {2.5, 3.5, 255.5, MakeRgb(2, 4, 255)},
-      {300, 0.49, 0.51, MakeRgb(255, 0, 1)},
-      {-4, 0, 0, MakeRgb(0, 0, 0)},
+      {10.5, 11.5, 0, MakeRgb(10, 12, 0)},        {2.5, 3.5, 255.5, MakeRgb(2, 4, 255)},
+      {300, 0.49, 0.51, MakeRgb(255, 0, 1)},      {-4, 0, 0, MakeRgb(0, 0, 0)},
       {254.5, 253.5, -0.5, MakeRgb(254, 254, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(ComposeColor(c.r, c.g, c.b), c.expected) << c.r << "," << c.g << "," << c.b;

@@ -2,9 +2,9 @@
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
+#include "document/undo.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
-#include "document/undo.h"
 
 namespace tessaly {
 namespace {

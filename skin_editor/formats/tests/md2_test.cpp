@@ -99,7 +99,8 @@ TEST_F(Md2Reader, DamagedModels) {
       {"the largest count", with(good, 32, 0x7FFFFFFF), false, 3, 3},
       {"negative counts read nothing", with(with(good, 28, -5), 32, -1), true, 0, 0},
       {"another magic is read all the same", garbage_magic, true, 3, 3},
-      {"exactly 10001 triangles", Md2File(64, 64, {{1, 1}, {1, 1}}, std::vector<Md2Tri>(10001, Md2Tri{1, 1, 1})), true, 2, 10001},
+      {"exactly 10001 triangles", Md2File(64, 64, {{1, 1}, {1, 1}}, std::vector<Md2Tri>(10001, Md2Tri{1, 1, 1})), true,
+       2, 10001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +109,9 @@ TEST_F(Md2Reader, DamagedModels) {
     ASSERT_EQ(records.Tris.size(), kWireArraySize);
     int st = 0, tris = 0;
     while (st < static_cast<int>(kWireArraySize) && (records.St[st].S != 0 || records.St[st].T != 0)) ++st;
-    while (tris < static_cast<int>(kWireArraySize) && records.Tris[tris].A + records.Tris[tris].B + records.Tris[tris].C != 0) ++tris;
+    while (tris < static_cast<int>(kWireArraySize) &&
+           records.Tris[tris].A + records.Tris[tris].B + records.Tris[tris].C != 0)
+      ++tris;
     EXPECT_EQ(st, c.st_read);
     EXPECT_EQ(tris, c.tris_read);
   }
@@ -117,9 +120,7 @@ TEST_F(Md2Reader, DamagedModels) {
   EXPECT_EQ(records.St[10000].S, 42);
 }
 
-TEST_F(Md2Reader, MissingFile) {
-  EXPECT_FALSE(ReadPath((dir / "none.md2").string()));
-}
+TEST_F(Md2Reader, MissingFile) { EXPECT_FALSE(ReadPath((dir / "none.md2").string())); }
 
 }  // namespace
 }  // namespace tessaly

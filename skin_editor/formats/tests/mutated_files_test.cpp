@@ -20,7 +20,8 @@ using namespace fixtures;
 Bytes Damage(Bytes f, std::mt19937& rng, std::size_t size_field_offsets_end) {
   const int kind = static_cast<int>(rng() % 4);
   if (kind == 0 || f.empty()) {
-    for (int i = 0, n = 1 + static_cast<int>(rng() % 8); i < n && !f.empty(); ++i) f[rng() % f.size()] = static_cast<std::uint8_t>(rng());
+    for (int i = 0, n = 1 + static_cast<int>(rng() % 8); i < n && !f.empty(); ++i)
+      f[rng() % f.size()] = static_cast<std::uint8_t>(rng());
   } else if (kind == 1) {
     const std::size_t at = rng() % size_field_offsets_end;
     if (at < f.size()) f[at] = static_cast<std::uint8_t>(rng());
@@ -80,7 +81,8 @@ TEST_F(MutatedFiles, ModelsLoadOrFailWithoutLeavingTheArrays) {
   std::vector<Md2St> st;
   std::vector<Md2Tri> tris;
   for (int i = 0; i < 60; ++i) st.push_back({static_cast<std::int16_t>(i * 3), static_cast<std::int16_t>(i * 2)});
-  for (int i = 0; i < 58; ++i) tris.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(i + 1), static_cast<std::int16_t>(i + 2)});
+  for (int i = 0; i < 58; ++i)
+    tris.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(i + 1), static_cast<std::int16_t>(i + 2)});
   const Bytes good = Md2File(64, 64, st, tris);
   std::mt19937 rng(77);
   int made = 0, refused = 0;

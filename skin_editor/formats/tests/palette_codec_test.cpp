@@ -63,7 +63,7 @@ TEST(TextPalette, FieldsAreSeparatedByExactlyOneSpace) {
 }
 
 TEST(TextPalette, OnlyTheFirstFiftyCharactersCount) {
-  const std::string pad(44, '0');          // "000...0" is the number 0
+  const std::string pad(44, '0');               // "000...0" is the number 0
   const std::string line = pad + "1 2 345678";  // char 50 falls inside the blue field
   EXPECT_EQ(ParseTextLine(line), (Triple{1, 2, 34}));
 }

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-
 namespace tessaly::pcx {
 namespace {
 
@@ -86,10 +85,9 @@ TEST(PcxHeader, GeometryUsesBothXMaxBytesAndThreeExtraRows) {
     std::int64_t width, height;
   };
   const Case cases[] = {
-      {0x27, 0x01, 181, 0, 296, 185},      // a 296 x 182 skin
-      {0xFF, 0x00, 0xFF, 0x00, 256, 259},  // high byte 0 stays 0
-      {0xFF, 0xFF, 0xFF, 0x7F, 65536, 32771},
-      {0x00, 0x00, 0xFF, 0xFF, 1, 3},      // YMax is signed: -1
+      {0x27, 0x01, 181, 0, 296, 185},                                          // a 296 x 182 skin
+      {0xFF, 0x00, 0xFF, 0x00, 256, 259},                                      // high byte 0 stays 0
+      {0xFF, 0xFF, 0xFF, 0x7F, 65536, 32771}, {0x00, 0x00, 0xFF, 0xFF, 1, 3},  // YMax is signed: -1
       {0x00, 0x00, 0x00, 0x80, 1, -32764},
   };
   for (const Case& c : cases) {
@@ -192,10 +190,10 @@ TEST(PcxDecoder, WritesStayInsideTheBuffers) {
     const char* name;
     int width, ymax;
     std::vector<std::uint8_t> data;
-    std::size_t filled;    // leading SkinIndex elements expected to hold value
+    std::size_t filled;  // leading SkinIndex elements expected to hold value
     std::int16_t value;
   };
-  std::vector<std::uint8_t> wide(1500 * 4 + 1499, 1);  // rows 0..3 and most of row 4 ...
+  std::vector<std::uint8_t> wide(1500 * 4 + 1499, 1);                    // rows 0..3 and most of row 4 ...
   for (int i = 0; i < 60; ++i) wide.push_back(0xFF), wide.push_back(2);  // ... then 63-pixel runs
   const Case cases[] = {
       // The decoder's extra row (row 4) needs 1500 elements past the rows; the spares hold 1001.

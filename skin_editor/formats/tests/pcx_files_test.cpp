@@ -1,14 +1,13 @@
-#include "formats/skin_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 
 #include "formats/pcx_codec.h"
+#include "formats/skin_file.h"
 #include "model/wireframe.h"
-#include "testing/peer_decoders.h"
 #include "testing/fixture_files.h"
+#include "testing/peer_decoders.h"
 #include "testing/skin_fixture.h"
 
 namespace tessaly {
@@ -172,8 +171,8 @@ TEST_F(PcxFiles, BrokenFilesEndWithTheLoadMessage) {
     std::optional<Bytes> bytes;  // nullopt: no such file
   };
   const Case cases[] = {
-      {"no such file", std::nullopt}, {"empty file", Bytes{}},           {"shorter than the header", short_header},
-      {"65536 x 32771", huge},         {"too high", tall},                 {"negative height", negative},
+      {"no such file", std::nullopt},   {"empty file", Bytes{}}, {"shorter than the header", short_header},
+      {"65536 x 32771", huge},          {"too high", tall},      {"negative height", negative},
       {"too many pixels", many_pixels},
   };
   for (const Case& c : cases) {
@@ -204,10 +203,8 @@ TEST_F(PcxFiles, DamagedDataStillOpens) {
     std::size_t keep;  // bytes of the file kept
   };
   const Case cases[] = {
-      {"header only", 50, 10, 128},
-      {"cut inside the pixel data", 50, 10, 400},
-      {"no palette", 50, 10, 0},
-      {"wider than the spare elements", 1500, 2, 0},
+      {"header only", 50, 10, 128},     {"cut inside the pixel data", 50, 10, 400},
+      {"no palette", 50, 10, 0},        {"wider than the spare elements", 1500, 2, 0},
       {"the widest skin", 32768, 0, 0},
   };
   for (const Case& c : cases) {
@@ -254,7 +251,7 @@ TEST(PcxUnloadedEntries, RepeatThePixelBefore) {
 
 TEST(PcxTargetName, ExtensionBecomesPCX) {
   const std::pair<const char*, const char*> cases[] = {
-      {"skin", "skin.PCX"},           {"skin.pcx", "skin.PCX"},          {"skin.PCX", "skin.PCX"},
+      {"skin", "skin.PCX"},           {"skin.pcx", "skin.PCX"},         {"skin.PCX", "skin.PCX"},
       {"skin.bmp", "skin.PCX"},       {"a/b.c/skin", "a/b.c/skin.PCX"}, {"dir/.hidden", "dir/.hidden.PCX"},
       {"my.skin.pcx", "my.skin.PCX"}, {"skin.jpeg", "skin.PCX"},        {"x.p", "x.PCX"},
   };
@@ -268,11 +265,10 @@ TEST_F(PcxFiles, SaveTargetKeepsAnExistingFileThatDiffersOnlyInCase) {
   WriteBytes(dir / "e", {1});
   fs::create_directory(dir / "d.pcx");
   const std::pair<std::string, std::string> cases[] = {
-      {"a.pcx", "a.pcx"},  // exists: replaced itself
-      {"b.Pcx", "b.Pcx"},
-      {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
-      {"c.bmp", "c.PCX"},      // another extension is replaced whether or not the file exists
-      {"d.pcx", "d.PCX"},      // a directory is not a skin to replace
+      {"a.pcx", "a.pcx"},                          // exists: replaced itself
+      {"b.Pcx", "b.Pcx"}, {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
+      {"c.bmp", "c.PCX"},                          // another extension is replaced whether or not the file exists
+      {"d.pcx", "d.PCX"},                          // a directory is not a skin to replace
       {"e", "e.PCX"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PcxSaveTarget((dir / in).string()), (dir / out).string()) << in;
@@ -412,7 +408,8 @@ class PeerDecoders : public PcxFiles {
   fs::path SaveEdited() {
     Open(Skin("wide.pcx", kWidth, kYMax), true);
     // Change some pixels as painting would, including values of 192 and more.
-    for (int x = 0; x < 256; ++x) state().SkinIndex[static_cast<std::size_t>(5) * kWidth + x] = static_cast<std::int16_t>(x);
+    for (int x = 0; x < 256; ++x)
+      state().SkinIndex[static_cast<std::size_t>(5) * kWidth + x] = static_cast<std::int16_t>(x);
     host().FileAnswers = {(dir / "peer.pcx").string()};
     ex_Click(state(), host());
     return dir / "peer.PCX";

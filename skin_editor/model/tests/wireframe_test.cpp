@@ -4,10 +4,10 @@
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
-#include "formats/skin_file.h"
 #include "formats/pcx_codec.h"
-#include "testing/peer_decoders.h"
+#include "formats/skin_file.h"
 #include "testing/fixture_files.h"
+#include "testing/peer_decoders.h"
 #include "testing/skin_fixture.h"
 
 namespace tessaly {
@@ -39,7 +39,8 @@ class Wireframe : public ::testing::Test {
   }
   // A plain skin of one colour (index 3) to lay the overlay on.
   void OpenSkin(int w, int ymax) {
-    WriteBytes(dir / "s.pcx", PcxFile(w, ymax, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * (ymax + 1), 3), RampPalette()));
+    WriteBytes(dir / "s.pcx",
+               PcxFile(w, ymax, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * (ymax + 1), 3), RampPalette()));
     host().FileAnswers.push_back((dir / "s.pcx").string());
     host().YesNoAnswers.push_back(false);
     pcxIm_Click(state(), host());

@@ -49,8 +49,10 @@ void writeMd2(const QString &path, int skinWidth, int skinHeight, const std::vec
     coords.push_back({static_cast<std::int16_t>(c.s), static_cast<std::int16_t>(c.t)});
   std::vector<tessaly::fixtures::Md2Tri> triangles;
   for (const Triangle &t : tris)
-    triangles.push_back({static_cast<std::int16_t>(t.a), static_cast<std::int16_t>(t.b), static_cast<std::int16_t>(t.c)});
-  tessaly::fixtures::WriteBytes(path.toStdString(), tessaly::fixtures::Md2File(skinWidth, skinHeight, coords, triangles));
+    triangles.push_back(
+        {static_cast<std::int16_t>(t.a), static_cast<std::int16_t>(t.b), static_cast<std::int16_t>(t.c)});
+  tessaly::fixtures::WriteBytes(path.toStdString(),
+                                tessaly::fixtures::Md2File(skinWidth, skinHeight, coords, triangles));
 }
 
 class ModalAnswerer::Ticker : public QObject {

@@ -155,7 +155,8 @@ TEST(WindowExit, NoToTheQuestionKeepsTheSkinOnScreenAndInMemory) {
   boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
   s.w->close();
   s.w->menus().action(QStringLiteral("Exit"))->trigger();
-  EXPECT_EQ(boxes.seen(), (QStringList{QStringLiteral("Tessaly|Exit Tessaly?"), QStringLiteral("Tessaly|Exit Tessaly?")}));
+  EXPECT_EQ(boxes.seen(),
+            (QStringList{QStringLiteral("Tessaly|Exit Tessaly?"), QStringLiteral("Tessaly|Exit Tessaly?")}));
   EXPECT_TRUE(s.w->isVisible());
   EXPECT_EQ(s.w->state().SkinIndex, skin);
   EXPECT_EQ(s.w->state().ZoomFactor, 2);
@@ -209,8 +210,7 @@ TEST(WindowCanvas, ShiftDragPansAndTheReadOutFollowsThePointer) {
   QTest::mousePress(s.canvas(), Qt::LeftButton, Qt::ShiftModifier, grab);
   // QTest's moves carry no modifier keys; this one is sent as the window system sends it.
   const QPointF to(grab + QPoint(10, 4));
-  QMouseEvent move(QEvent::MouseMove, to, s.canvas()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                   Qt::ShiftModifier);
+  QMouseEvent move(QEvent::MouseMove, to, s.canvas()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
   QApplication::sendEvent(s.canvas(), &move);
   QTest::mouseRelease(s.canvas(), Qt::LeftButton, Qt::ShiftModifier, grab + QPoint(10, 4));
   EXPECT_EQ(w.state().Picture7.Left, leftTwips + 150);
@@ -397,7 +397,7 @@ TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesN
     Qt::FocusReason reason;
     bool refreshes;
   };
-  const Case cases[] = {{Qt::PopupFocusReason, false},      {Qt::MenuBarFocusReason, false},
+  const Case cases[] = {{Qt::PopupFocusReason, false},        {Qt::MenuBarFocusReason, false},
                         {Qt::ActiveWindowFocusReason, false}, {Qt::OtherFocusReason, false},
                         {Qt::TabFocusReason, true},           {Qt::MouseFocusReason, true}};
   QWidget *elsewhere = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
@@ -495,9 +495,14 @@ TEST(WindowDialogs, EachFileDialogStartsWithItsPresetName) {
   // The save dialog starts with the name the last dialog ended with: the opened skin's, as long as
   // the dialogs in between were left; "Save Skin As" starts empty.
   const Case cases[] = {
-      {"ex", QStringLiteral("skin.pcx")},  {"pcxIm", QStringLiteral("*.PCX")},   {"ACT", QStringLiteral("*.ACT")},
-      {"PAL2", QStringLiteral("*.PAL")},   {"wF", QStringLiteral("*.MD2")},      {"NewSkin", QStringLiteral("*.MD2")},
-      {"SKas", QString()},                 {"ex", QStringLiteral("skin.pcx")},
+      {"ex", QStringLiteral("skin.pcx")},
+      {"pcxIm", QStringLiteral("*.PCX")},
+      {"ACT", QStringLiteral("*.ACT")},
+      {"PAL2", QStringLiteral("*.PAL")},
+      {"wF", QStringLiteral("*.MD2")},
+      {"NewSkin", QStringLiteral("*.MD2")},
+      {"SKas", QString()},
+      {"ex", QStringLiteral("skin.pcx")},
   };
   for (const Case &c : cases) {
     ModalAnswerer boxes;
@@ -525,9 +530,9 @@ TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWith
   };
   const Case cases[] = {
       // The palette question comes while the open shows the busy pointer.
-      {"open a skin", open,
-       {ModalAnswerer::chooseFile(s.skin), ModalAnswerer::clickButton(QStringLiteral("&Yes"))}},
-      {"open a broken file", open,
+      {"open a skin", open, {ModalAnswerer::chooseFile(s.skin), ModalAnswerer::clickButton(QStringLiteral("&Yes"))}},
+      {"open a broken file",
+       open,
        {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("&No")),
         ModalAnswerer::clickButton(QStringLiteral("OK"))}},
       {"save", save, {ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("copy")))}},

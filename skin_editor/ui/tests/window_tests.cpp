@@ -178,10 +178,10 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
     bool enabled;
   };
   const Case cases[] = {
-      {"Exit", true},    {"Undo", true},     {"ri", true},       {"PALE", true},   {"ActualPixels", true},
-      {"mZoom", true},   {"zPop", true},     {"Eye", false},     {"pEdit", false}, {"Blur", false},
-      {"Pbrush", false}, {"p", false},       {"About", false},   {"ePop", false},  {"shPop", false},
-      {"ToolBar", false}, {"fil", false},    {"bcolor", false},  {"ia", false},
+      {"Exit", true},     {"Undo", true}, {"ri", true},      {"PALE", true},   {"ActualPixels", true},
+      {"mZoom", true},    {"zPop", true}, {"Eye", false},    {"pEdit", false}, {"Blur", false},
+      {"Pbrush", false},  {"p", false},   {"About", false},  {"ePop", false},  {"shPop", false},
+      {"ToolBar", false}, {"fil", false}, {"bcolor", false}, {"ia", false},
   };
   for (const Case &c : cases) {
     QAction *a = w->menus().action(QString::fromLatin1(c.name));
