@@ -12,6 +12,7 @@
 #include "testing/fixture_files.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
+#include "testing/stand_in_tools.h"
 
 namespace tessaly {
 namespace {
@@ -62,15 +63,7 @@ TEST(OpenAndEdit, ZoomPaintAndUndoOnAnOpenedSkin) {
   EXPECT_EQ(s.Picture7.Point(4 * 7 + 3, 4 * 5 + 1), s.picture1.Pixel(7, 5));
 
   // A pencil plugged into the table paints through the canvas mapping.
-  auto dot = [](EditorState& st, Host&, const CanvasEvent& ev) {
-    const auto x = SkinColumn(st, ev.X), y = SkinRow(st, ev.Y);
-    if (std::int16_t* i = st.IndexAt(x, y)) {
-      *i = static_cast<std::int16_t>(st.CurrentIndex);
-      st.picture1.PSet(static_cast<int>(x), static_cast<int>(y), st.PaintColor);
-    }
-  };
-  s.Tools.Register(ToolMode::Draw, {dot, dot, nullptr});
-  s.CurrentTool = ToolMode::Draw;
+  testing::PlugPencil(s);
   const auto before = s.SkinIndex;
   const RgbColor old_pixel = s.picture1.Pixel(10, 10);
   s.CurrentRed = 255;

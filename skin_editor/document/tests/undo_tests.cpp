@@ -5,22 +5,10 @@
 #include "document/undo.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
+#include "testing/stand_in_tools.h"
 
 namespace tessaly {
 namespace {
-
-// A pencil for these tests: sets the pixel under the pointer to PaintColor / CurrentIndex.
-void PlugPencil(EditorState& s) {
-  auto dot = [](EditorState& st, Host&, const CanvasEvent& ev) {
-    const auto x = SkinColumn(st, ev.X), y = SkinRow(st, ev.Y);
-    if (std::int16_t* i = st.IndexAt(x, y)) {
-      *i = static_cast<std::int16_t>(st.CurrentIndex);
-      st.picture1.PSet(static_cast<int>(x), static_cast<int>(y), st.PaintColor);
-    }
-  };
-  s.Tools.Register(ToolMode::Draw, {dot, dot, nullptr});
-  s.CurrentTool = ToolMode::Draw;
-}
 
 struct UndoFixture : ::testing::Test {
   testing::StartedEditor s;
@@ -28,7 +16,7 @@ struct UndoFixture : ::testing::Test {
   void SetUp() override {
     testing::GreyPalette(s);
     testing::PutSkin(s, 16, 16, [](int x, int y) { return (x * 16 + y) % 256; });
-    PlugPencil(s);
+    testing::PlugPencil(s);
   }
   void Stroke(int colour_index, std::initializer_list<std::pair<double, double>> points) {
     s.CurrentRed = s.CurrentGreen = s.CurrentBlue = colour_index;
