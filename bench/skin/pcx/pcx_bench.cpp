@@ -13,6 +13,7 @@
 #include "formats/skin_file.h"
 #include "formats/pcx_codec.h"
 #include "quiet_host.h"
+#include "testing/fixture_files.h"
 
 namespace {
 
@@ -21,46 +22,27 @@ using namespace tessaly;
 
 constexpr int kSide = 1024;
 
-// A skin-like picture: areas of one colour (runs) broken by detail, every index used.
+// A skin-like picture: areas of one colour (runs) broken by detail, every index used, on a grey
+// palette.
 std::vector<std::uint8_t> SamplePcx() {
-  std::vector<std::uint8_t> f(128, 0);
-  f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8;
-  f[8] = (kSide - 1) & 0xFF, f[9] = (kSide - 1) >> 8, f[10] = (kSide - 1) & 0xFF, f[11] = (kSide - 1) >> 8;
-  f[65] = 1, f[66] = kSide & 0xFF, f[67] = kSide >> 8, f[68] = 1;
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
-      pixels[static_cast<std::size_t>(y) * kSide + x] =
-          (next() >> 16) % 4 == 0 ? static_cast<std::uint8_t>(next() >> 24) : static_cast<std::uint8_t>((x / 16 + y / 16) % 256);
-  for (std::size_t i = 0; i < pixels.size();) {
-    std::size_t run = 1;
-    while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 63) ++run;
-    if (run > 1 || pixels[i] >= 0xC0) f.push_back(static_cast<std::uint8_t>(0xC0 + run));
-    f.push_back(pixels[i]);
-    i += run;
-  }
-  f.push_back(12);
-  for (int i = 0; i < 768; ++i) f.push_back(static_cast<std::uint8_t>(i / 3));
-  return f;
+      pixels[static_cast<std::size_t>(y) * kSide + x] = (next() >> 16) % 4 == 0
+                                                            ? static_cast<std::uint8_t>(next() >> 24)
+                                                            : static_cast<std::uint8_t>((x / 16 + y / 16) % 256);
+  std::array<std::array<std::uint8_t, 3>, 256> grey{};
+  for (int n = 0; n < 256; ++n) grey[n] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n)};
+  return fixtures::PcxFile(kSide, kSide - 1, pixels, grey);
 }
 
 struct Sample {
-  fs::path dir, input, output;
-  std::vector<std::uint8_t> bytes;
-  Sample() {
-    dir = fs::temp_directory_path() / ("tessaly_pcx_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    input = dir / "in.PCX";
-    output = dir / "out.PCX";
-    bytes = SamplePcx();
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~Sample() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  fixtures::TempDir dir{"pcx_bench"};
+  fs::path input = dir / "in.PCX", output = dir / "out.PCX";
+  std::vector<std::uint8_t> bytes = SamplePcx();
+  Sample() { fixtures::WriteBytes(input, bytes); }
 };
 
 Sample& TheSample() {
