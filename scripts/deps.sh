@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool fonts-dejavu-core
   netpbm python3 python3-pil imagemagick hyperfine time
+  dpkg-dev lintian desktop-file-utils appstream strace
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "app/start_up.h"
 
+#include <sys/stat.h>
+
 #include "canvas/view.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
@@ -9,10 +11,25 @@
 
 namespace tessaly {
 
+namespace {
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+std::string DefaultPaletteFile(const std::string& dir) {
+  if (dir.empty()) return "Quake2.PAL";
+  const std::string base = dir.back() == '/' ? dir : dir + "/";
+  const std::string beside = base + "Quake2.PAL";
+  const std::string installed = base + "../share/tessaly/Quake2.PAL";
+  if (!IsFile(beside) && IsFile(installed)) return installed;
+  return beside;
+}
+
 void Form_Load(EditorState& state, Host& host) {
   host.SetStatusText("Ready...");
-  const std::string& dir = state.ProgramDirectory;
-  state.PaletteFile = dir.empty() ? std::string("Quake2.PAL") : dir + (dir.back() == '/' ? "" : "/") + "Quake2.PAL";
+  state.PaletteFile = DefaultPaletteFile(state.ProgramDirectory);
   state.BandEndX = -1;
   state.BandEndY = -1;
   state.BrushSide = 3;

@@ -1,12 +1,18 @@
 // The life of the main window: start-up, resize, panel drops, focus and exit.
 #pragma once
 
+#include <string>
+
 #include "document/controls.h"
 
 namespace tessaly {
 
 class EditorState;
 class Host;
+
+// The "Quake2.PAL" the editor starts with: the one beside the program (dir), or, when there is none
+// and the program is installed, share/tessaly/Quake2.PAL beside its bin folder.
+std::string DefaultPaletteFile(const std::string& dir);
 
 // Start-up: status "Ready...", PaletteFile beside the program, the first values of the tool, view
 // and colour state, RGB_Color, the canvas sized like picture1, Get_Pal, Get_Header, pending events.

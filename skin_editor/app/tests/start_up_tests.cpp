@@ -185,3 +185,32 @@ TEST(Exit, NoOnCloseKeepsTheSkinUnchanged) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// The palette beside the program wins; an installed program (bin/ beside share/) finds its
+// share/tessaly/Quake2.PAL; with neither, the name beside the program stays (and loads nothing).
+TEST(StartUp, FindsThePaletteBesideTheProgramOrInstalledBesideItsBinFolder) {
+  const fixtures::TempDir root;
+  const auto bin = root.path() / "bin";
+  const auto share = root.path() / "share" / "tessaly";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(share);
+  EXPECT_EQ(DefaultPaletteFile(bin.string()), (bin / "Quake2.PAL").string()) << "neither exists";
+  fixtures::WriteBytes(share / "Quake2.PAL", std::vector<std::uint8_t>(768, 7));
+  EXPECT_EQ(DefaultPaletteFile(bin.string()), bin.string() + "/../share/tessaly/Quake2.PAL");
+  fixtures::WriteBytes(bin / "Quake2.PAL", std::vector<std::uint8_t>(768, 9));
+  EXPECT_EQ(DefaultPaletteFile(bin.string() + "/"), (bin / "Quake2.PAL").string());
+
+  // Started from the installed layout, the editor loads the installed palette.
+  std::filesystem::remove(bin / "Quake2.PAL");
+  testing::StartedEditor s;
+  testing::ScriptedHost host;
+  s.ProgramDirectory = bin.string();
+  Form_Load(s, host);
+  EXPECT_EQ(static_cast<const PaletteTable&>(s.SkinPalette)[5].R, 7);
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks the packages scripts/package.sh built: lintian accepts them without errors, the desktop
+# and AppStream files validate, and the programs unpacked into a scratch root work from there
+# (bundlex updates an archive, verbena-cli lists the shipped tables from share/verbena, tessaly
+# starts offscreen and loads its palette from share/tessaly).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+debs=(build-pkg/packages/*.deb)
+[ -e "${debs[0]}" ] || { echo "no packages: run scripts/package.sh first" >&2; exit 1; }
+
+echo "== lintian"
+lintian --tag-display-limit 0 "${debs[@]}" | tee build-pkg/lintian.txt
+if grep -q '^E:' build-pkg/lintian.txt; then echo "lintian found errors" >&2; exit 1; fi
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+for deb in "${debs[@]}"; do dpkg -x "$deb" "$root"; done
+
+echo "== desktop files and AppStream metadata"
+desktop-file-validate "$root"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+
+echo "== bundlex"
+work=$root/work
+mkdir -p "$work/players/male"
+printf 'PACK\014\000\000\000\000\000\000\000' > "$work/test.pak"
+echo "skin" > "$work/players/male/a.pcx"
+(cd "$work" && "$root/usr/bin/bundlex" test.pak players/male/a.pcx)
+grep -q 'players/male/a.pcx' "$work/test.pak" || { echo "the member is not in the archive" >&2; exit 1; }
+"$root/usr/bin/bundlex" --version
+
+echo "== verbena-cli"
+listing=$(XDG_DATA_HOME=$root/xdg "$root/usr/bin/verbena-cli" --list)
+echo "$listing"
+[ "$(printf '%s\n' "$listing" | grep -c .)" -ge 3 ] || { echo "the shipped tables are missing" >&2; exit 1; }
+"$root/usr/bin/verbena-cli" --version
+
+echo "== tessaly"
+"$root/usr/bin/tessaly" --version
+QT_QPA_PLATFORM=offscreen strace -f -e trace=openat -o "$root/tessaly.trace" \
+  timeout 5 "$root/usr/bin/tessaly" || true
+grep 'share/tessaly/Quake2.PAL' "$root/tessaly.trace" | grep -v ENOENT | head -1 |
+  grep -q . || { echo "tessaly did not open share/tessaly/Quake2.PAL" >&2; exit 1; }
+echo "The packages check out."
