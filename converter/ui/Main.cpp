@@ -114,8 +114,9 @@ void TMainWin::LoadSettings()
 void TMainWin::FormClose()
 {
     TRegistry reg(settings_);
-    reg.WriteInteger(kMain, QStringLiteral("Top"), y());
-    reg.WriteInteger(kMain, QStringLiteral("Left"), x());
+    const QPoint corner = WindowCorner(*this);
+    reg.WriteInteger(kMain, QStringLiteral("Top"), corner.y());
+    reg.WriteInteger(kMain, QStringLiteral("Left"), corner.x());
     reg.WriteBool(kMain, QStringLiteral("Backup"), IsBAK->isChecked());
     reg.WriteBool(kMain, QStringLiteral("Add ISO tag"), ADDIso->isChecked());
     reg.WriteBool(kMain, QStringLiteral("Warnings"), MWarn->isChecked());

@@ -91,7 +91,7 @@ TEST_F(MainWinTest, FirstStartUsesTheDefaults)
     Sandbox::WriteFile(box.Work(QStringLiteral("b.txt")), "x");
     auto win = Open();
     EXPECT_EQ(win->windowTitle(), QStringLiteral("Verbena"));
-    EXPECT_EQ(win->pos(), QPoint(100, 100));
+    EXPECT_EQ(win->geometry().topLeft(), QPoint(100, 100));
     EXPECT_FALSE(win->IsBAK->isChecked());
     EXPECT_TRUE(win->MWarn->isChecked());
     EXPECT_FALSE(win->MZgoda->isChecked());
@@ -119,7 +119,7 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
     QDir(box.Work()).mkdir(QStringLiteral("dst"));
     {
         auto win = Open();
-        win->move(140, 60);
+        win->setGeometry(QRect(QPoint(140, 60), win->size()));  // the inside's corner
         win->IsBAK->setChecked(true);
         win->MWarn->setChecked(false);
         win->MZgoda->setChecked(true);
@@ -139,7 +139,7 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
         EXPECT_TRUE(ini.contains(line)) << line << "\n" << ini.toStdString();
 
     auto win = Open();
-    EXPECT_EQ(win->pos(), QPoint(140, 60));
+    EXPECT_EQ(win->geometry().topLeft(), QPoint(140, 60));
     EXPECT_TRUE(win->IsBAK->isChecked());
     EXPECT_FALSE(win->MWarn->isChecked());
     EXPECT_TRUE(win->MZgoda->isChecked());
@@ -165,7 +165,7 @@ TEST_F(MainWinTest, StoredValuesThatNoLongerFitFallBack)
     Sandbox::WriteFile(box.Work(QStringLiteral("p.html")), "aaa");
 
     auto win = Open();
-    EXPECT_EQ(win->pos(), QPoint(100, 100));
+    EXPECT_EQ(win->geometry().topLeft(), QPoint(100, 100));
     EXPECT_EQ(win->DirectoryList->Directory(), box.Work());
     EXPECT_EQ(win->DestKat->Directory(), box.Work());
     EXPECT_EQ(win->FilterCB->currentIndex(), 0);
