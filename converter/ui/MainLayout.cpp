@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -86,6 +87,12 @@ void TMainWin::BuildControls()
     const int destLeft = std::max(340, 224 + captions + 4);
     DestKat->setGeometry(destLeft, 48, 501 - destLeft, 93);
     DestKat->setVisible(false);
+    DestKat->setToolTip(QStringLiteral("Katalog docelowy: kliknij, by go wybrać; dwuklik pokazuje jego podkatalogi"));
+    // Below the check boxes, beside the list: where the results go.
+    DestLabel = Named(new QLabel(Panel2), "DestLabel");
+    DestLabel->setGeometry(224, 88, destLeft - 4 - 224, 144 - 88);
+    DestLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DestLabel->setVisible(false);
 
     // The two pages.
     Notes = Named(new QTabWidget(client), "Notes");
@@ -145,6 +152,12 @@ void TMainWin::BuildControls()
     Progress->setTextVisible(false);
     Progress->setVisible(false);
     StatusBar->addPermanentWidget(Progress);
+    Przerwij = Named(new QPushButton(QStringLiteral("Przerwij"), StatusBar), "Przerwij");
+    Przerwij->setToolTip(QStringLiteral("Przerwij konwersję podkatalogów (Esc)"));
+    Przerwij->setFocusPolicy(Qt::NoFocus);
+    Przerwij->setFixedHeight(kStatusHeight - 2);
+    Przerwij->setVisible(false);
+    StatusBar->addPermanentWidget(Przerwij);
     setStatusBar(StatusBar);
 
     // The menu.
