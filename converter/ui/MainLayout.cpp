@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace {
@@ -88,9 +89,11 @@ void TMainWin::BuildControls()
     DestKat->setGeometry(destLeft, 48, 501 - destLeft, 93);
     DestKat->setVisible(false);
     DestKat->setToolTip(QStringLiteral("Katalog docelowy: kliknij, by go wybrać; dwuklik pokazuje jego podkatalogi"));
-    // Below the check boxes, beside the list: where the results go.
+    // Below "Do katalogu", under its caption: where the results go.
     DestLabel = Named(new QLabel(Panel2), "DestLabel");
-    DestLabel->setGeometry(224, 88, destLeft - 4 - 224, 144 - 88);
+    const int indent = DoKatal->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, DoKatal) +
+                       DoKatal->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, DoKatal);
+    DestLabel->setGeometry(224 + indent, 88, destLeft - 4 - 224 - indent, 144 - 88);
     DestLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DestLabel->setVisible(false);
 

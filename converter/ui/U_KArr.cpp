@@ -392,7 +392,7 @@ QString TD_KArr::DroppedRowsQuestion(const std::vector<GridRow>& dropped)
     if (dropped.size() > kShown)
         lines << QStringLiteral("… (razem pominiętych wierszy: %1)").arg(dropped.size());
     return QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") + lines.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\nZapisać tablicę bez nich ?");
+           QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?");
 }
 
 void TD_KArr::Import1Click()

@@ -150,7 +150,7 @@ TEST_F(EditorTest, OkTakesTheRowsThatPassTheRulesAndNamesTheOthersFirst)
             EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
             EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") +
                                                      c.named.join(QStringLiteral("\r\n")) +
-                                                     QStringLiteral("\r\nZapisać tablicę bez nich ?"))
+                                                     QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?"))
                 << c.what;
         }
         EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
@@ -192,7 +192,7 @@ TEST_F(EditorTest, NoToTheRowsLeftOutKeepsTheDialogTheGridAndTheTable)
     d->BitBtn1Click();
     ASSERT_EQ(dialogs.questions.size(), 2u);
     const QStringList lines = dialogs.questions[1].text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 1 + 20 + 1 + 1);
+    ASSERT_EQ(lines.size(), 1 + 20 + 1 + 2);
     EXPECT_EQ(lines[20], QStringLiteral("wiersz 20: „x” → „” (pusta kolumna „Na napis”)"));
     EXPECT_EQ(lines[21], QStringLiteral("… (razem pominiętych wierszy: 25)"));
     EXPECT_TRUE(d->isVisible());
