@@ -168,8 +168,10 @@ void TMainWin::FormClose()
 void TMainWin::closeEvent(QCloseEvent* event)
 {
     if (busy_) {
-        // The window closes when the batch is over.
+        // The window closes when the batch is over; a tree run is asked to stop first.
         closeAsked_ = true;
+        if (Przerwij->isVisible())
+            PrzerwijClick();
         event->ignore();
         return;
     }

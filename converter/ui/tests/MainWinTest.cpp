@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,24 @@ protected:
         ASSERT_TRUE(move.isAccepted());
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &drop);
+    }
+
+    // Files holding "a" in work/tree (names relative to it, sub-directories made as needed).
+    void MakeTree(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const QString path = box.Work(QStringLiteral("tree/") + QString::fromUtf8(name));
+            QDir().mkpath(QFileInfo(path).path());
+            Sandbox::WriteFile(path, "a");
+        }
+    }
+
+    // The sub-directories page, ready to run over dir with pattern.
+    static void OnTreePage(TMainWin& win, const QString& dir, const QString& pattern)
+    {
+        ASSERT_TRUE(win.DirectoryList->SetDirectory(dir));
+        win.Notes->setCurrentWidget(win.InCatalog);
+        win.Wzorzec->setText(pattern);
     }
 
     Sandbox box;
@@ -357,10 +376,7 @@ TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
 
 TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
 {
-    QDir(box.Work()).mkpath(QStringLiteral("tree/sub"));
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/sub/b.TXT")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/sub/c.html")), "a");
+    MakeTree({"a.txt", "sub/b.TXT", "sub/c.html"});
     auto win = Open();
     win->MWarn->setChecked(false);
     win->MZgoda->setChecked(true);
@@ -409,12 +425,10 @@ TEST_F(MainWinTest, TheFileListShowsWhatATreeRunConverts)
     const QDir flat(box.Work(QStringLiteral("flat")));
     auto win = Open();
     win->MWarn->setChecked(false);
-    ASSERT_TRUE(win->DirectoryList->SetDirectory(flat.path()));
-    win->Notes->setCurrentWidget(win->InCatalog);
     for (const QString& pattern : patterns) {
         for (const QString& name : names)
             Sandbox::WriteFile(flat.filePath(name), "a");
-        win->Wzorzec->setText(pattern);
+        OnTreePage(*win, flat.path(), pattern);
         win->KonvertItClick();
         QStringList converted;
         for (const QString& name : names) {
@@ -555,9 +569,7 @@ TEST_F(MainWinTest, TheListsFollowFilesAndFoldersMadeAndRemovedOnDisk)
 
 TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
 {
-    QDir(box.Work()).mkpath(QStringLiteral("tree"));
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/b.txt")), "a");
+    MakeTree({"a.txt", "b.txt"});
     Sandbox::WriteFile(box.Work(QStringLiteral("one.html")), "a");
     auto win = Open();
     QApplication::setActiveWindow(win.get());
@@ -578,9 +590,7 @@ TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
     EXPECT_EQ(cancelling, std::vector<bool>{false});
 
     // A tree run: the button shows; Esc, then in the next run the button, ask it to stop.
-    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
-    win->Notes->setCurrentWidget(win->InCatalog);
-    win->Wzorzec->setText(QStringLiteral("*.txt"));
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
     struct Way {
         const char* what;
         std::function<void()> stop;
@@ -588,6 +598,7 @@ TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
     const Way ways[] = {
         {"Esc", [&] { QTest::keyClick(win.get(), Qt::Key_Escape); }},
         {"button", [&] { QTest::mouseClick(win->Przerwij, Qt::LeftButton); }},
+        {"closing the window", [&] { win->close(); }},  // which then closes after the run
     };
     for (const Way& way : ways) {
         shown.clear();
@@ -609,20 +620,17 @@ TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
         EXPECT_FALSE(win->Przerwij->isVisible()) << way.what;
         EXPECT_FALSE(host.CancelRequested()) << way.what;
     }
+    EXPECT_FALSE(win->isVisible());
 }
 
 // Runs once the engine stops a tree run when its host asks (ConverterHost::CancelRequested).
 TEST_F(MainWinTest, DISABLED_ACancelledTreeRunKeepsWhatItDidAndSaysSo)
 {
-    QDir(box.Work()).mkpath(QStringLiteral("tree"));
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        Sandbox::WriteFile(box.Work(QStringLiteral("tree/") + QString::fromLatin1(name)), "a");
+    MakeTree({"a.txt", "b.txt", "c.txt"});
     auto win = Open();
     win->MWarn->setChecked(false);
     win->MZgoda->setChecked(true);
-    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
-    win->Notes->setCurrentWidget(win->InCatalog);
-    win->Wzorzec->setText(QStringLiteral("*.txt"));
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
     dialogs.onQuestion = [&] {
         if (dialogs.questions.size() == 1)
             win->PrzerwijClick();  // while the first file is asked about
@@ -685,16 +693,12 @@ private:
 
 TEST_F(MainWinTest, ADirectoryThatCannotBeReadIsReportedAfterATreeRun)
 {
-    QDir(box.Work()).mkpath(QStringLiteral("tree/locked"));
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/locked/b.txt")), "a");
+    MakeTree({"a.txt", "locked/b.txt"});
     const QByteArray locked = QFile::encodeName(box.Work(QStringLiteral("tree/locked")));
     auto win = Open();
     win->MWarn->setChecked(false);
     win->MZgoda->setChecked(false);
-    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
-    win->Notes->setCurrentWidget(win->InCatalog);
-    win->Wzorzec->setText(QStringLiteral("*.txt"));
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
 
     // Writable, so that it is walked, but its entries can't be listed.
     ASSERT_EQ(::chmod(locked.constData(), 0300), 0);
