@@ -312,7 +312,7 @@ void TD_KArr::BitBtn1Click()
     // The table takes a row only when both texts hold more than spaces and its "Na napis" is not
     // the "Z napisu" of a row taken before it. Rows it would leave out are named first, and the
     // user decides: No keeps the dialog open with the grid as it is.
-    const std::vector<GridRow> dropped = SortRows(rows);
+    const std::vector<GridRow> dropped = DecideRows(rows);
     if (!dropped.empty() &&
         !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"), DroppedRowsQuestion(dropped),
                            QMessageBox::Warning))
@@ -320,14 +320,14 @@ void TD_KArr::BitBtn1Click()
 
     table->ClearPairs();
     for (GridRow& row : rows) {
-        if (row.Why == GridRow::Taken)
+        if (row.Outcome == GridRow::Taken)
             table->AddPair(std::move(row.From), std::move(row.To));
     }
     SaveSet();
     accept();
 }
 
-std::vector<TD_KArr::GridRow> TD_KArr::SortRows(std::vector<GridRow>& rows)
+std::vector<TD_KArr::GridRow> TD_KArr::DecideRows(std::vector<GridRow>& rows)
 {
     // A scratch table applies the table's own rule to the texts taken so far.
     verbena::T_KArr taken(0, std::string());
@@ -337,23 +337,23 @@ std::vector<TD_KArr::GridRow> TD_KArr::SortRows(std::vector<GridRow>& rows)
         const bool fromBlank = verbena::TrimControl(row.From).empty();
         const bool toBlank = verbena::TrimControl(row.To).empty();
         if (fromBlank && toBlank) {
-            row.Why = GridRow::Empty;  // nothing in it to lose
+            row.Outcome = GridRow::Empty;  // nothing in it to lose
             continue;
         }
         if (fromBlank) {
-            row.Why = GridRow::NoFrom;
+            row.Outcome = GridRow::NoFrom;
         } else if (toBlank) {
-            row.Why = GridRow::NoTo;
+            row.Outcome = GridRow::NoTo;
         } else if (taken.HasFromText(row.To)) {
-            row.Why = GridRow::Chained;
+            row.Outcome = GridRow::Chained;
             for (std::size_t e = 0; e < i; ++e) {
-                if (rows[e].Why == GridRow::Taken && rows[e].From == row.To) {
+                if (rows[e].Outcome == GridRow::Taken && rows[e].From == row.To) {
                     row.ChainedTo = rows[e].Row;
                     break;
                 }
             }
         } else {
-            row.Why = GridRow::Taken;
+            row.Outcome = GridRow::Taken;
             taken.AddPair(row.From, row.To);
             continue;
         }
@@ -372,7 +372,7 @@ QString TD_KArr::DroppedRowsQuestion(const std::vector<GridRow>& dropped)
     for (std::size_t i = 0; i < dropped.size() && i < kShown; ++i) {
         const GridRow& row = dropped[i];
         QString why;
-        switch (row.Why) {
+        switch (row.Outcome) {
         case GridRow::NoFrom:
             why = QStringLiteral("pusta kolumna \u201EZ napisu\u201D");
             break;

@@ -95,12 +95,12 @@ private:
         enum Fate { Taken, Empty, NoFrom, NoTo, Chained };
         int Row;  // the grid row, from 1
         std::string From, To;
-        Fate Why;
+        Fate Outcome;
         int ChainedTo;  // Chained: the earlier row whose "Z napisu" this row's "Na napis" is
     };
     // Decides every row's fate by the table's rule; returns the rows that hold something and
     // would be left out.
-    static std::vector<GridRow> SortRows(std::vector<GridRow>& rows);
+    static std::vector<GridRow> DecideRows(std::vector<GridRow>& rows);
     static QString DroppedRowsQuestion(const std::vector<GridRow>& dropped);
     // The text of a grid cell or a name in Windows-1250; none (after a message) when it can't be
     // stored.
