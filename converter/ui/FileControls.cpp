@@ -1,37 +1,44 @@
 #include "FileControls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
+
+#include "engine/conversion_engine.h"
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
-
-QRegularExpression MaskExpression(const QString& pattern)
-{
-    if (pattern == QLatin1String("*.*"))
-        return QRegularExpression(QStringLiteral(".*"));
-    return QRegularExpression(
-        QRegularExpression::wildcardToRegularExpression(pattern),
-        QRegularExpression::CaseInsensitiveOption);
-}
+// How long a directory must be still before the lists read it again: a batch that writes many
+// files there is read once it pauses, not once a file.
+constexpr int kSettleMs = 100;
 
 }  // namespace
 
-bool MatchesMask(const QString& name, const QString& mask)
+// ---- TDirectoryWatch ------------------------------------------------------------------------
+
+TDirectoryWatch::TDirectoryWatch(QObject* parent) : QObject(parent)
 {
-    const QStringList patterns = mask.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& raw : patterns) {
-        const QString pattern = raw.trimmed();
-        if (!pattern.isEmpty() && MaskExpression(pattern).match(name).hasMatch())
-            return true;
-    }
-    return false;
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
+    connect(&settle_, &QTimer::timeout, this, &TDirectoryWatch::Changed);
+}
+
+void TDirectoryWatch::Watch(const QString& path)
+{
+    const QStringList watched = watcher_.directories();
+    if (watched == QStringList{path})
+        return;
+    if (!watched.isEmpty())
+        watcher_.removePaths(watched);
+    if (!path.isEmpty())
+        watcher_.addPath(path);
 }
 
 // ---- TDirectoryListBox ----------------------------------------------------------------------
@@ -42,6 +49,11 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TClickListBox(parent)
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         SetDirectory(item->data(kPathRole).toString());
     });
+    connect(this, &QListWidget::currentItemChanged, this, [this] {
+        if (!reading_)
+            emit HighlightChange();
+    });
+    connect(&watch_, &TDirectoryWatch::Changed, this, &TDirectoryListBox::Refresh);
 }
 
 bool TDirectoryListBox::SetDirectory(const QString& path)
@@ -57,38 +69,78 @@ bool TDirectoryListBox::SetDirectory(const QString& path)
     return true;
 }
 
+QString TDirectoryListBox::Highlighted() const
+{
+    const QListWidgetItem* item = currentItem();
+    return item ? item->data(kPathRole).toString() : directory_;
+}
+
 void TDirectoryListBox::Update()
 {
+    Read(directory_);
+}
+
+void TDirectoryListBox::Read(const QString& highlight)
+{
+    const QString before = Highlighted();
+    reading_ = true;
     clear();
+    watch_.Watch(directory_);
+    if (!directory_.isEmpty()) {
+        const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+        const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+
+        // The chain from the root down to the current directory.
+        QStringList chain;
+        for (QDir dir(directory_);;) {
+            chain.prepend(dir.absolutePath());
+            if (dir.isRoot() || !dir.cdUp())
+                break;
+        }
+        int depth = 0;
+        for (const QString& path : chain) {
+            const QString name = depth == 0 ? path : QFileInfo(path).fileName();
+            auto* item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name);
+            item->setData(kPathRole, path);
+            addItem(item);
+            ++depth;
+        }
+        const int current = count() - 1;
+
+        const QFileInfoList subdirs =
+            QDir(directory_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& sub : subdirs) {
+            auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub.fileName());
+            item->setData(kPathRole, sub.absoluteFilePath());
+            addItem(item);
+        }
+        int row = current;
+        for (int r = 0; r < count(); ++r) {
+            if (item(r)->data(kPathRole).toString() == highlight)
+                row = r;
+        }
+        setCurrentRow(row);
+    }
+    reading_ = false;
+    if (Highlighted() != before)
+        emit HighlightChange();
+}
+
+void TDirectoryListBox::Refresh()
+{
     if (directory_.isEmpty())
         return;
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-
-    // The chain from the root down to the current directory.
-    QStringList chain;
-    for (QDir dir(directory_);; ) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
+    if (QFileInfo(directory_).isDir()) {
+        const int scrolled = verticalScrollBar()->value();
+        Read(Highlighted());
+        verticalScrollBar()->setValue(scrolled);
+        return;
     }
-    int depth = 0;
-    for (const QString& path : chain) {
-        const QString name = depth == 0 ? path : QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name);
-        item->setData(kPathRole, path);
-        addItem(item);
-        ++depth;
-    }
-    setCurrentRow(count() - 1);
-
-    const QFileInfoList subdirs =
-        QDir(directory_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                       QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& sub : subdirs) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub.fileName());
-        item->setData(kPathRole, sub.absoluteFilePath());
-        addItem(item);
+    // The current directory is gone: its nearest ancestor that is still there takes its place.
+    for (QString path = directory_; !QDir(path).isRoot();) {
+        path = QFileInfo(path).absolutePath();
+        if (SetDirectory(path))
+            return;
     }
 }
 
@@ -104,6 +156,7 @@ TFileListBox::TFileListBox(QWidget* parent) : TClickListBox(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::Change);
+    connect(&watch_, &TDirectoryWatch::Changed, this, &TFileListBox::Refresh);
 }
 
 void TFileListBox::SetDirectory(const QString& path)
@@ -129,16 +182,45 @@ void TFileListBox::SetFileEdit(QLineEdit* edit)
 
 void TFileListBox::Update()
 {
+    Read({});
+    emit Change();
+}
+
+void TFileListBox::Read(const QStringList& selected)
+{
+    const QSignalBlocker blocker(this);
     clear();
+    watch_.Watch(directory_);
     if (directory_.isEmpty())
         return;
-    const QFileInfoList files =
-        QDir(directory_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const std::string pattern = QFile::encodeName(mask_).toStdString();
+    const QFileInfoList files = QDir(directory_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        if (MatchesMask(file.fileName(), mask_))
-            addItem(file.fileName());
+        const QString name = file.fileName();
+        if (!verbena::MatchesPattern(pattern, QFile::encodeName(name).toStdString()))
+            continue;
+        auto* item = new QListWidgetItem(name);
+        addItem(item);
+        item->setSelected(selected.contains(name));
     }
-    emit Change();
+}
+
+void TFileListBox::Refresh()
+{
+    const QStringList selected = SelectedNames();
+    const QString current = currentItem() ? currentItem()->text() : QString();
+    const int scrolled = verticalScrollBar()->value();
+    Read(selected);
+    {
+        const QSignalBlocker blocker(this);
+        for (int r = 0; r < count(); ++r) {
+            if (item(r)->text() == current)
+                setCurrentRow(r, QItemSelectionModel::NoUpdate);
+        }
+    }
+    verticalScrollBar()->setValue(scrolled);
+    if (SelectedNames() != selected)
+        emit Change();
 }
 
 QStringList TFileListBox::SelectedNames() const

@@ -1,14 +1,33 @@
 #pragma once
 // The file-system controls of the main window: a directory list, a file list with a mask and
 // multiple selection, a selector of the mounted volumes ("drives") and a file-type selector.
-// They read the file system when asked to, never in the background, so what they show is always
-// what was on disk when they were last read.
+// The two lists watch their directory and read it again when files or folders are made or
+// removed there, keeping what the user had selected.
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class QLineEdit;
+
+// Tells, a moment after the last of a burst of changes, that the directory it watches changed
+// on disk (entries made, removed or renamed, or the directory itself gone).
+class TDirectoryWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit TDirectoryWatch(QObject* parent = nullptr);
+    // Watches path instead of what was watched before; an empty path watches nothing.
+    void Watch(const QString& path);
+
+signals:
+    void Changed();
+
+private:
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+};
 
 // A list that tells when the user released the mouse over it.
 class TClickListBox : public QListWidget {
@@ -24,7 +43,8 @@ protected:
 };
 
 // The current directory's ancestors, from the root down, then its sub-directories. Activating an
-// item (double-click or Enter) makes it the current directory.
+// item (double-click or Enter) makes it the current directory. A single click (or the arrow
+// keys) only moves the highlight, which starts on the current directory.
 class TDirectoryListBox : public TClickListBox {
     Q_OBJECT
 public:
@@ -34,19 +54,32 @@ public:
     // directory.
     bool SetDirectory(const QString& path);
     QString Directory() const { return directory_; }
-    // Reads the current directory again.
+    // The directory of the highlighted item; the current directory when none is highlighted.
+    QString Highlighted() const;
+    // Reads the current directory again; the highlight goes back to it.
     void Update();
 
 signals:
     // The current directory changed.
     void Change();
+    // The highlighted directory changed.
+    void HighlightChange();
 
 private:
+    // Lists the current directory with the highlight on `highlight` when it is still listed.
+    void Read(const QString& highlight);
+    // After a change on disk: the nearest directory that still exists becomes current, and the
+    // highlight stays where it was when its directory is still there.
+    void Refresh();
+
     QString directory_;
+    TDirectoryWatch watch_;
+    bool reading_ = false;
 };
 
 // The files of one directory whose names match the mask, in name order. Hidden files are not
-// shown; names are matched ignoring letter case, and "*.*" stands for every file.
+// shown; names match as the directory-tree run matches them (wildcards '*' and '?', letter case
+// ignored, "*.*" for every file).
 class TFileListBox : public TClickListBox {
     Q_OBJECT
 public:
@@ -54,7 +87,7 @@ public:
 
     void SetDirectory(const QString& path);
     QString Directory() const { return directory_; }
-    // Patterns separated by ';'. The edit, when set, shows the mask.
+    // The edit, when set, shows the mask.
     void SetMask(const QString& mask);
     QString Mask() const { return mask_; }
     void SetFileEdit(QLineEdit* edit);
@@ -68,9 +101,16 @@ signals:
     void Change();
 
 private:
+    // Lists the directory's matching files and selects those of `selected` that are among them.
+    void Read(const QStringList& selected);
+    // After a change on disk: reads again, keeping the selection of the files still there; tells
+    // of a change only when the selection lost a file.
+    void Refresh();
+
     QString directory_;
     QString mask_ = QStringLiteral("*.*");
     QLineEdit* fileEdit_ = nullptr;
+    TDirectoryWatch watch_;
 };
 
 // One entry per mounted volume, showing its root and name; choosing one moves the directory list
@@ -101,7 +141,3 @@ public:
     QString MaskAt(int index) const;
     QString Mask() const { return MaskAt(currentIndex()); }
 };
-
-// True when name matches one of the ';'-separated wildcard patterns ('*', '?'), letter case
-// ignored; "*.*" matches every name.
-bool MatchesMask(const QString& name, const QString& mask);

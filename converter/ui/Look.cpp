@@ -22,16 +22,24 @@ void SetUpDialog(QDialog& dialog, const char* objectName, const QString& caption
                           Qt::WindowCloseButtonHint);
 }
 
+QPoint WindowCorner(const QWidget& window)
+{
+    return window.geometry().topLeft();
+}
+
 void PlaceWindow(QWidget& window, int left, int top)
 {
-    const QPoint corner(left, top);
+    QPoint corner(100, 100);
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().contains(corner)) {
-            window.move(corner);
-            return;
+        if (screen->geometry().contains(QPoint(left, top))) {
+            corner = QPoint(left, top);
+            break;
         }
     }
-    window.move(100, 100);
+    // The geometry, unlike move(), places the inside of the window, whatever frame comes later.
+    QRect inside = window.geometry();
+    inside.moveTopLeft(corner);
+    window.setGeometry(inside);
 }
 
 QTranslator* InstallPolishQtTexts()

@@ -17,19 +17,52 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "tables/tcstream.h"
 
 namespace {
+
 const QString kMain = QStringLiteral("Main");
+
+// The path broken into lines of at most `width` at its '/'; when that takes more than maxLines
+// lines, the first ones give way to "…", so that the end of the path, its most telling part,
+// is always shown.
+QString PathLines(const QString& path, const QFontMetrics& metrics, int width, int maxLines)
+{
+    QStringList pieces;  // each up to and including a '/'
+    for (qsizetype from = 0; from < path.size();) {
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
+        const qsizetype end = slash < 0 ? path.size() : slash + 1;
+        pieces << path.mid(from, end - from);
+        from = end;
+    }
+    QStringList lines;
+    for (const QString& piece : pieces) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + piece) <= width)
+            lines.last() += piece;
+        else
+            lines << piece;
+    }
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideMiddle, width);
+    if (lines.size() > maxLines) {
+        lines = lines.mid(lines.size() - maxLines);
+        lines.first() = metrics.elidedText(QStringLiteral("…") + lines.first(), Qt::ElideLeft, width);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
+
+}  // namespace
 
 TMainWin::TMainWin(QSettings& settings, QString storePath, TDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), settings_(settings), storePath_(std::move(storePath)), dialogs_(dialogs)
@@ -57,6 +90,8 @@ void TMainWin::Connect()
     connect(Ktozacz1, &QAction::triggered, this, &TMainWin::Ktozacz1Click);
     connect(M_Exit, &QAction::triggered, this, &QWidget::close);
     connect(DoKatal, &QCheckBox::clicked, this, &TMainWin::DoKatalClick);
+    connect(DestKat, &TDirectoryListBox::HighlightChange, this, &TMainWin::ShowDestination);
+    connect(Przerwij, &QPushButton::clicked, this, &TMainWin::PrzerwijClick);
     connect(DirectoryList, &TDirectoryListBox::Change, this, &TMainWin::DirectoryListChange);
     connect(DirectoryList, &TDirectoryListBox::Click, this, &TMainWin::DirectoryListChange);
     connect(WzFilter, &QComboBox::activated, this, &TMainWin::WzFilterChange);
@@ -107,15 +142,16 @@ void TMainWin::LoadSettings()
     if (!DestKat->SetDirectory(reg.ReadString(kMain, QStringLiteral("Dest Dir"), here)))
         DestKat->SetDirectory(here);
     DestKat->Update();
-    DestKat->setVisible(DoKatal->isChecked());
+    DoKatalClick();
     FileList->SetDirectory(DirectoryList->Directory());
 }
 
 void TMainWin::FormClose()
 {
     TRegistry reg(settings_);
-    reg.WriteInteger(kMain, QStringLiteral("Top"), y());
-    reg.WriteInteger(kMain, QStringLiteral("Left"), x());
+    const QPoint corner = WindowCorner(*this);
+    reg.WriteInteger(kMain, QStringLiteral("Top"), corner.y());
+    reg.WriteInteger(kMain, QStringLiteral("Left"), corner.x());
     reg.WriteBool(kMain, QStringLiteral("Backup"), IsBAK->isChecked());
     reg.WriteBool(kMain, QStringLiteral("Add ISO tag"), ADDIso->isChecked());
     reg.WriteBool(kMain, QStringLiteral("Warnings"), MWarn->isChecked());
@@ -125,15 +161,17 @@ void TMainWin::FormClose()
     reg.WriteInteger(kMain, QStringLiteral("Filter"), FilterCB->currentIndex());
     reg.WriteInteger(kMain, QStringLiteral("LastTab"), KonList->SelectedIndex());
     reg.WriteBool(kMain, QStringLiteral("Copy to another dir"), DoKatal->isChecked());
-    reg.WriteString(kMain, QStringLiteral("Dest Dir"), DestKat->Directory());
+    reg.WriteString(kMain, QStringLiteral("Dest Dir"), DestKat->Highlighted());
     settings_.sync();
 }
 
 void TMainWin::closeEvent(QCloseEvent* event)
 {
     if (busy_) {
-        // The window closes when the batch is over.
+        // The window closes when the batch is over; a tree run is asked to stop first.
         closeAsked_ = true;
+        if (Przerwij->isVisible())
+            PrzerwijClick();
         event->ignore();
         return;
     }
@@ -180,6 +218,33 @@ QString TMainWin::StatusLine() const
 void TMainWin::DoKatalClick()
 {
     DestKat->setVisible(DoKatal->isChecked());
+    DestLabel->setVisible(DoKatal->isChecked());
+    ShowDestination();
+}
+
+void TMainWin::ShowDestination()
+{
+    const QString destination = DestKat->Highlighted();
+    DestLabel->setText(PathLines(destination, DestLabel->fontMetrics(), DestLabel->width(),
+                                 std::max(1, DestLabel->height() / DestLabel->fontMetrics().lineSpacing())));
+    DestLabel->setToolTip(QStringLiteral("Katalog docelowy: %1").arg(destination));
+}
+
+void TMainWin::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Przerwij->isVisible()) {
+        PrzerwijClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TMainWin::PrzerwijClick()
+{
+    if (!busy_)
+        return;
+    cancelAsked_ = true;
+    Przerwij->setEnabled(false);  // heard; the run stops after the file in hand
 }
 
 void TMainWin::DirectoryListChange()
@@ -295,7 +360,7 @@ void TMainWin::DropFiles(const QStringList& paths, QPoint point)
     const verbena::ClientRect picture{corner.x(), corner.y(), DeKonvertIt->width(),
                                       DeKonvertIt->height()};
     RunBatch([&](verbena::ConversionEngine& engine) {
-        engine.ConvertDropped(files, point.x(), point.y(), picture);
+        return engine.ConvertDropped(files, point.x(), point.y(), picture);
     });
 }
 
@@ -319,13 +384,13 @@ void TMainWin::Convert(verbena::Direction direction)
             names.push_back(QFile::encodeName(name).toStdString());
         const std::string dir = QFile::encodeName(DirectoryList->Directory()).toStdString();
         RunBatch([&](verbena::ConversionEngine& engine) {
-            engine.ConvertSelected(direction, dir, names);
+            return engine.ConvertSelected(direction, dir, names);
         });
     } else {
         const std::string root = QFile::encodeName(DirectoryList->Directory()).toStdString();
         const std::string pattern = QFile::encodeName(Wzorzec->text()).toStdString();
         RunBatch([&](verbena::ConversionEngine& engine) {
-            engine.ConvertTree(direction, root, pattern);
+            return engine.ConvertTree(direction, root, pattern);
         });
     }
 }
@@ -336,11 +401,15 @@ void TMainWin::RunBatch(Batch&& batch)
     if (busy_)
         return;
     busy_ = true;
+    cancelAsked_ = false;
     failures_.clear();
     unreadableDirs_.clear();
     verbena::ConversionEngine engine(konv_, *this);
-    batch(engine);
+    const verbena::BatchSummary summary = batch(engine);
     busy_ = false;
+    cancelAsked_ = false;
+    if (summary.Cancelled)
+        StatusText->setText(QStringLiteral("Cancelled \u2014 ") + TreeCount->text());
     QStringList report;
     if (!failures_.isEmpty())
         report << QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n") +
@@ -369,7 +438,7 @@ verbena::EngineSettings TMainWin::ReadSettings()
     s.WarnBeforeOverwrite = MWarn->isChecked();
     s.ConfirmEveryFile = MZgoda->isChecked();
     s.CopyToDirectory = DoKatal->isChecked();
-    s.DestinationDirectory = QFile::encodeName(DestKat->Directory()).toStdString();
+    s.DestinationDirectory = QFile::encodeName(DestKat->Highlighted()).toStdString();
     s.AddIsoTag = ADDIso->isChecked();
     return s;
 }
@@ -418,6 +487,8 @@ void TMainWin::SetWindowEnabled(bool enabled)
     MainMenu->setEnabled(enabled);
     Progress->setVisible(!enabled);
     TreeCount->setVisible(!enabled);
+    Przerwij->setVisible(!enabled);
+    Przerwij->setEnabled(true);
     if (!enabled)
         TreeCount->clear();
 }
@@ -457,4 +528,9 @@ void TMainWin::ShowNewBackups()
         FileList->SetMask(QStringLiteral("*.*"));
         StatusText->setText(status);
     }
+}
+
+bool TMainWin::CancelRequested()
+{
+    return cancelAsked_;
 }

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QProgressBar;
+class QPushButton;
 class QSettings;
 class QStatusBar;
 class QTabWidget;
@@ -55,6 +56,10 @@ public:
     void DeKonvertItClick();
     void M_ArraysClick();
     void DoKatalClick();
+    // DestLabel shows the destination: the folder highlighted in DestKat.
+    void ShowDestination();
+    // Stops a directory-tree run after the file in hand (the button, or Esc).
+    void PrzerwijClick();
     void DirectoryListChange();
     void WzFilterChange();
     void FilterCBChange();
@@ -69,6 +74,7 @@ public:
     QCheckBox* IsBAK;
     QCheckBox* DoKatal;
     TDirectoryListBox* DestKat;
+    QLabel* DestLabel;
     QTabWidget* Notes;
     QWidget* SimpleFiles;
     QLabel* DirLabel;
@@ -85,6 +91,7 @@ public:
     QLabel* StatusText;
     QProgressBar* Progress;
     QLabel* TreeCount;
+    QPushButton* Przerwij;
     QMenuBar* MainMenu;
     QAction* M_Arrays;
     QAction* ADDIso;
@@ -97,6 +104,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Esc during a tree run: while the window is disabled no control holds the focus, so the
+    // keys come to the window itself.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // verbena::ConverterHost
     verbena::EngineSettings ReadSettings() override;
@@ -111,6 +121,7 @@ protected:
     void FileFinished(const verbena::FileResult& result) override;
     void DirectoryUnreadable(const std::string& path, const std::string& reasonUtf8) override;
     void ShowNewBackups() override;
+    bool CancelRequested() override;
 
 private:
     void BuildControls();
@@ -123,7 +134,8 @@ private:
     void DeleteSelected();
     void EnablePictures();
     void Convert(verbena::Direction direction);
-    // Runs a batch unless one runs already, then reports the files that could not be written.
+    // Runs a batch unless one runs already, then reports the files that could not be written
+    // and whether the batch was cancelled.
     template <typename Batch>
     void RunBatch(Batch&& batch);
 
@@ -134,6 +146,7 @@ private:
     bool settingsWritten_ = false;
     bool busy_ = false;
     bool closeAsked_ = false;
+    bool cancelAsked_ = false;
     int waitCursors_ = 0;
     QStringList failures_;
     QStringList unreadableDirs_;

@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace {
@@ -86,6 +88,14 @@ void TMainWin::BuildControls()
     const int destLeft = std::max(340, 224 + captions + 4);
     DestKat->setGeometry(destLeft, 48, 501 - destLeft, 93);
     DestKat->setVisible(false);
+    DestKat->setToolTip(QStringLiteral("Katalog docelowy: kliknij, by go wybrać; dwuklik pokazuje jego podkatalogi"));
+    // Below "Do katalogu", under its caption: where the results go.
+    DestLabel = Named(new QLabel(Panel2), "DestLabel");
+    const int indent = DoKatal->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, DoKatal) +
+                       DoKatal->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, DoKatal);
+    DestLabel->setGeometry(224 + indent, 88, destLeft - 4 - 224 - indent, 144 - 88);
+    DestLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DestLabel->setVisible(false);
 
     // The two pages.
     Notes = Named(new QTabWidget(client), "Notes");
@@ -145,6 +155,12 @@ void TMainWin::BuildControls()
     Progress->setTextVisible(false);
     Progress->setVisible(false);
     StatusBar->addPermanentWidget(Progress);
+    Przerwij = Named(new QPushButton(QStringLiteral("Przerwij"), StatusBar), "Przerwij");
+    Przerwij->setToolTip(QStringLiteral("Przerwij konwersję podkatalogów (Esc)"));
+    Przerwij->setFocusPolicy(Qt::NoFocus);
+    Przerwij->setFixedHeight(kStatusHeight - 2);
+    Przerwij->setVisible(false);
+    StatusBar->addPermanentWidget(Przerwij);
     setStatusBar(StatusBar);
 
     // The menu.

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "engine/conversion_engine.h"
 #include "tables/tcstream.h"
@@ -95,8 +96,9 @@ void TD_KArr::FormCreate()
 void TD_KArr::FormClose()
 {
     TRegistry reg(settings_);
-    reg.WriteInteger(kSection, QStringLiteral("Top"), y());
-    reg.WriteInteger(kSection, QStringLiteral("Left"), x());
+    const QPoint corner = WindowCorner(*this);
+    reg.WriteInteger(kSection, QStringLiteral("Top"), corner.y());
+    reg.WriteInteger(kSection, QStringLiteral("Left"), corner.x());
     settings_.sync();
     held_.reset();
 }
@@ -112,7 +114,6 @@ void TD_KArr::Initialise()
     selectedRow_ = 0;
     const int client = KonTable->width() - 2 * KonTable->frameWidth();
     KonTable->setColumnWidth(0, (client - 5) / 2);
-    KonTable->setColumnWidth(1, (client - 5) / 2);
     KonTable->setHorizontalHeaderLabels({QStringLiteral("Z napisu"), QStringLiteral("Na napis")});
     FillTableList();
     TableList->SelectById(0);
@@ -149,6 +150,7 @@ void TD_KArr::RefreshGrid()
         MKop->setEnabled(true);
         selectedRow_ = 0;
     }
+    KonTable->horizontalScrollBar()->setValue(0);
 }
 
 bool TD_KArr::SaveSet()
@@ -294,10 +296,7 @@ void TD_KArr::BitBtn1Click()
     KonTable->CommitEditor();
 
     // Encode the whole grid first: a text that can't be stored changes nothing.
-    struct Row {
-        std::string from, to;
-    };
-    std::vector<Row> rows;
+    std::vector<GridRow> rows;
     for (int r = 1; r < KonTable->RowCount(); ++r) {
         const std::optional<std::string> from =
             Encode(KonTable->Cell(0, r), QStringLiteral("wiersz %1, kolumna \u201EZ napisu\u201D").arg(r));
@@ -307,17 +306,93 @@ void TD_KArr::BitBtn1Click()
             Encode(KonTable->Cell(1, r), QStringLiteral("wiersz %1, kolumna \u201ENa napis\u201D").arg(r));
         if (!to)
             return;
-        rows.push_back({*from, *to});
+        rows.push_back({r, *from, *to, GridRow::Taken, 0});
     }
 
+    // The table takes a row only when both texts hold more than spaces and its "Na napis" is not
+    // the "Z napisu" of a row taken before it. Rows it would leave out are named first, and the
+    // user decides: No keeps the dialog open with the grid as it is.
+    const std::vector<GridRow> dropped = DecideRows(rows);
+    if (!dropped.empty() &&
+        !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"), DroppedRowsQuestion(dropped),
+                           QMessageBox::Warning))
+        return;
+
     table->ClearPairs();
-    for (Row& row : rows) {
-        if (!verbena::TrimControl(row.from).empty() && !verbena::TrimControl(row.to).empty() &&
-            !table->HasFromText(row.to))
-            table->AddPair(std::move(row.from), std::move(row.to));
+    for (GridRow& row : rows) {
+        if (row.Outcome == GridRow::Taken)
+            table->AddPair(std::move(row.From), std::move(row.To));
     }
     SaveSet();
     accept();
+}
+
+std::vector<TD_KArr::GridRow> TD_KArr::DecideRows(std::vector<GridRow>& rows)
+{
+    // A scratch table applies the table's own rule to the texts taken so far.
+    verbena::T_KArr taken(0, std::string());
+    std::vector<GridRow> dropped;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        GridRow& row = rows[i];
+        const bool fromBlank = verbena::TrimControl(row.From).empty();
+        const bool toBlank = verbena::TrimControl(row.To).empty();
+        if (fromBlank && toBlank) {
+            row.Outcome = GridRow::Empty;  // nothing in it to lose
+            continue;
+        }
+        if (fromBlank) {
+            row.Outcome = GridRow::NoFrom;
+        } else if (toBlank) {
+            row.Outcome = GridRow::NoTo;
+        } else if (taken.HasFromText(row.To)) {
+            row.Outcome = GridRow::Chained;
+            for (std::size_t e = 0; e < i; ++e) {
+                if (rows[e].Outcome == GridRow::Taken && rows[e].From == row.To) {
+                    row.ChainedTo = rows[e].Row;
+                    break;
+                }
+            }
+        } else {
+            row.Outcome = GridRow::Taken;
+            taken.AddPair(row.From, row.To);
+            continue;
+        }
+        dropped.push_back(row);
+    }
+    return dropped;
+}
+
+QString TD_KArr::DroppedRowsQuestion(const std::vector<GridRow>& dropped)
+{
+    constexpr std::size_t kShown = 20;
+    const auto quoted = [](const std::string& text) {
+        return QStringLiteral("\u201E%1\u201D").arg(cp1250::Decode(text));
+    };
+    QStringList lines;
+    for (std::size_t i = 0; i < dropped.size() && i < kShown; ++i) {
+        const GridRow& row = dropped[i];
+        QString why;
+        switch (row.Outcome) {
+        case GridRow::NoFrom:
+            why = QStringLiteral("pusta kolumna \u201EZ napisu\u201D");
+            break;
+        case GridRow::NoTo:
+            why = QStringLiteral("pusta kolumna \u201ENa napis\u201D");
+            break;
+        default:
+            why = QStringLiteral("%1 jest już w kolumnie \u201EZ napisu\u201D wiersza %2")
+                      .arg(quoted(row.To))
+                      .arg(row.ChainedTo);
+            break;
+        }
+        lines << QStringLiteral("wiersz %1: %2 → %3 (%4)")
+                     .arg(row.Row)
+                     .arg(quoted(row.From), quoted(row.To), why);
+    }
+    if (dropped.size() > kShown)
+        lines << QStringLiteral("… (razem pominiętych wierszy: %1)").arg(dropped.size());
+    return QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") + lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?");
 }
 
 void TD_KArr::Import1Click()

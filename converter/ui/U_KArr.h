@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tables/t_konv.h"
 
@@ -89,6 +90,18 @@ private:
     // The trimmed name typed into TDName in Windows-1250, or none (cancelled, empty or refused).
     std::optional<std::string> AskName();
     void Refuse(const QString& text);
+    // A row of the grid as OK reads it, and what becomes of it.
+    struct GridRow {
+        enum Fate { Taken, Empty, NoFrom, NoTo, Chained };
+        int Row;  // the grid row, from 1
+        std::string From, To;
+        Fate Outcome;
+        int ChainedTo;  // Chained: the earlier row whose "Z napisu" this row's "Na napis" is
+    };
+    // Decides every row's fate by the table's rule; returns the rows that hold something and
+    // would be left out.
+    static std::vector<GridRow> DecideRows(std::vector<GridRow>& rows);
+    static QString DroppedRowsQuestion(const std::vector<GridRow>& dropped);
     // The text of a grid cell or a name in Windows-1250; none (after a message) when it can't be
     // stored.
     std::optional<std::string> Encode(const QString& text, const QString& where);

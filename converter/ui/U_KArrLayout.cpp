@@ -21,6 +21,9 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultSectionSize(200);
     horizontalHeader()->setHighlightSections(false);
+    // "Na napis" takes what "Z napisu" leaves of the visible width, with or without the vertical
+    // scroll bar, so that the two never need a horizontal one.
+    horizontalHeader()->setStretchLastSection(true);
     setShowGrid(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes real screenshots of Verbena's windows on a virtual X display.
 #   converter/ui/screenshots.sh [OUTPUT_DIR [WINDOW...]]
-# OUTPUT_DIR defaults to docs/screenshots at the repository root; WINDOW is main, catalog, editor,
+# OUTPUT_DIR defaults to docs/screenshots at the repository root; WINDOW is main, catalog, editor, leftout,
 # name, about, tree or question (default: main editor).
 # Needs a build in build/ (or BUILD_DIR), xvfb-run and ImageMagick. Where a private mount namespace
 # can be made (unshare -m, as root), the sample site is shown under /srv/www on a private tmpfs, so
@@ -18,7 +18,7 @@ shift || true
 windows=("$@")
 [ ${#windows[@]} -gt 0 ] || windows=(main editor)
 for what in "${windows[@]}"; do
-  run=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$shots" "$what" "$out/verbena-$what.png")
+  run=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$shots" "$what" "$out/verbena-$what.png")
   if unshare -m true 2>/dev/null; then
     unshare -m sh -c 'mount -t tmpfs tmpfs /srv && VERBENA_SAMPLE_ROOT=/srv/www exec "$@"' sh "${run[@]}"
   else

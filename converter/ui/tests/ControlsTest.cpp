@@ -126,26 +126,6 @@ TEST(TVListBox, KeyboardMovesCountAsClicks)
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST(FileMask, MatchesLikeTheFileList)
-{
-    struct Case {
-        const char* name;
-        const char* mask;
-        bool match;
-    };
-    const Case cases[] = {
-        {"index.html", "*.html", true},    {"INDEX.HTML", "*.html", true},
-        {"index.htm", "*.html", false},    {"index.html.bak", "*.html", false},
-        {"README", "*.*", true},           {"a.b", "*.*", true},
-        {"page1.txt", "page?.txt", true},  {"page10.txt", "page?.txt", false},
-        {"x.htm", "*.html;*.htm", true},   {"x.txt", "*.html; *.htm", false},
-        {"x.txt", "", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match)
-            << c.name << " / " << c.mask;
-}
-
 TEST(TFileListBox, ListsMatchingVisibleFilesInNameOrder)
 {
     QTemporaryDir dir;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -101,7 +102,7 @@ TEST_F(EditorTest, OpensOnTheFirstTableWithItsPairsDecoded)
     EXPECT_EQ(d->KonTable->Cell(1, 3), QStringLiteral("ą"));
     EXPECT_TRUE(d->MKop->isEnabled());
     EXPECT_FALSE(d->MPaste->isEnabled());
-    EXPECT_EQ(d->pos(), QPoint(100, 100));
+    EXPECT_EQ(d->geometry().topLeft(), QPoint(100, 100));
 
     // A table without pairs shows the header and one empty row.
     d->TableList->SelectIndex(1);
@@ -110,35 +111,92 @@ TEST_F(EditorTest, OpensOnTheFirstTableWithItsPairsDecoded)
     EXPECT_EQ(d->KonTable->Cell(0, 1), QString());
 }
 
-TEST_F(EditorTest, OkTakesTheRowsThatPassTheRules)
+TEST_F(EditorTest, OkTakesTheRowsThatPassTheRulesAndNamesTheOthersFirst)
 {
     struct Case {
         const char* what;
         std::vector<std::pair<QString, QString>> rows;
         Pairs expected;
+        QStringList named;  // the lines of the question about the rows left out; none: no question
     };
     const Case cases[] = {
         {"both rows", {{QStringLiteral("ą"), QStringLiteral("a")}, {QStringLiteral("a"), QStringLiteral("b")}},
-         {{"\xB9", "a"}, {"a", "b"}}},
+         {{"\xB9", "a"}, {"a", "b"}}, {}},
         {"to text equal to an earlier from text",
          {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("x"), QStringLiteral("a")}},
-         {{"a", "b"}}},
-        {"blank cells drop the row, spaces inside are kept",
+         {{"a", "b"}},
+         {QStringLiteral("wiersz 2: „x” → „a” („a” jest już w kolumnie „Z napisu” wiersza 1)")}},
+        {"blank cells drop the row, spaces inside are kept; empty rows go without a word",
          {{QStringLiteral("a"), QStringLiteral("   ")},
           {QStringLiteral("  a"), QStringLiteral("b ")},
           {QString(), QStringLiteral("x")},
+          {QStringLiteral(" "), QString()},
           {QStringLiteral("k"), QStringLiteral("\t")}},
-         {{"  a", "b "}}},
+         {{"  a", "b "}},
+         {QStringLiteral("wiersz 1: „a” → „   ” (pusta kolumna „Na napis”)"),
+          QStringLiteral("wiersz 3: „” → „x” (pusta kolumna „Z napisu”)"),
+          QStringLiteral("wiersz 5: „k” → „\t” (pusta kolumna „Na napis”)")}},
     };
     for (const Case& c : cases) {
+        dialogs.questions.clear();
         auto d = Open();
         FillRows(*d, c.rows);
-        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);  // and Yes to a question
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(dialogs.questions.empty()) << c.what;
+        } else {
+            ASSERT_EQ(dialogs.questions.size(), 1u) << c.what;
+            EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA!"));
+            EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") +
+                                                     c.named.join(QStringLiteral("\r\n")) +
+                                                     QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?"))
+                << c.what;
+        }
         EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
         EXPECT_FALSE(d->isVisible()) << c.what;
         EXPECT_EQ(set.FindById(1)->Pairs(), c.expected) << c.what;
         EXPECT_EQ(Contents(box.ReadStore()), Contents(set)) << c.what;
     }
+}
+
+TEST_F(EditorTest, NoToTheRowsLeftOutKeepsTheDialogTheGridAndTheTable)
+{
+    // Pairs that chain, as in a code-page table: š's ISO-8859-2 byte is ą's Windows-1250 byte, so
+    // the second row's "Na napis" shows as the first row's "Z napisu".
+    const Pairs chained = {{"\xB9", "\xB1"}, {"\x9A", "\xB9"}, {"\x9C", "\xB6"}};
+    verbena::T_KArr* table = set.FindById(1);
+    table->ClearPairs();
+    for (const verbena::T_KonS& pair : chained)
+        table->AddPair(pair.FromText, pair.ToText);
+    box.WriteStore(set);
+    const QByteArray store = Sandbox::ReadFile(box.Store());
+
+    auto d = Open();
+    dialogs.answers = {false};
+    d->BitBtn1Click();  // no edit at all
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].text.contains(
+        QStringLiteral("wiersz 2: „š” → „ą” („ą” jest już w kolumnie „Z napisu” wiersza 1)")))
+        << dialogs.questions[0].text.toStdString();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(table->Pairs(), chained);
+    EXPECT_EQ(Sandbox::ReadFile(box.Store()), store);
+    ASSERT_EQ(d->KonTable->RowCount(), 4);
+    EXPECT_EQ(d->KonTable->Cell(0, 2), QStringLiteral("š"));
+    EXPECT_EQ(d->KonTable->Cell(1, 2), QStringLiteral("ą"));
+
+    // A long list names the first twenty rows and how many there are.
+    FillRows(*d, std::vector<std::pair<QString, QString>>(25, {QStringLiteral("x"), QString()}));
+    dialogs.answers = {false};
+    d->BitBtn1Click();
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    const QStringList lines = dialogs.questions[1].text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 1 + 20 + 1 + 2);
+    EXPECT_EQ(lines[20], QStringLiteral("wiersz 20: „x” → „” (pusta kolumna „Na napis”)"));
+    EXPECT_EQ(lines[21], QStringLiteral("… (razem pominiętych wierszy: 25)"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(table->Pairs(), chained);
 }
 
 TEST_F(EditorTest, ARightClickOnAnotherTablePicksNothing)
@@ -238,7 +296,7 @@ TEST_F(EditorTest, TheCloseBoxDropsGridEditsAndKeepsThePosition)
         d->Dodajwiersz1Click();
         d->KonTable->SetCell(0, 4, QStringLiteral("nowy"));
         d->KonTable->SetCell(1, 4, QStringLiteral("wiersz"));
-        d->move(150, 70);
+        d->setGeometry(QRect(QPoint(150, 70), d->size()));
         d->close();
         EXPECT_NE(d->result(), QDialog::Accepted);
     }
@@ -247,7 +305,34 @@ TEST_F(EditorTest, TheCloseBoxDropsGridEditsAndKeepsThePosition)
     EXPECT_TRUE(box.SettingsText().contains("[Tables_Form]\nLeft=150\nTop=70"))
         << box.SettingsText().toStdString();
     auto again = Open();
-    EXPECT_EQ(again->pos(), QPoint(150, 70));
+    EXPECT_EQ(again->geometry().topLeft(), QPoint(150, 70));
+}
+
+TEST_F(EditorTest, ReopensWhereItWasClosedWithTheWholeGridInView)
+{
+    // Enough pairs for a vertical scroll bar beside the grid.
+    verbena::T_KArr* table = set.FindById(1);
+    for (char c = 'f'; c <= 'x'; ++c)
+        table->AddPair(std::string(1, c), std::string(1, static_cast<char>(c - 32)));
+    TRegistry reg(*box.settings);
+    reg.WriteInteger(QStringLiteral("Tables_Form"), QStringLiteral("Top"), 70);
+    reg.WriteInteger(QStringLiteral("Tables_Form"), QStringLiteral("Left"), 150);
+
+    for (int round = 0; round < 3; ++round) {
+        auto d = Open();
+        // The window's frame comes on top of the kept corner, never the other way round.
+        EXPECT_EQ(d->geometry().topLeft(), QPoint(150, 70)) << round;
+        ASSERT_TRUE(d->KonTable->verticalScrollBar()->isVisible());
+        d->KonTable->setFocus();
+        d->KonTable->setCurrentCell(table->PairCount() - 1, 1);  // the last "Na napis"
+        const QScrollBar* side = d->KonTable->horizontalScrollBar();
+        EXPECT_EQ(side->maximum(), 0) << round;
+        EXPECT_EQ(side->value(), 0) << round;
+        EXPECT_EQ(d->KonTable->horizontalHeader()->sectionViewportPosition(0), 0) << round;
+        d->close();
+    }
+    EXPECT_TRUE(box.SettingsText().contains("[Tables_Form]\nLeft=150\nTop=70"))
+        << box.SettingsText().toStdString();
 }
 
 TEST_F(EditorTest, DeleteRowNeedsASelectedCellAndDoesNotSave)

@@ -142,3 +142,9 @@ inline std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>> Content
         out.emplace_back(set.Table(i).Name, set.Table(i).Pairs());
     return out;
 }
+
+// Texts in failure messages as text, not as arrays of 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -11,11 +11,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -79,6 +81,24 @@ protected:
         QApplication::sendEvent(window, &drop);
     }
 
+    // Files holding "a" in work/tree (names relative to it, sub-directories made as needed).
+    void MakeTree(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const QString path = box.Work(QStringLiteral("tree/") + QString::fromUtf8(name));
+            QDir().mkpath(QFileInfo(path).path());
+            Sandbox::WriteFile(path, "a");
+        }
+    }
+
+    // The sub-directories page, ready to run over dir with pattern.
+    static void OnTreePage(TMainWin& win, const QString& dir, const QString& pattern)
+    {
+        ASSERT_TRUE(win.DirectoryList->SetDirectory(dir));
+        win.Notes->setCurrentWidget(win.InCatalog);
+        win.Wzorzec->setText(pattern);
+    }
+
     Sandbox box;
     FakeDialogs dialogs;
 };
@@ -91,7 +111,7 @@ TEST_F(MainWinTest, FirstStartUsesTheDefaults)
     Sandbox::WriteFile(box.Work(QStringLiteral("b.txt")), "x");
     auto win = Open();
     EXPECT_EQ(win->windowTitle(), QStringLiteral("Verbena"));
-    EXPECT_EQ(win->pos(), QPoint(100, 100));
+    EXPECT_EQ(win->geometry().topLeft(), QPoint(100, 100));
     EXPECT_FALSE(win->IsBAK->isChecked());
     EXPECT_TRUE(win->MWarn->isChecked());
     EXPECT_FALSE(win->MZgoda->isChecked());
@@ -119,7 +139,7 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
     QDir(box.Work()).mkdir(QStringLiteral("dst"));
     {
         auto win = Open();
-        win->move(140, 60);
+        win->setGeometry(QRect(QPoint(140, 60), win->size()));  // the inside's corner
         win->IsBAK->setChecked(true);
         win->MWarn->setChecked(false);
         win->MZgoda->setChecked(true);
@@ -139,7 +159,7 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
         EXPECT_TRUE(ini.contains(line)) << line << "\n" << ini.toStdString();
 
     auto win = Open();
-    EXPECT_EQ(win->pos(), QPoint(140, 60));
+    EXPECT_EQ(win->geometry().topLeft(), QPoint(140, 60));
     EXPECT_TRUE(win->IsBAK->isChecked());
     EXPECT_FALSE(win->MWarn->isChecked());
     EXPECT_TRUE(win->MZgoda->isChecked());
@@ -165,7 +185,7 @@ TEST_F(MainWinTest, StoredValuesThatNoLongerFitFallBack)
     Sandbox::WriteFile(box.Work(QStringLiteral("p.html")), "aaa");
 
     auto win = Open();
-    EXPECT_EQ(win->pos(), QPoint(100, 100));
+    EXPECT_EQ(win->geometry().topLeft(), QPoint(100, 100));
     EXPECT_EQ(win->DirectoryList->Directory(), box.Work());
     EXPECT_EQ(win->DestKat->Directory(), box.Work());
     EXPECT_EQ(win->FilterCB->currentIndex(), 0);
@@ -356,10 +376,7 @@ TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
 
 TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
 {
-    QDir(box.Work()).mkpath(QStringLiteral("tree/sub"));
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/sub/b.TXT")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/sub/c.html")), "a");
+    MakeTree({"a.txt", "sub/b.TXT", "sub/c.html"});
     auto win = Open();
     win->MWarn->setChecked(false);
     win->MZgoda->setChecked(true);
@@ -392,6 +409,242 @@ TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/sub/b.TXT"))), "a");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/sub/c.html"))), "a");
+}
+
+TEST_F(MainWinTest, TheFileListShowsWhatATreeRunConverts)
+{
+    // One matcher for both: under any pattern, the file list shows exactly the files a tree run
+    // over the same directory converts.
+    const QStringList names = {QStringLiteral("Żaba.html"), QStringLiteral("żuk.html"), QStringLiteral("a1.html"),
+                               QStringLiteral("[ab]x.html"), QStringLiteral("PAGE1.txt"), QStringLiteral("page10.txt"),
+                               QStringLiteral("x.Html"), QStringLiteral("README")};
+    const QStringList patterns = {QStringLiteral("*.html"), QStringLiteral("ż*"), QStringLiteral("Ż*.HTML"),
+                                  QStringLiteral("[ab]*.html"), QStringLiteral("page?.txt"), QStringLiteral("*.*"),
+                                  QStringLiteral("?uk.*")};
+    QDir(box.Work()).mkdir(QStringLiteral("flat"));
+    const QDir flat(box.Work(QStringLiteral("flat")));
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    for (const QString& pattern : patterns) {
+        for (const QString& name : names)
+            Sandbox::WriteFile(flat.filePath(name), "a");
+        OnTreePage(*win, flat.path(), pattern);
+        win->KonvertItClick();
+        QStringList converted;
+        for (const QString& name : names) {
+            if (Sandbox::ReadFile(flat.filePath(name)) == "b\r\n")
+                converted << name;
+        }
+        win->FileList->SetMask(pattern);
+        QStringList shown;
+        for (int r = 0; r < win->FileList->count(); ++r)
+            shown << win->FileList->item(r)->text();
+        converted.sort();
+        shown.sort();
+        EXPECT_EQ(shown, converted) << pattern.toStdString();
+    }
+    // Letter case of a-z never matters; "*.*" is every file.
+    win->FileList->SetMask(QStringLiteral("*.html"));
+    EXPECT_TRUE(win->FileList->findItems(QStringLiteral("x.Html"), Qt::MatchExactly).size() == 1);
+    win->FileList->SetMask(QStringLiteral("*.*"));
+    EXPECT_EQ(win->FileList->count(), names.size());
+}
+
+TEST_F(MainWinTest, WhileCopyingTheDestinationIsShownAndOneClickChoosesIt)
+{
+    QDir(box.Work()).mkpath(QStringLiteral("out/inner"));
+    Sandbox::WriteFile(box.Work(QStringLiteral("f.html")), "a");
+    auto win = Open();
+    // The label shows the path's end at least (a long one loses its beginning); the tip all of it.
+    const auto shows = [&](const QString& path) {
+        return win->DestLabel->text().endsWith(QFileInfo(path).fileName()) &&
+               win->DestLabel->toolTip() == QStringLiteral("Katalog docelowy: ") + path;
+    };
+    const auto row = [&](const QString& name) {
+        for (int r = 0; r < win->DestKat->count(); ++r) {
+            if (win->DestKat->item(r)->text().trimmed() == name)
+                return win->DestKat->visualItemRect(win->DestKat->item(r)).center();
+        }
+        ADD_FAILURE() << name.toStdString() << " is not listed";
+        return QPoint();
+    };
+    EXPECT_FALSE(win->DestLabel->isVisible());
+    QTest::mouseClick(win->DoKatal, Qt::LeftButton);
+    ASSERT_TRUE(win->DestLabel->isVisible());
+    EXPECT_TRUE(shows(box.Work())) << win->DestLabel->text().toStdString();
+
+    // One click chooses "out" without opening it.
+    QTest::mouseClick(win->DestKat->viewport(), Qt::LeftButton, {}, row(QStringLiteral("out")));
+    EXPECT_EQ(win->DestKat->Directory(), box.Work());
+    EXPECT_EQ(win->DestKat->Highlighted(), box.Work(QStringLiteral("out")));
+    EXPECT_TRUE(shows(box.Work(QStringLiteral("out")))) << win->DestLabel->text().toStdString();
+    Select(*win, {QStringLiteral("f.html")});
+    win->KonvertItClick();
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("out/f.html"))), "b\r\n");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.html"))), "a");
+
+    // A double-click opens it and it stays the destination.
+    const QPoint out = row(QStringLiteral("out"));
+    QTest::mouseDClick(win->DestKat->viewport(), Qt::LeftButton, {}, out);
+    EXPECT_EQ(win->DestKat->Directory(), box.Work(QStringLiteral("out")));
+    EXPECT_TRUE(shows(box.Work(QStringLiteral("out"))));
+    QTest::mouseClick(win->DestKat->viewport(), Qt::LeftButton, {}, row(QStringLiteral("inner")));
+    EXPECT_TRUE(shows(box.Work(QStringLiteral("out/inner"))));
+    win->close();
+    EXPECT_TRUE(box.SettingsText().contains(QFile::encodeName(box.Work(QStringLiteral("out/inner")))));
+
+    auto again = Open();
+    EXPECT_EQ(again->DestKat->Highlighted(), box.Work(QStringLiteral("out/inner")));
+    QTest::mouseClick(again->DoKatal, Qt::LeftButton);
+    EXPECT_FALSE(again->DestLabel->isVisible());
+}
+
+TEST_F(MainWinTest, ALongDestinationShowsItsEnd)
+{
+    QString deep = box.Work();
+    for (const char* part : {"strony-internetowe", "archiwum-2024", "klienci", "przedsiebiorstwo-wielobranzowe",
+                             "wersja-ostateczna", "poprawiona", "html"})
+        deep += QLatin1Char('/') + QString::fromLatin1(part);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    auto win = Open();
+    QTest::mouseClick(win->DoKatal, Qt::LeftButton);
+    ASSERT_TRUE(win->DestKat->SetDirectory(deep));
+    const QStringList lines = win->DestLabel->text().split(QLatin1Char('\n'));
+    const QFontMetrics metrics = win->DestLabel->fontMetrics();
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), win->DestLabel->height());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), win->DestLabel->width()) << line.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("…"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("/html"))) << lines.last().toStdString();
+    EXPECT_EQ(win->DestLabel->toolTip(), QStringLiteral("Katalog docelowy: ") + deep);
+}
+
+TEST_F(MainWinTest, TheListsFollowFilesAndFoldersMadeAndRemovedOnDisk)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("a.html")), "x");
+    Sandbox::WriteFile(box.Work(QStringLiteral("b.html")), "x");
+    QDir(box.Work()).mkdir(QStringLiteral("sub"));
+    auto win = Open();
+    const auto listed = [](const QListWidget* list, const QString& text) {
+        for (int r = 0; r < list->count(); ++r) {
+            if (list->item(r)->text().trimmed() == text)
+                return true;
+        }
+        return false;
+    };
+    Select(*win, {QStringLiteral("b.html")});
+    static_cast<verbena::ConverterHost&>(*win).SetStatus("Done");
+
+    // Made: a file and a folder.
+    Sandbox::WriteFile(box.Work(QStringLiteral("c.html")), "x");
+    QDir(box.Work()).mkdir(QStringLiteral("nowy"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return listed(win->FileList, QStringLiteral("c.html")) && listed(win->DirectoryList, QStringLiteral("nowy")) &&
+               listed(win->DestKat, QStringLiteral("nowy"));
+    }, 5000));
+    EXPECT_EQ(win->FileList->SelectedNames(), QStringList{QStringLiteral("b.html")});
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));  // the selection did not change
+
+    // Removed: a file that is not selected, then the selected one, then the folder.
+    QFile::remove(box.Work(QStringLiteral("a.html")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(win->FileList, QStringLiteral("a.html")); }, 5000));
+    EXPECT_EQ(win->FileList->SelectedNames(), QStringList{QStringLiteral("b.html")});
+    EXPECT_TRUE(win->KonvertIt->isEnabled());
+    QFile::remove(box.Work(QStringLiteral("b.html")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(win->FileList, QStringLiteral("b.html")); }, 5000));
+    EXPECT_EQ(win->FileList->SelCount(), 0);
+    EXPECT_FALSE(win->KonvertIt->isEnabled());
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("No selection/Multiple"));
+    QDir(box.Work()).rmdir(QStringLiteral("nowy"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(win->DirectoryList, QStringLiteral("nowy")); }, 5000));
+
+    // The directory shown is removed: its parent takes its place, in both lists.
+    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("sub"))));
+    ASSERT_EQ(win->FileList->Directory(), box.Work(QStringLiteral("sub")));
+    ASSERT_TRUE(QDir(box.Work(QStringLiteral("sub"))).removeRecursively());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return win->DirectoryList->Directory() == box.Work(); }, 5000));
+    EXPECT_EQ(win->FileList->Directory(), box.Work());
+    EXPECT_TRUE(listed(win->FileList, QStringLiteral("c.html")));
+}
+
+TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
+{
+    MakeTree({"a.txt", "b.txt"});
+    Sandbox::WriteFile(box.Work(QStringLiteral("one.html")), "a");
+    auto win = Open();
+    QApplication::setActiveWindow(win.get());
+    verbena::ConverterHost& host = *win;
+    win->MZgoda->setChecked(true);
+    EXPECT_FALSE(win->Przerwij->isVisible());
+
+    // A selection run: no button, and Esc asks nothing to stop.
+    std::vector<bool> shown, cancelling;
+    dialogs.onQuestion = [&] {
+        shown.push_back(win->Przerwij->isVisible());
+        QTest::keyClick(win.get(), Qt::Key_Escape);
+        cancelling.push_back(host.CancelRequested());
+    };
+    Select(*win, {QStringLiteral("one.html")});
+    win->KonvertItClick();
+    EXPECT_EQ(shown, std::vector<bool>{false});
+    EXPECT_EQ(cancelling, std::vector<bool>{false});
+
+    // A tree run: the button shows; Esc, then in the next run the button, ask it to stop.
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
+    struct Way {
+        const char* what;
+        std::function<void()> stop;
+    };
+    const Way ways[] = {
+        {"Esc", [&] { QTest::keyClick(win.get(), Qt::Key_Escape); }},
+        {"button", [&] { QTest::mouseClick(win->Przerwij, Qt::LeftButton); }},
+        {"closing the window", [&] { win->close(); }},  // which then closes after the run
+    };
+    for (const Way& way : ways) {
+        shown.clear();
+        cancelling.clear();
+        dialogs.onQuestion = [&] {
+            shown.push_back(win->Przerwij->isVisible() && win->Przerwij->isEnabled());
+            cancelling.push_back(host.CancelRequested());
+            if (shown.size() == 1) {
+                way.stop();
+                cancelling.push_back(host.CancelRequested());
+                EXPECT_FALSE(win->Przerwij->isEnabled()) << way.what;  // heard
+            }
+        };
+        win->KonvertItClick();
+        ASSERT_FALSE(shown.empty()) << way.what;
+        EXPECT_TRUE(shown.front()) << way.what;
+        EXPECT_EQ(cancelling[0], false) << way.what;  // a new run starts afresh
+        EXPECT_EQ(cancelling[1], true) << way.what;
+        EXPECT_FALSE(win->Przerwij->isVisible()) << way.what;
+        EXPECT_FALSE(host.CancelRequested()) << way.what;
+    }
+    EXPECT_FALSE(win->isVisible());
+}
+
+// Runs once the engine stops a tree run when its host asks (ConverterHost::CancelRequested).
+TEST_F(MainWinTest, DISABLED_ACancelledTreeRunKeepsWhatItDidAndSaysSo)
+{
+    MakeTree({"a.txt", "b.txt", "c.txt"});
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    win->MZgoda->setChecked(true);
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
+    dialogs.onQuestion = [&] {
+        if (dialogs.questions.size() == 1)
+            win->PrzerwijClick();  // while the first file is asked about
+    };
+    win->KonvertItClick();
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/b.txt"))), "a");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/c.txt"))), "a");
+    EXPECT_TRUE(win->StatusLine().startsWith(QStringLiteral("Cancelled"))) << win->StatusLine().toStdString();
+    EXPECT_TRUE(win->StatusLine().contains(QStringLiteral("pliki: 1"))) << win->StatusLine().toStdString();
+    EXPECT_TRUE(win->ControlsEnabled());
+    EXPECT_FALSE(win->Przerwij->isVisible());
+    EXPECT_EQ(QDir(box.Work(QStringLiteral("tree"))).entryList(QDir::Files).size(), 3);  // no temporary left
 }
 
 TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
@@ -440,16 +693,12 @@ private:
 
 TEST_F(MainWinTest, ADirectoryThatCannotBeReadIsReportedAfterATreeRun)
 {
-    QDir(box.Work()).mkpath(QStringLiteral("tree/locked"));
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/a.txt")), "a");
-    Sandbox::WriteFile(box.Work(QStringLiteral("tree/locked/b.txt")), "a");
+    MakeTree({"a.txt", "locked/b.txt"});
     const QByteArray locked = QFile::encodeName(box.Work(QStringLiteral("tree/locked")));
     auto win = Open();
     win->MWarn->setChecked(false);
     win->MZgoda->setChecked(false);
-    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
-    win->Notes->setCurrentWidget(win->InCatalog);
-    win->Wzorzec->setText(QStringLiteral("*.txt"));
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
 
     // Writable, so that it is walked, but its entries can't be listed.
     ASSERT_EQ(::chmod(locked.constData(), 0300), 0);

@@ -1,6 +1,7 @@
 // Shows one of Verbena's windows on a real X display with a small sample store and directory,
 // then photographs it with ImageMagick's import and quits.
-//   verbena_ui_screens main|catalog|editor|name|about|tree|question OUTPUT.png
+//   verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question OUTPUT.png
+// The tables are those of the store beside the program when there is one, else a small sample.
 #include "BoutBox.h"
 #include "Dialogs.h"
 #include "FileControls.h"
@@ -30,11 +31,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallPolishQtTexts();
     const QStringList modes{QStringLiteral("main"), QStringLiteral("catalog"), QStringLiteral("editor"),
-                            QStringLiteral("name"), QStringLiteral("about"), QStringLiteral("tree"),
-                            QStringLiteral("question")};
+                            QStringLiteral("leftout"), QStringLiteral("name"), QStringLiteral("about"),
+                            QStringLiteral("tree"), QStringLiteral("question")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
-        std::fprintf(stderr, "usage: verbena_ui_screens main|catalog|editor|name|about|tree|question OUTPUT.png\n");
+        std::fprintf(stderr,
+                     "usage: verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question OUTPUT.png\n");
         return 2;
     }
     const QString output = QFile::decodeName(argv[2]);
@@ -53,17 +55,19 @@ int main(int argc, char** argv)
         f.write("<html>\r\n");
     }
 
-    verbena::T_Konv set;
-    const std::int32_t polish = set.AddNew("Polskie litery CP1250 <-> ISO-8859-2");
-    verbena::T_KArr* table = set.FindById(polish);
-    const char* pairs[][2] = {{"\xA5", "\xA1"}, {"\x8C", "\xA6"}, {"\x8F", "\xAC"},
-                              {"\xB9", "\xB1"}, {"\x9C", "\xB6"}, {"\x9F", "\xBC"}};
-    for (const auto& pair : pairs)
-        table->AddPair(pair[0], pair[1]);
-    table->AddPair("&", "&amp;");
-    set.AddNew("CP1250 -> ISO-8859-2");
-    set.AddNew("ISO-8859-2 -> CP1250");
-    set.AddNew("Encje HTML \xB3\xB9" "cznie z cudzys\xB3owami");
+    verbena::T_Konv set = verbena::LoadStoreFile(verbena::ProgramStorePath());
+    if (set.Count() == 0) {
+        const std::int32_t polish = set.AddNew("Polskie litery CP1250 <-> ISO-8859-2");
+        verbena::T_KArr* table = set.FindById(polish);
+        const char* pairs[][2] = {{"\xA5", "\xA1"}, {"\x8C", "\xA6"}, {"\x8F", "\xAC"},
+                                  {"\xB9", "\xB1"}, {"\x9C", "\xB6"}, {"\x9F", "\xBC"}};
+        for (const auto& pair : pairs)
+            table->AddPair(pair[0], pair[1]);
+        table->AddPair("&", "&amp;");
+        set.AddNew("CP1250 -> ISO-8859-2");
+        set.AddNew("ISO-8859-2 -> CP1250");
+        set.AddNew("Encje HTML \xB3\xB9" "cznie z cudzys\xB3owami");
+    }
     const QString store = root.filePath(QStringLiteral("Tablice konwersji.MV32Dta"));
     verbena::SaveStoreFile(QFile::encodeName(store).toStdString(), set);
 
@@ -100,10 +104,15 @@ int main(int argc, char** argv)
         host.ReportTreeProgress(progress);
         host.SetStatus(QFile::encodeName(root.filePath(QStringLiteral("strona/galeria/lato-2024.html")))
                            .toStdString());
-    } else if (mode == QLatin1String("editor")) {
+    } else if (mode == QLatin1String("editor") || mode == QLatin1String("leftout")) {
         auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
         tables->Initialise();
         tables->KonTable->setCurrentCell(1, 1);  // the cell editor open on a pair
+        if (mode == QLatin1String("leftout")) {
+            // OK on the table as it is: the question about the rows it would leave out.
+            TD_KArr* editor = tables.get();
+            QTimer::singleShot(300, editor, [editor] { editor->BitBtn1Click(); });
+        }
         dialog = std::move(tables);
     } else if (mode == QLatin1String("name")) {
         auto name = std::make_unique<TDName>();
@@ -125,11 +134,16 @@ int main(int argc, char** argv)
 
     int rc = 1;
     QTimer::singleShot(1500, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (mode == QLatin1String("leftout") && modal)
+            shot = modal;
         const QRect r = shot->frameGeometry();
         rc = QProcess::execute(QStringLiteral("import"),
                                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
                                 QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
                                 QStringLiteral("+repage"), output});
+        if (shot == modal && modal != dialog.get())
+            modal->close();  // No: the editor stays, and the program ends
         app.quit();
     });
     app.exec();
