@@ -110,10 +110,13 @@ void PrintForm::preview(const tessaly::PrintFormContent &content) {
   PrintFormWindow &form = fill(content);
   // Maximised, the form covers the screen's available area: its outer size.
   const QScreen *screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
-  const QSize outer = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QSize outer = area.size();
   PrintFormLayout &layout = form.layout;
   layout.pictureAt = QPointF(outer.width() * kTwips / 2 - layout.picture.width() * kTwips / 2,
                              outer.height() * kTwips / 2 - layout.picture.height() * kTwips / 2);
+  // That area also where no window manager maximises it.
+  form.setGeometry(area);
   form.showMaximized();
   form.raise();
 }
