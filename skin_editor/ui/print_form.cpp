@@ -115,7 +115,7 @@ void PrintForm::preview(const tessaly::PrintFormContent &content) {
   PrintFormLayout &layout = form.layout;
   layout.pictureAt = QPointF(outer.width() * kTwips / 2 - layout.picture.width() * kTwips / 2,
                              outer.height() * kTwips / 2 - layout.picture.height() * kTwips / 2);
-  // That area also where no window manager maximises it.
+  // Given that area itself too, so that it covers it also where no window manager maximises windows.
   form.setGeometry(area);
   form.showMaximized();
   form.raise();

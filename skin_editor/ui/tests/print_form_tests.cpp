@@ -141,14 +141,28 @@ TEST(PrintForm, PrintingToAPdfFileGivesOnePageWithTheSkin) {
                              paletteColour(skinIndex(7, 4)).blue()));
 }
 
-TEST(PrintForm, WithoutAPrinterThePrintSaysTheSkinWasNotPrinted) {
-  PrintSession s;
-  s.w->printForm().printer().setPrinterName(QString());
-  s.w->printForm().printer().setOutputFileName(QString());
-  ModalAnswerer boxes;
-  boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
-  s.trigger("p");
-  EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|The skin was not printed. No printer is available.")});
+TEST(PrintForm, APrintThatCannotReachThePrinterSaysTheSkinWasNotPrinted) {
+  struct Case {
+    const char *what;
+    QString printerName, file, message;
+  };
+  const Case cases[] = {
+      {"no printer and no file", QString(), QString(), QStringLiteral("No printer is available.")},
+      {"a PDF file in a missing folder", QString(), QStringLiteral("/nonexistent-folder/form.pdf"),
+       QStringLiteral("The printer could not be started.")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintSession s;
+    QPrinter &printer = s.w->printForm().printer();
+    printer.setPrinterName(c.printerName);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(c.file);
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+    s.trigger("p");
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|The skin was not printed. ") + c.message});
+  }
 }
 
 TEST(PrintForm, ThePreviewIsMaximisedCentredAndAClickClosesIt) {
