@@ -56,3 +56,8 @@ void TextPanel::syncPreview() {
     adjustSize();
   }
 }
+
+void TextPanel::showEvent(QShowEvent *event) {
+  FloatingPanel::showEvent(event);
+  field_->setFocus(Qt::OtherFocusReason);
+}

@@ -26,6 +26,10 @@ signals:
   // Enter in the text field, with the field's text.
   void entered(const QString &text);
 
+protected:
+  // The panel opens with a press on the canvas: the text field takes the keys at once.
+  void showEvent(QShowEvent *event) override;
+
 private:
   QLineEdit *field_;
   SurfaceView *preview_;

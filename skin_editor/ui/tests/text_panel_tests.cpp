@@ -70,6 +70,7 @@ TEST(WindowTextTool, PressTypeEnterApplyFlipAndClose) {
 
   auto *field = s.child<QLineEdit>("Text7");
   ASSERT_NE(field, nullptr);
+  EXPECT_EQ(s.w->focusWidget(), field);
   QTest::keyClicks(field, QStringLiteral("Hi"));
   EXPECT_TRUE(st.TextPixels.empty()); // only Enter renders
   QTest::keyClick(field, Qt::Key_Return);
