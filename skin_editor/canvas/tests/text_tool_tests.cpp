@@ -198,16 +198,30 @@ TEST_F(TextTool, ApplyNearAnEdgeIsClippedThereAndNeverReachesTheNextRow) {
   }
 }
 
-TEST_F(TextTool, ApplyAtTheLastColumnOfAWidestSkinDoesNotWrap) {
-  testing::PutSkin(s, kMaxSkinSide, 8, [](int, int) { return 3; });
-  Enter("A");                  // columns 1..3
-  s.TextX = kMaxSkinSide - 2;  // column 1 of the text lands on the last column
-  s.TextY = 0;
-  SSCommand3_Click(s, host);
-  for (int y = 0; y < 8; ++y) {
-    EXPECT_EQ(*s.IndexAt(kMaxSkinSide - 1, y), (y >= 1 && y <= 5) ? 200 : 3) << y;
-    EXPECT_EQ(*s.IndexAt(kMaxSkinSide - 2, y), 3);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(*s.IndexAt(x, y), 3) << x << "," << y;
+TEST_F(TextTool, ApplyPastTheLastColumnOrRowOfTheLargestSkinsSetsEveryPointInside) {
+  // Positions past 32767 are skipped, and every point inside is still set, also those recorded
+  // after the first point outside (the record runs column by column, down each column).
+  struct Case {
+    int w, h;
+    std::int64_t x, y;
+  };
+  for (const Case c : {Case{kMaxSkinSide, 8, kMaxSkinSide - 2, 0}, Case{8, kMaxSkinSide, 0, kMaxSkinSide - 3}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    testing::PutSkin(s, c.w, c.h, [](int, int) { return 3; });
+    Enter("A");  // columns 1..3, rows 1..5
+    s.TextX = c.x;
+    s.TextY = c.y;
+    SSCommand3_Click(s, host);
+    int set = 0;
+    for (std::int64_t y = std::max<std::int64_t>(0, c.y - 2); y < c.h && y < c.y + 10; ++y)
+      for (std::int64_t x = std::max<std::int64_t>(0, c.x - 2); x < c.w && x < c.x + 10; ++x) {
+        const std::int64_t tx = x - c.x, ty = y - c.y;
+        const bool text = tx >= 1 && tx <= 3 && ty >= 1 && ty <= 5;
+        EXPECT_EQ(*s.IndexAt(x, y), text ? 200 : 3) << x << "," << y;
+        set += text;
+      }
+    EXPECT_EQ(set, c.w > c.h ? 5 : 6);
+    EXPECT_EQ(*s.IndexAt(0, 0), 3);
   }
 }
 
