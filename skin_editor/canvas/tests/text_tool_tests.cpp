@@ -132,6 +132,17 @@ TEST_F(TextTool, TextsThatRecordNothing) {
   }
 }
 
+TEST_F(TextTool, TextBeyondTheFullPreviewIsClippedAtItsLastColumn) {
+  s.TextFont.Bold = true;       // blocks without gaps
+  Enter(std::string(70, 'W'));  // up to column 280
+  int maxX = 0;
+  for (const TextPixel& p : s.TextPixels) maxX = std::max(maxX, p.X);
+  EXPECT_EQ(maxX, 232);
+  // The shrink follows the rule even so: 232 * 15 + 100 twips is a little wider than the full size.
+  EXPECT_EQ(s.Picture25.OuterWidth(), 3580);
+  EXPECT_EQ(s.Picture25.Width(), 238);
+}
+
 TEST_F(TextTool, OtherKeysLeaveThePreviewAndTheRecordAlone) {
   Enter("A");
   const Points recorded = PositionsOf(s.TextPixels);
