@@ -2,6 +2,7 @@
 // flip, the apply and its clipping at the skin's edges, and the font commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
