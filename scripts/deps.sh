@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps xdotool fonts-dejavu-core
+  xvfb xauth x11-apps xdotool fonts-dejavu-core poppler-utils
   netpbm python3 python3-pil imagemagick hyperfine time
   dpkg-dev lintian desktop-file-utils appstream strace
 )

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include "app/commands.h"
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
+#include "canvas/tools/text_tool.h"
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "document/palette_display.h"
@@ -35,7 +37,10 @@
 #include "ui/canvas_view.h"
 #include "ui/floating_panel.h"
 #include "ui/menus.h"
+#include "ui/print_form.h"
+#include "ui/qt_text_renderer.h"
 #include "ui/surface_view.h"
+#include "ui/text_panel.h"
 
 namespace {
 
@@ -113,6 +118,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   };
   initial(palettePanel_, 0, 8 * kTwips);
   initial(actualPanel_, 8 * kTwips, 8 * kTwips);
+  initial(textPanel_, 8 * kTwips, 330 * kTwips);
   tessaly::Form_Load(*state_, *this);
   syncFromState();
 }
@@ -149,6 +155,7 @@ void MainWindow::buildClientArea() {
 
   buildPalettePanel();
   buildActualPixelsPanel();
+  buildTextPanel();
 }
 
 void MainWindow::buildPalettePanel() {
@@ -298,6 +305,8 @@ void MainWindow::syncFromState() {
   pal.setColor(QPalette::Window, QColor(tessaly::RedOf(c) & 255, tessaly::GreenOf(c) & 255, tessaly::BlueOf(c) & 255));
   swatch_->setPalette(pal);
   picture2_->syncSize();
+  if (textPanel_)
+    textPanel_->syncPreview();
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {
@@ -507,4 +516,43 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// --- The text tool's panel and the print form --------------------------------------------------
+
+void MainWindow::buildTextPanel() {
+  textRenderer_ = std::make_unique<QtTextRenderer>();
+  state_->Text = textRenderer_.get();
+  printForm_ = std::make_unique<::PrintForm>(this);
+  textPanel_ = new TextPanel(&state_->Picture25, desk_);
+  wirePanelDrag(textPanel_);
+  bindButtons(textPanel_);
+  connect(textPanel_, &TextPanel::entered, this, [this](const QString &text) {
+    const std::string utf8 = text.toStdString();
+    run([&] { tessaly::Text7_KeyPress(*state_, *this, tessaly::kEnterKey, utf8); });
+  });
+}
+
+void MainWindow::bindButtons(QWidget *panel) {
+  for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+    if (const tessaly::CommandRow *row = tessaly::FindCommand(button->objectName().toStdString()))
+      connect(button, &QAbstractButton::clicked, this,
+              [this, command = row->Run] { run([&] { command(*state_, *this); }); });
+  }
+}
+
+std::optional<std::string> MainWindow::PrintForm(const tessaly::PrintFormContent &form) {
+  return printForm_->print(form);
+}
+
+void MainWindow::ShowPrintPreview(const tessaly::PrintFormContent &form) { printForm_->preview(form); }
+
+void MainWindow::ShowPrinterSetup() {
+  const NormalPointer pointer(busy_ > 0);
+  printForm_->setup();
+}
+
+tessaly::CalendarDate MainWindow::Today() const {
+  const QDate d = today_.isValid() ? today_ : QDate::currentDate();
+  return tessaly::CalendarDate{d.year(), d.month(), d.day()};
 }

@@ -2,6 +2,7 @@
 // Tessaly's main window. It owns the editor state for the whole run, shows its surfaces and
 // panels, turns Qt's events into the editor's handlers and serves as the editor's Host.
 
+#include <QDate>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -16,6 +17,9 @@
 class CanvasView;
 class FloatingPanel;
 class MenuSet;
+class PrintForm;
+class QtTextRenderer;
+class TextPanel;
 class QLabel;
 class QLineEdit;
 class SurfaceView;
@@ -56,6 +60,16 @@ public:
   void ShowPopupMenu() override;
   void Beep() override;
   void EndProgram() override;
+  std::optional<std::string> PrintForm(const tessaly::PrintFormContent &form) override;
+  void ShowPrintPreview(const tessaly::PrintFormContent &form) override;
+  void ShowPrinterSetup() override;
+  tessaly::CalendarDate Today() const override;
+
+  // The print form and the printer it prints on.
+  ::PrintForm &printForm() { return *printForm_; }
+  TextPanel *textPanel() const { return textPanel_; }
+  // The date the footer line prints; an invalid date (the default) means today.
+  void setToday(QDate date) { today_ = date; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -75,6 +89,9 @@ private:
   void syncFromState();
   template <typename Control> QWidget *control(Control which) const;
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
+  void buildTextPanel();
+  // Every button of panel whose name has a command row runs that command when clicked.
+  void bindButtons(QWidget *panel);
 
   std::unique_ptr<tessaly::EditorState> state_;
   std::unique_ptr<MenuSet> menus_;
@@ -92,4 +109,8 @@ private:
   bool ending_ = false;
   bool shown_ = false;
   mutable QSet<QString> warnedMissing_;
+  TextPanel *textPanel_ = nullptr;
+  std::unique_ptr<QtTextRenderer> textRenderer_;
+  std::unique_ptr<::PrintForm> printForm_;
+  QDate today_;
 };

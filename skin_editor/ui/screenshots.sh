@@ -75,3 +75,12 @@ settle 1.2
 xdotool mousemove 5 790
 settle 0.3
 shot tessaly-wireframe.png
+
+# File > Print Preview: the print form maximised with the skin centred; a click closes it.
+xdotool mousemove --window "$win" 20 8 click 1
+settle 0.5
+xdotool key p p Return
+settle 1.2
+shot tessaly-print-preview.png
+xdotool mousemove 640 400 click 1
+settle 0.5

@@ -180,8 +180,8 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
   const Case cases[] = {
       {"Exit", true},     {"Undo", true}, {"ri", true},      {"PALE", true},   {"ActualPixels", true},
       {"mZoom", true},    {"zPop", true}, {"Eye", false},    {"pEdit", false}, {"Blur", false},
-      {"Pbrush", false},  {"p", false},   {"About", false},  {"ePop", false},  {"shPop", false},
-      {"ToolBar", false}, {"fil", false}, {"bcolor", false}, {"ia", false},
+      {"Pbrush", false},  {"p", true},    {"About", true},  {"ePop", false},  {"shPop", false},
+      {"ToolBar", false}, {"fil", false}, {"bcolor", false}, {"ia", true},
   };
   for (const Case &c : cases) {
     QAction *a = w->menus().action(QString::fromLatin1(c.name));
