@@ -42,6 +42,8 @@ constexpr std::array kOtherRows = {
     CommandRow{"SSCommand8", SSCommand8_Click},
     CommandRow{"ToolBar", ToolBar_Click},
     CommandRow{"bcolor", bcolor_Click},
+    CommandRow{"Pbrush", No_Action_Click},
+    CommandRow{"SSCommand35", No_Action_Click},
 };
 
 constexpr auto kRows = Join(kChoiceRows, kOtherRows);
@@ -119,6 +121,8 @@ void Picture2_MouseDown(EditorState& state, Host& host, int button, int, double 
 void Picture2_MouseUp(EditorState& state, Host& host, int, int, double, double) {
   SetPanelVisible(state, host, Panel::MaskIndicator, false);
 }
+
+void No_Action_Click(EditorState&, Host&) {}
 
 CommandList ToolPaletteCommands() { return kRows; }
 

@@ -75,6 +75,10 @@ void Picture2_MouseDown(EditorState& state, Host& host, int button, int shift, d
 // The release (any button): the mask indicator (SSPanel4) is hidden again.
 void Picture2_MouseUp(EditorState& state, Host& host, int button, int shift, double x, double y);
 
+// The Brushes menu's "&Paint Brush" (Ctrl+P) and the tool palette's second "Filled Rectangle"
+// button (SSCommand35) have no action: choosing them changes nothing.
+void No_Action_Click(EditorState& state, Host& host);
+
 CommandList ToolPaletteCommands();
 
 }  // namespace tessaly

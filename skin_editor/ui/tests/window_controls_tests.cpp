@@ -21,6 +21,7 @@
 #include "fixtures.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
+#include "ui/toolbar_widget.h"
 
 namespace {
 
@@ -28,37 +29,11 @@ QString name(std::string_view n) { return QString::fromLatin1(n.data(), static_c
 
 // Commands and controls that belong to panels the window does not have yet.
 const std::set<std::string_view> kNotBuiltYet = {
-    "SSCommand19",
-    "SSCommand21",
-    "SSCommand22",
-    "SSCommand23",
-    "SSCommand24",
-    "SSCommand25",
-    "SSCommand26",
-    "NotYet",
-    "SSPanel2",
-    "SSPanel13",
-    "SSPanel14",
-    "SSCommand27",
-    "SSPanel4",
     "SSPanel5",
     "SSPanel10",
-    "SSPanel6",
-    "SSPanel7",
-    "SSPanel9",
-    "SSCommand9",
-    "SSPanel15",
-    "Picture14",
-    "SSPanel16",
-    "SSPanel17",
-    "Text6",
     "Text7",
     "Label1",
-    "Label2",
-    "Picture24",
-    "Picture26",
     "Picture25",
-    "Picture13",
     // toolbar commands of the print and text commands
     "p",
     "tbBold",
@@ -85,6 +60,10 @@ TEST(WindowControls, EveryCommandRowReachesAnEnabledItemUnlessItsPanelIsNotBuilt
     SCOPED_TRACE(std::string(row.Item));
     if (QAction *a = win.w->menus().action(name(row.Item))) {
       EXPECT_TRUE(a->isEnabled());
+    } else if (row.Item == "NotYet") {
+      // The toolbar's Cut, Copy and Paste run it.
+      for (const char *key : {"Cut", "Copy", "Paste"})
+        EXPECT_TRUE(win.w->toolbar()->key(QString::fromLatin1(key))->isEnabled()) << key;
     } else {
       EXPECT_TRUE(kNotBuiltYet.count(row.Item) || win.has(row.Item)) << "no item of that name";
     }
