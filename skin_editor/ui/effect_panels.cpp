@@ -22,7 +22,7 @@ QPixmap tintPicture(int tintValue) {
   picture.fill(grey);
   QPainter p(&picture);
   const double share = 1.0 / tintValue;
-  const QColor tinted(std::min(255, static_cast<int>(128 + 255 * share)), 128, 128);
+  const QColor tinted(128 + static_cast<int>(127 * share), 128, 128);
   p.fillRect(QRect(kWidth / 2, 0, kWidth / 2, kHeight), tinted);
   p.setPen(Qt::black);
   p.drawRect(QRect(0, 0, kWidth - 1, kHeight - 1));
@@ -79,7 +79,7 @@ TintPanel::TintPanel(QWidget *desk)
   slider_->setPageStep(1);
   slider_->setTickPosition(QSlider::TicksBelow);
   slider_->setTickInterval(1);
-  slider_->setMinimumWidth(120);
+  slider_->setMinimumWidth(150);
   // The start value (5) is a fifth of the colour: position 1.
   slider_->setValue(1);
   body()->addWidget(slider_);
