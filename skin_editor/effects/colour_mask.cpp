@@ -18,6 +18,12 @@ namespace {
 constexpr RgbColor kPreviewBackground = MakeRgb(192, 192, 192);
 // The progress bar is redrawn this many times per scan at most, whatever the skin's height.
 constexpr std::int64_t kProgressSteps = 64;
+// Pixels the scan tests together before it looks at any one of them.
+constexpr int kScanBlock = 16;
+
+void Record(EditorState& state, int x, int y) {
+  state.MaskPixels.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+}
 
 // The mask's colour, matched to the palette, on every pixel of the mask; then the canvas repainted.
 void ApplyMask(EditorState& state, Host& host, RgbColor colour) {
@@ -59,9 +65,12 @@ void MaskToolPress(EditorState& state, Host& host, const CanvasEvent& ev) {
 }
 
 constexpr std::array kRows = {
-    CommandRow{"SSCommand5", SSCommand5_Click}, CommandRow{"SSCommand6", SSCommand6_Click},
-    CommandRow{"Mask", Mask_Click},             CommandRow{"Masked", Masked_Click},
-    CommandRow{"SSCommand9", SSCommand9_Click}, CommandRow{"SSCommand15", SSCommand15_Click},
+    CommandRow{"SSCommand5", SSCommand5_Click},
+    CommandRow{"SSCommand6", SSCommand6_Click},
+    CommandRow{"Mask", Mask_Click},
+    CommandRow{"Masked", Masked_Click},
+    CommandRow{"SSCommand9", SSCommand9_Click},
+    CommandRow{"SSCommand15", SSCommand15_Click},
 };
 
 }  // namespace
@@ -88,8 +97,17 @@ void GetMask(EditorState& state, Host& host) {
   state.CurrentRed = RedOf(colour);
   state.CurrentGreen = GreenOf(colour);
   state.CurrentBlue = BlueOf(colour);
-  state.Picture26.BackColor = kPreviewBackground;
-  state.Picture26.Clear();
+  // The preview, blank and picture1's size. It holds nothing but the last mask's pixels (a load
+  // clears it with the mask), so at an unchanged size rubbing those out blanks it.
+  const EditSurface& picture = state.picture1;
+  const int width = picture.Width(), height = picture.Height();
+  EditSurface& preview = state.Picture26;
+  if (preview.Width() == width && preview.Height() == height && preview.BackColor == kPreviewBackground) {
+    for (const MaskPixel& p : state.MaskPixels) preview.PSet(p.X, p.Y, kPreviewBackground);
+  } else {
+    preview.BackColor = kPreviewBackground;
+    preview.Resize(width, height, kPreviewBackground);
+  }
   state.MaskPixels.clear();
   state.MaskCount = 0;
   state.MaskCursor = 0;
@@ -101,17 +119,23 @@ void GetMask(EditorState& state, Host& host) {
   SetPanelVisible(state, host, Panel::MaskProgress, true);
 
   // picture1 is a rectangle: a row ends at its width, the scan at its height. Each pixel is
-  // compared as a whole word with the colour's word.
-  const EditSurface& picture = state.picture1;
-  const int width = picture.Width(), height = picture.Height();
+  // compared as a whole word with the colour's word, a block of pixels at a time, so that the
+  // blocks without the colour (nearly all of them) cost one vector compare.
   const std::uint32_t want = EditSurface::Word(colour);
   const std::uint32_t* bits = picture.Bits();
   std::int64_t shown_step = 0;
   for (int y = 0; y < height && width > 0; ++y) {
     const std::uint32_t* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x)
-      if ((row[x] | 0xFF000000u) == want)
-        state.MaskPixels.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+    int x = 0;
+    for (; x + kScanBlock <= width; x += kScanBlock) {
+      bool any = false;
+      for (int i = 0; i < kScanBlock; ++i) any |= (row[x + i] | 0xFF000000u) == want;
+      if (!any) continue;
+      for (int i = 0; i < kScanBlock; ++i)
+        if ((row[x + i] | 0xFF000000u) == want) Record(state, x + i, y);
+    }
+    for (; x < width; ++x)
+      if ((row[x] | 0xFF000000u) == want) Record(state, x, y);
     const std::int64_t step = (static_cast<std::int64_t>(y) + 1) * kProgressSteps / height;
     if (step != shown_step || y + 1 == height) {
       shown_step = step;
@@ -121,11 +145,10 @@ void GetMask(EditorState& state, Host& host) {
   state.MaskCount = state.MaskPixels.size();
   SetPanelVisible(state, host, Panel::MaskProgress, false);
 
-  state.Picture26.Resize(width, height, kPreviewBackground);
   SizeMaskPanel(state, host);
   for (state.MaskCursor = 0; state.MaskCursor < state.MaskCount; ++state.MaskCursor) {
     const MaskPixel& p = state.MaskPixels[state.MaskCursor];
-    state.Picture26.PSet(p.X, p.Y, colour);
+    preview.PSet(p.X, p.Y, colour);
   }
   SetPanelVisible(state, host, Panel::MaskPanel, true);
   host.RefreshControl(Picture::MaskPreview);

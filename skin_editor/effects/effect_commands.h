@@ -12,11 +12,11 @@ namespace tessaly {
 // The area-effect commands: the rectangle tool with the effect the next drag applies. Neither the
 // tool caption nor any pixel changes.
 void Choose_Area_Effect(EditorState& state, std::string_view action);
-void Blur_Click(EditorState& state, Host& host);     // "BlurA"
-void Sharpen_Click(EditorState& state, Host& host);  // "Sharp"
-void Emboss_Click(EditorState& state, Host& host);   // "Emboss"
-void Tint_Click(EditorState& state, Host& host);     // "Tint"
-void Diffuse_Click(EditorState& state, Host& host);  // "Diffuse"
+void Blur_Click(EditorState& state, Host& host);         // "BlurA"
+void Sharpen_Click(EditorState& state, Host& host);      // "Sharp"
+void Emboss_Click(EditorState& state, Host& host);       // "Emboss"
+void Tint_Click(EditorState& state, Host& host);         // "Tint"
+void Diffuse_Click(EditorState& state, Host& host);      // "Diffuse"
 void SSCommand37_Click(EditorState& state, Host& host);  // filter bar "Lighten": "Light"
 
 // Brushes menu "&Blur Brush" and pop-up "Blur-Brush": the blur brush, caption "Blurring Brush Tool".

@@ -46,9 +46,9 @@ FilterBar::FilterBar(QWidget *desk) : QFrame(desk) {
   grip_->setFixedWidth(12);
   grip_->setContentsMargins(0, 0, 0, 0);
   row->addWidget(grip_);
-  const std::pair<const char *, const char *> buttons[] = {{"SSCommand36", "Tint "},   {"SSCommand37", "Lighten"},
-                                                           {"SSCommand38", "Emboss"},  {"SSCommand40", "Sharpen"},
-                                                           {"SSCommand41", "Blur"},    {"SSCommand43", "Diffuse"}};
+  const std::pair<const char *, const char *> buttons[] = {{"SSCommand36", "Tint "},  {"SSCommand37", "Lighten"},
+                                                           {"SSCommand38", "Emboss"}, {"SSCommand40", "Sharpen"},
+                                                           {"SSCommand41", "Blur"},   {"SSCommand43", "Diffuse"}};
   for (const auto &[name, caption] : buttons) {
     auto *button = new QPushButton(QString::fromLatin1(caption), this);
     button->setObjectName(QString::fromLatin1(name));

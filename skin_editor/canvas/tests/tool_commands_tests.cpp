@@ -59,8 +59,7 @@ struct PaletteEditor {
     int count = 0;
     for (int n = 0; n < 256; ++n)
       for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 11; ++x)
-          count += s().Picture2.Pixel(entry(n).CellX + x, entry(n).CellY + y) != colour(n);
+        for (int x = 0; x < 11; ++x) count += s().Picture2.Pixel(entry(n).CellX + x, entry(n).CellY + y) != colour(n);
     return count;
   }
 };
@@ -172,11 +171,10 @@ TEST(ToolPalette, PaintBrushButtonOpensTheOptionsBesideThePaletteAndKeepsTheTool
     ToolMode tool;
     bool shaded_before, shaded_after;
   };
-  for (const Option& o : {Option{"SSCommand30", ToolMode::dPaint, true, false},
-                          Option{"SSCommand31", ToolMode::dPaint, false, true},
-                          Option{"SSCommand32", ToolMode::lPaint, false, true},
-                          Option{"SSCommand33", ToolMode::dTtint, true, true},
-                          Option{"SSCommand33", ToolMode::dTtint, false, false}}) {
+  for (const Option& o :
+       {Option{"SSCommand30", ToolMode::dPaint, true, false}, Option{"SSCommand31", ToolMode::dPaint, false, true},
+        Option{"SSCommand32", ToolMode::lPaint, false, true}, Option{"SSCommand33", ToolMode::dTtint, true, true},
+        Option{"SSCommand33", ToolMode::dTtint, false, false}}) {
     RunItem(s, h, "SSCommand12");
     s.BrushShaded = o.shaded_before;
     RunItem(s, h, o.item);

@@ -79,10 +79,18 @@ TEST(ColourMask, GetMaskRecordsEveryPixelOfTheColourInScanOrderAndShowsThem) {
   EXPECT_EQ(m.h.Progress.front().Value, 0);
   EXPECT_EQ(m.h.Progress.back().Value, 5);
   EXPECT_EQ(m.h.Progress.back().Maximum, 5);
-  // A mask of a colour the skin does not hold is empty and allocates nothing.
+  // The next mask's preview shows its own pixels only; one of a colour the skin does not hold is
+  // empty, shows nothing and allocates nothing.
+  m.maskOf(Grey(0));
+  ASSERT_EQ(m.s.MaskCount, 1u);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(m.s.Picture26.Pixel(x, y), x + y == 0 ? Grey(0) : m.s.Picture26.BackColor) << x << "," << y;
   m.maskOf(MakeRgb(1, 2, 3));
   EXPECT_EQ(m.s.MaskCount, 0u);
-  EXPECT_EQ(m.s.MaskPixels.capacity() * sizeof(MaskPixel), 4 * sizeof(MaskPixel)) << "kept from the last mask only";
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(m.s.Picture26.Pixel(x, y), m.s.Picture26.BackColor) << x << "," << y;
+  EXPECT_LE(m.s.MaskPixels.capacity(), 4u) << "no more room than the largest mask found needed";
 }
 
 TEST(ColourMask, ApplyMaskPutsTheRecordedColourBackAndApplyNewColourRecolours) {
@@ -151,7 +159,8 @@ TEST(ColourMask, LoadingAnotherSkinEmptiesTheMaskSoApplyWritesNothing) {
   Form_Load(s, h);
   auto open = [&](int w, int ymax, std::uint8_t index) {
     const auto path = dir / ("skin" + std::to_string(w) + ".pcx");
-    fixtures::WriteBytes(path, fixtures::PcxFile(w, ymax, std::vector<std::uint8_t>(w * (ymax + 1), index), fixtures::RampPalette()));
+    fixtures::WriteBytes(
+        path, fixtures::PcxFile(w, ymax, std::vector<std::uint8_t>(w * (ymax + 1), index), fixtures::RampPalette()));
     h.YesNoAnswers = {false};
     Open_PCX_File(s, h, path.string());
     ASSERT_TRUE(h.Messages.empty());

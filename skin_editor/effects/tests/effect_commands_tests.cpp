@@ -20,10 +20,21 @@ TEST(EffectCommands, AreaCommandsChooseTheRectangleAndTheEffectAndNothingElse) {
     const char* item;
     const char* action;
   };
-  for (const Case& c : {Case{"Blur", "BlurA"}, {"blPop", "BlurA"}, {"SSCommand41", "BlurA"}, {"Sharpen", "Sharp"},
-                        {"shPop", "Sharp"}, {"SSCommand40", "Sharp"}, {"Emboss", "Emboss"}, {"emPop", "Emboss"},
-                        {"SSCommand38", "Emboss"}, {"Tint", "Tint"}, {"tiPop", "Tint"}, {"SSCommand36", "Tint"},
-                        {"Diffuse", "Diffuse"}, {"difPop", "Diffuse"}, {"SSCommand43", "Diffuse"},
+  for (const Case& c : {Case{"Blur", "BlurA"},
+                        {"blPop", "BlurA"},
+                        {"SSCommand41", "BlurA"},
+                        {"Sharpen", "Sharp"},
+                        {"shPop", "Sharp"},
+                        {"SSCommand40", "Sharp"},
+                        {"Emboss", "Emboss"},
+                        {"emPop", "Emboss"},
+                        {"SSCommand38", "Emboss"},
+                        {"Tint", "Tint"},
+                        {"tiPop", "Tint"},
+                        {"SSCommand36", "Tint"},
+                        {"Diffuse", "Diffuse"},
+                        {"difPop", "Diffuse"},
+                        {"SSCommand43", "Diffuse"},
                         {"SSCommand37", "Light"}}) {
     testing::StartedEditor s;
     testing::ScriptedHost h;
@@ -82,8 +93,13 @@ TEST(EffectCommands, TheSliderSetsTheTintValueAndRedrawsThePreview) {
   testing::StartedEditor s;
   testing::ScriptedHost h;
   // Positions outside 1..5 (a slider never sends them) count as the nearest end.
-  for (const Case& c : {Case{1, 5, "Picture8"}, {2, 4, "Picture10"}, {3, 3, "Picture11"}, {4, 2, "Picture9"},
-                        {5, 1, "Picture12"}, {0, 5, "Picture8"}, {9, 1, "Picture12"}}) {
+  for (const Case& c : {Case{1, 5, "Picture8"},
+                        {2, 4, "Picture10"},
+                        {3, 3, "Picture11"},
+                        {4, 2, "Picture9"},
+                        {5, 1, "Picture12"},
+                        {0, 5, "Picture8"},
+                        {9, 1, "Picture12"}}) {
     h.Refreshed.clear();
     Slider1_Change(s, h, c.position);
     EXPECT_EQ(s.TintValue, c.tint) << c.position;

@@ -181,8 +181,8 @@ TEST(WindowToolbar, FifteenPositionsWithSeparatorsAndTheirCommands) {
   ToolbarWidget *bar = win.w->toolbar();
   const QList<QAction *> actions = bar->actions();
   ASSERT_EQ(actions.size(), 15);
-  const char *keys[] = {"New", "Open", "Save", "", "Print", "", "Cut", "Copy", "Paste", "", "Bold", "Italic",
-                        "Underline", "", "Font"};
+  const char *keys[] = {"New",   "Open", "Save", "",       "Print",     "", "Cut", "Copy",
+                        "Paste", "",     "Bold", "Italic", "Underline", "", "Font"};
   for (int i = 0; i < 15; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(actions[i]->isSeparator(), !*keys[i]);
@@ -271,8 +271,8 @@ TEST(WindowTint, TheSliderSetsTheTintValueAndShowsItsPreview) {
     const char *source;
   };
   QImage last;
-  for (const Case &c : {Case{5, 1, "Picture12"}, {4, 2, "Picture9"}, {3, 3, "Picture11"}, {2, 4, "Picture10"},
-                        {1, 5, "Picture8"}}) {
+  for (const Case &c :
+       {Case{5, 1, "Picture12"}, {4, 2, "Picture9"}, {3, 3, "Picture11"}, {2, 4, "Picture10"}, {1, 5, "Picture8"}}) {
     slider->setValue(c.position);
     EXPECT_EQ(win.w->state().TintValue, c.tint) << c.position;
     const QImage shown = preview->pixmap().toImage();
@@ -334,7 +334,8 @@ TEST(WindowMask, TheMaskToolShowsThePanelWithinTheWindowAndApplyRecolours) {
   const tessaly::EditorState &s = win.w->state();
   int recoloured = 0;
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 3000; ++x) recoloured += s.picture1.Pixel(x, y) == tessaly::MakeRgb(17, 238, 119);
+    for (int x = 0; x < 3000; ++x)
+      recoloured += s.picture1.Pixel(x, y) == tessaly::MakeRgb(17, 238, 119);
   EXPECT_EQ(static_cast<std::size_t>(recoloured), count);
   // "Apply Mask" puts the recorded colour back.
   win.choose("SSCommand5");
