@@ -93,10 +93,9 @@ void Toggle_Protected_Colour(EditorState& state, Host& host) {
 }
 
 void GetMask(EditorState& state, Host& host) {
+  // The painting colour follows the masked colour; the red, green and blue fields show it too.
   const RgbColor colour = state.CurrentColor;
-  state.CurrentRed = RedOf(colour);
-  state.CurrentGreen = GreenOf(colour);
-  state.CurrentBlue = BlueOf(colour);
+  RGB_Color(state, host);
   // The preview, blank and picture1's size. It holds nothing but the last mask's pixels (a load
   // clears it with the mask), so at an unchanged size rubbing those out blanks it.
   const EditSurface& picture = state.picture1;

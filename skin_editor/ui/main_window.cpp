@@ -130,7 +130,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   initial(toolPalette_, 0, (palettePanel_->height() + 16) * kTwips);
   initial(brushOptions_, 0, 0);
   initial(filterBar_, 8 * kTwips, 0);
-  initial(tintPanel_, 200 * kTwips, 40 * kTwips);
+  initial(tintPanel_, 420 * kTwips, 70 * kTwips);
   initial(maskPanel_, 16 * kTwips, 16 * kTwips);
   tessaly::Form_Load(*state_, *this);
   syncFromState();

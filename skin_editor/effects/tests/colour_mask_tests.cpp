@@ -196,6 +196,9 @@ TEST(ColourMask, TheMaskToolTakesTheCanvasColourUnmatched) {
   EXPECT_EQ(m.s.CurrentColor, MakeRgb(10, 200, 30));
   EXPECT_EQ(m.s.MaskCount, 2u);
   EXPECT_EQ(m.s.MaskPixelColor, MakeRgb(10, 200, 30));
+  // The painting colour and the fields follow the masked colour.
+  EXPECT_EQ(m.s.CurrentGreen, 200);
+  EXPECT_EQ(m.h.ControlText["Text2"], "200");
 }
 
 TEST(ColourMask, PanelSizeFollowsTheSkinWithinTheWindow) {
