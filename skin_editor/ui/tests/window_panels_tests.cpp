@@ -345,4 +345,34 @@ TEST(WindowMask, TheMaskToolShowsThePanelWithinTheWindowAndApplyRecolours) {
   EXPECT_FALSE(win.w->menus().checked(QStringLiteral("Mask")));
 }
 
+TEST(WindowPalette, ARightClickedColourIsLeftAloneByThePencil) {
+  Window win;
+  if (!win.w->state().Tools.For(ToolMode::Draw).Press)
+    GTEST_SKIP() << "the pencil is not registered in this build";
+  // A 20 x 20 skin whose left half has palette entry 17 (17, 238, 119) and right half entry 40.
+  const QString skin = win.dir.filePath(QStringLiteral("halves.pcx"));
+  fixtures::writePcx(skin, 20, 20, [](int x, int) { return x < 10 ? 17 : 40; });
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    win.w->openSkinAtStart(skin);
+  }
+  // Protect entry 17 (right click on its cell), then paint with entry 2 (left click on its cell).
+  QWidget *picture2 = win.child("Picture2");
+  QTest::mouseClick(picture2, Qt::RightButton, Qt::NoModifier, QPoint(16, 16));
+  ASSERT_TRUE(win.w->state().MaskOn);
+  QTest::mouseClick(picture2, Qt::LeftButton, Qt::NoModifier, QPoint(27, 5));
+  win.choose("pEdit");
+  const tessaly::EditorState &s = win.w->state();
+  CanvasView *canvas = win.w->canvas();
+  const double zoom = s.ZoomX;
+  auto at = [&](int x, int y) {
+    return QPoint(static_cast<int>((x + 0.5) * zoom), static_cast<int>((y + 0.5) * zoom));
+  };
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at(5, 10));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at(15, 10));
+  EXPECT_EQ(s.SkinIndex[10 * s.SkinWidth + 5], 17) << "the protected colour stays";
+  EXPECT_EQ(s.SkinIndex[10 * s.SkinWidth + 15], 2) << "another colour is painted";
+}
+
 } // namespace
