@@ -21,6 +21,9 @@ constexpr std::int64_t kProgressSteps = 64;
 // Pixels the scan tests together before it looks at any one of them.
 constexpr int kScanBlock = 16;
 
+// A mask pixel keeps its column and row in 16 bits each, which holds every side a skin can have.
+static_assert(kMaxSkinSide <= 65536);
+
 void Record(EditorState& state, int x, int y) {
   state.MaskPixels.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
 }
