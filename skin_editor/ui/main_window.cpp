@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,10 +16,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSlider>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +28,7 @@
 #include "app/commands.h"
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
+#include "app/toolbar.h"
 #include "canvas/canvas.h"
 #include "canvas/tool_commands.h"
 #include "canvas/view.h"
@@ -37,7 +38,6 @@
 #include "formats/palette_files.h"
 #include "formats/skin_file.h"
 #include "model/wireframe.h"
-#include "app/toolbar.h"
 #include "ui/canvas_view.h"
 #include "ui/effect_panels.h"
 #include "ui/floating_panel.h"
