@@ -63,10 +63,10 @@ struct PanelLayout {
   bool Visible = true;
 };
 
-// One pixel of a colour-replace mask: where it is and the colour it had.
+// One pixel of a colour-replace mask: where it is. Every pixel of one mask had the same colour
+// (MaskPixelColor), so the colour is kept once, not per pixel; a side is at most kMaxSkinSide.
 struct MaskPixel {
-  std::int32_t X = 0, Y = 0;
-  std::int32_t R = 0, G = 0, B = 0;
+  std::uint16_t X = 0, Y = 0;
 };
 
 // One pixel the rendered text covers, relative to the preview's top-left corner.
@@ -168,9 +168,10 @@ class EditorState {
   // comparing a colour with it is false while it is empty.
   std::optional<RgbColor> MaskColor;
   bool MaskOn = false;
-  std::vector<MaskPixel> MaskPixels;  // the colour-replace mask
+  std::vector<MaskPixel> MaskPixels;  // the colour-replace mask, in scan order
   std::size_t MaskCount = 0;
   std::size_t MaskCursor = 0;
+  RgbColor MaskPixelColor = 0;  // the colour the mask's pixels had when it was made
 
   // The text tool.
   std::int64_t TextX = 0, TextY = 0;

@@ -87,6 +87,8 @@ class ToolRegistry {
   PointAction AirbrushDab;
   // Marks the palette cell of CurrentIndex on the palette display.
   EditorAction MarkPaletteCell;
+  // Switches the protected colour on for CurrentColor, or off (the right button on the palette).
+  EditorAction ToggleProtectedColour;
 
  private:
   static std::size_t Slot(ToolMode mode) { return static_cast<std::size_t>(mode); }

@@ -2,9 +2,53 @@
 // panel and "&Blur Brush".
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "document/command_row.h"
 
 namespace tessaly {
+
+// The area-effect commands: the rectangle tool with the effect the next drag applies. Neither the
+// tool caption nor any pixel changes.
+void Choose_Area_Effect(EditorState& state, std::string_view action);
+void Blur_Click(EditorState& state, Host& host);         // "BlurA"
+void Sharpen_Click(EditorState& state, Host& host);      // "Sharp"
+void Emboss_Click(EditorState& state, Host& host);       // "Emboss"
+void Tint_Click(EditorState& state, Host& host);         // "Tint"
+void Diffuse_Click(EditorState& state, Host& host);      // "Diffuse"
+void SSCommand37_Click(EditorState& state, Host& host);  // filter bar "Lighten": "Light"
+
+// Brushes menu "&Blur Brush" and pop-up "Blur-Brush": the blur brush, caption "Blurring Brush Tool".
+void BlurBrush_Click(EditorState& state, Host& host);
+
+// View menu "&Filter Bar": shows the filter bar (SSPanel15) and checks the item, or hides and
+// unchecks it. The bar's close button (SSCommand42) hides it and unchecks the item.
+void fil_Click(EditorState& state, Host& host);
+void SSCommand42_Click(EditorState& state, Host& host);
+// Options menu "&Tint Value" shows the tint-value panel (SSPanel16); its close button (SSCommand39)
+// hides it.
+void tValue_Click(EditorState& state, Host& host);
+void SSCommand39_Click(EditorState& state, Host& host);
+
+// The tint slider's positions: the TintValue each gives and the picture its preview shows.
+struct TintStep {
+  int Position;
+  int TintValue;
+  std::string_view Preview;
+};
+inline constexpr std::array<TintStep, 5> kTintSteps = {{
+    {1, 5, "Picture8"},
+    {2, 4, "Picture10"},
+    {3, 3, "Picture11"},
+    {4, 2, "Picture9"},
+    {5, 1, "Picture12"},
+}};
+// The step of a slider position (positions outside 1..5 count as the nearest end).
+const TintStep& TintStepAt(int position);
+// The slider (Slider1) moved to position: TintValue := 6 - position, the preview (Picture13)
+// redrawn.
+void Slider1_Change(EditorState& state, Host& host, int position);
 
 CommandList EffectCommands();
 

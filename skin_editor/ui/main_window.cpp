@@ -15,8 +15,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,20 +29,27 @@
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
 #include "canvas/tools/text_tool.h"
+#include "app/toolbar.h"
 #include "canvas/canvas.h"
+#include "canvas/tool_commands.h"
 #include "canvas/view.h"
 #include "document/palette_display.h"
 #include "document/undo.h"
+#include "effects/effect_commands.h"
 #include "formats/palette_files.h"
 #include "formats/skin_file.h"
 #include "model/wireframe.h"
 #include "ui/canvas_view.h"
+#include "ui/effect_panels.h"
 #include "ui/floating_panel.h"
+#include "ui/mask_panel.h"
 #include "ui/menus.h"
 #include "ui/print_form.h"
 #include "ui/qt_text_renderer.h"
 #include "ui/surface_view.h"
 #include "ui/text_panel.h"
+#include "ui/tool_palette.h"
+#include "ui/toolbar_widget.h"
 
 namespace {
 
@@ -90,6 +99,8 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   setWindowIcon(QIcon(QStringLiteral(":/tessaly/tessaly-256.png")));
 
   menus_ = std::make_unique<MenuSet>(menuBar(), this);
+  toolbar_ = new ToolbarWidget(this);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
   buildClientArea();
   buildStatusBar();
   wireCommands();
@@ -107,7 +118,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   actualPanel_->body()->invalidate();
   actualPanel_->adjustSize();
   // Where the panels start; the resize rule then keeps the palette panel at the right edge.
-  auto initial = [this](FloatingPanel *panel, double left, double top) {
+  auto initial = [this](QWidget *panel, double left, double top) {
     panel->move(toPixels(left), toPixels(top));
     tessaly::PanelLayout &layout = state_->Layout(*tessaly::PanelNamed(panel->objectName().toStdString()));
     layout.Left = left;
@@ -119,6 +130,13 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   initial(palettePanel_, 0, 8 * kTwips);
   initial(actualPanel_, 8 * kTwips, 8 * kTwips);
   initial(textPanel_, 8 * kTwips, 330 * kTwips);
+  // The tool palette below the palette panel (both at the right edge), the filter bar at the
+  // bottom left; the panels that open later start near the top left.
+  initial(toolPalette_, 0, (palettePanel_->height() + 16) * kTwips);
+  initial(brushOptions_, 0, 0);
+  initial(filterBar_, 8 * kTwips, 0);
+  initial(tintPanel_, 420 * kTwips, 70 * kTwips);
+  initial(maskPanel_, 16 * kTwips, 16 * kTwips);
   tessaly::Form_Load(*state_, *this);
   syncFromState();
 }
@@ -156,6 +174,7 @@ void MainWindow::buildClientArea() {
   buildPalettePanel();
   buildActualPixelsPanel();
   buildTextPanel();
+  buildToolPanels();
 }
 
 void MainWindow::buildPalettePanel() {
@@ -192,11 +211,13 @@ void MainWindow::buildPalettePanel() {
   palettePanel_->body()->addLayout(row);
   palettePanel_->adjustSize();
   wirePanelDrag(palettePanel_);
-  connect(palettePanel_->closeButton(), &QToolButton::clicked, this, [this] {
-    run([&] {
-      tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::Palette, false);
-      tessaly::SetChecked(*state_, *this, tessaly::MenuMark::Palette, false);
-    });
+  palettePanel_->closeButton()->setAccessibleName(QStringLiteral("Close Palette"));
+  // A press picks the colour shown there; the release hides the mask indicator again.
+  connect(picture2_, &SurfaceView::pressed, this, [this](int b, int s, double x, double y) {
+    run([&] { tessaly::Picture2_MouseDown(*state_, *this, b, s, x, y); });
+  });
+  connect(picture2_, &SurfaceView::released, this, [this](int b, int s, double x, double y) {
+    run([&] { tessaly::Picture2_MouseUp(*state_, *this, b, s, x, y); });
   });
 }
 
@@ -209,12 +230,24 @@ void MainWindow::buildActualPixelsPanel() {
   actualPanel_->adjustSize();
   actualPanel_->hide();
   wirePanelDrag(actualPanel_);
-  connect(actualPanel_->closeButton(), &QToolButton::clicked, this, [this] {
-    run([&] {
-      tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::ActualPixels, false);
-      tessaly::SetChecked(*state_, *this, tessaly::MenuMark::ActualPixels, false);
-    });
-  });
+  actualPanel_->closeButton()->setAccessibleName(QStringLiteral("Close Actual Pixels"));
+}
+
+void MainWindow::buildToolPanels() {
+  toolPalette_ = new ToolPalette(desk_);
+  toolCaption_ = toolPalette_->caption();
+  wirePanelDrag(toolPalette_);
+  brushOptions_ = new BrushOptions(desk_);
+  filterBar_ = new FilterBar(desk_);
+  wirePanelDrag(filterBar_, filterBar_->grip());
+  tintPanel_ = new TintPanel(desk_);
+  wirePanelDrag(tintPanel_);
+  connect(tintPanel_->slider(), &QSlider::valueChanged, this,
+          [this](int position) { run([&] { tessaly::Slider1_Change(*state_, *this, position); }); });
+  maskPanel_ = new MaskPanel(&state_->Picture26, desk_);
+  wirePanelDrag(maskPanel_);
+  maskIndicator_ = new MaskIndicator(desk_);
+  maskProgress_ = new MaskProgress(desk_);
 }
 
 void MainWindow::buildStatusBar() {
@@ -224,12 +257,6 @@ void MainWindow::buildStatusBar() {
   status_->setObjectName(QStringLiteral("StatusPanel1"));
   status_->setMinimumWidth(220);
   bar->addWidget(status_, 1);
-  // The tool caption reads "Zoom" from the start; the tool commands and every load rewrite it.
-  toolCaption_ = new QLabel(QStringLiteral("Zoom"), bar);
-  toolCaption_->setObjectName(designerName(tessaly::Field::ToolCaption));
-  toolCaption_->setMinimumWidth(140);
-  toolCaption_->setToolTip(QStringLiteral("Current tool"));
-  bar->addPermanentWidget(toolCaption_);
   // The pointer read-out: skin column in Text5, row in Text4.
   const std::pair<const char *, tessaly::Field> readOut[] = {{"X", tessaly::Field::PointerX},
                                                              {"Y", tessaly::Field::PointerY}};
@@ -259,21 +286,51 @@ void MainWindow::wireCommands() {
     if (menus_->action(item))
       menus_->bind(item, [this, command = row.Run] { run([&] { command(*state_, *this); }); });
   }
+  wireButtons();
 }
 
-void MainWindow::wirePanelDrag(FloatingPanel *panel) {
-  connect(panel->strip(), &TitleStrip::grabbed, this, [this, panel](QPoint inside) {
+void MainWindow::wireButtons() {
+  // Every button of the panels whose name has a command row runs it; the others stay disabled.
+  for (const tessaly::CommandRow &row : tessaly::AllCommands()) {
+    const QString item = QString::fromLatin1(row.Item.data(), static_cast<qsizetype>(row.Item.size()));
+    auto *button = desk_->findChild<QAbstractButton *>(item);
+    if (!button)
+      continue;
+    button->setEnabled(true);
+    connect(button, &QAbstractButton::clicked, this,
+            [this, command = row.Run] { run([&] { command(*state_, *this); }); });
+  }
+  // The toolbar's keys: each runs the command its position names, when that command exists.
+  for (const tessaly::ToolbarButton &b : tessaly::kToolbar) {
+    QAction *a = toolbar_->button(b.Position);
+    const tessaly::CommandRow *row = a ? tessaly::FindCommand(b.Command) : nullptr;
+    if (!row)
+      continue;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, a, command = row->Run] {
+      // A style button shows pressed only when the editor says so.
+      if (a->isCheckable())
+        a->setChecked(!a->isChecked());
+      run([&] { command(*state_, *this); });
+    });
+  }
+}
+
+void MainWindow::wirePanelDrag(FloatingPanel *panel) { wirePanelDrag(panel, panel->strip()); }
+
+void MainWindow::wirePanelDrag(QWidget *panel, TitleStrip *grab) {
+  connect(grab, &TitleStrip::grabbed, this, [this, panel, grab](QPoint inside) {
     // The panel the user takes comes to the front.
     panel->raise();
     // The grab point is kept relative to the panel, so the panel lands with it under the pointer.
-    const QPoint inPanel = panel->strip()->mapTo(panel, inside);
+    const QPoint inPanel = grab->mapTo(panel, inside);
     state_->GrabOffsetX = inPanel.x() * kTwips;
     state_->GrabOffsetY = inPanel.y() * kTwips;
   });
-  connect(panel->strip(), &TitleStrip::dropped, this, [this, panel](QPoint global) { dropPanel(panel, global); });
+  connect(grab, &TitleStrip::dropped, this, [this, panel](QPoint global) { dropPanel(panel, global); });
 }
 
-void MainWindow::dropPanel(FloatingPanel *panel, QPoint global) {
+void MainWindow::dropPanel(QWidget *panel, QPoint global) {
   const QPoint at = desk_->mapFromGlobal(global);
   if (!desk_->rect().contains(at))
     return; // dropped outside the window's client area: the panel stays
@@ -420,14 +477,27 @@ void MainWindow::SetPanelVisible(tessaly::Panel name, bool visible) {
     return;
   }
   if (QWidget *w = control(name)) {
+    if (visible && name == tessaly::Panel::MaskIndicator) {
+      // The indicator shows below the palette display, while the right button is held on it.
+      maskIndicator_->adjustSize();
+      maskIndicator_->move(palettePanel_->geometry().bottomLeft() + QPoint(0, 2));
+    } else if (visible && name == tessaly::Panel::MaskProgress) {
+      maskProgress_->adjustSize();
+      maskProgress_->move((desk_->width() - maskProgress_->width()) / 2, (desk_->height() - maskProgress_->height()) / 2);
+    }
     w->setVisible(visible);
     if (visible)
       w->raise();
   }
 }
 
+QWidget *MainWindow::deskPanel(tessaly::Panel name) const {
+  QWidget *w = control(name);
+  return w && w->parentWidget() == desk_ && w != canvas_ ? w : nullptr;
+}
+
 void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, double width, double height) {
-  auto *panel = qobject_cast<FloatingPanel *>(control(name));
+  QWidget *panel = deskPanel(name);
   if (!panel)
     return; // title strips, buttons and surfaces follow their panel's own layout
   // Never smaller than what the panel needs to show its strip and contents unclipped; the
@@ -437,13 +507,18 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
   if (panel->layout())
     panel->layout()->activate();
   const QSize need = panel->sizeHint();
-  const int w = std::max(need.width(), toPixels(width));
-  const int h = std::max(need.height(), toPixels(height));
+  int w = std::max(need.width(), toPixels(width));
+  int h = std::max(need.height(), toPixels(height));
+  // A panel sized from a skin never grows past the window (its contents scroll instead).
+  if (panel == maskPanel_) {
+    w = std::min(w, desk_->width());
+    h = std::min(h, desk_->height());
+  }
   panel->setGeometry(toPixels(left), toPixels(top), w, h);
 }
 
 void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {
-  if (auto *panel = qobject_cast<FloatingPanel *>(control(name)))
+  if (QWidget *panel = deskPanel(name))
     panel->move(toPixels(left), toPixels(top));
 }
 
@@ -454,6 +529,10 @@ void MainWindow::SetMenuChecked(tessaly::MenuMark mark, bool checked) {
 void MainWindow::SetControlText(tessaly::Field name, const std::string &text) {
   if (name == tessaly::Field::ToolCaption) {
     toolCaption_->setText(q(text));
+    return;
+  }
+  if (name == tessaly::Field::MaskProgressText) {
+    maskProgress_->setCaption(q(text));
     return;
   }
   if (auto *field = qobject_cast<QLineEdit *>(control(name)))
@@ -477,6 +556,48 @@ void MainWindow::RequestRepaint() {
 void MainWindow::ShowPopupMenu() { menus_->popup()->popup(QCursor::pos()); }
 
 void MainWindow::Beep() { QApplication::beep(); }
+
+void MainWindow::SetControlColor(tessaly::Picture picture, tessaly::RgbColor c) {
+  const QColor colour(tessaly::RedOf(c) & 255, tessaly::GreenOf(c) & 255, tessaly::BlueOf(c) & 255);
+  QWidget *w = picture == tessaly::Picture::Window ? desk_ : control(picture);
+  if (!w)
+    return;
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+  w->update();
+}
+
+void MainWindow::RefreshControl(tessaly::Picture picture) {
+  if (picture == tessaly::Picture::TintPreview) {
+    for (const tessaly::TintStep &step : tessaly::kTintSteps)
+      if (step.TintValue == state_->TintValue)
+        tintPanel_->showPreview(QString::fromLatin1(step.Preview.data(), static_cast<qsizetype>(step.Preview.size())));
+    return;
+  }
+  if (picture == tessaly::Picture::Canvas) {
+    canvas_->layoutFromCanvas();
+    canvas_->repaint();
+    return;
+  }
+  // Drawn at once, without running other events: the editor may be in the middle of a command.
+  if (auto *view = qobject_cast<SurfaceView *>(control(picture)))
+    view->syncSize();
+  if (QWidget *w = control(picture))
+    w->repaint();
+}
+
+void MainWindow::SetProgress(int value, int minimum, int maximum) {
+  QProgressBar *bar = maskProgress_->bar();
+  bar->setRange(minimum, std::max(minimum, maximum));
+  bar->setValue(std::clamp(value, minimum, std::max(minimum, maximum)));
+  bar->repaint();
+}
+
+void MainWindow::SetToolbarButtonPressed(int position, bool pressed) {
+  if (QAction *a = toolbar_->button(position))
+    a->setChecked(pressed);
+}
 
 void MainWindow::EndProgram() {
   ending_ = true;
@@ -526,19 +647,11 @@ void MainWindow::buildTextPanel() {
   printForm_ = std::make_unique<::PrintForm>(this);
   textPanel_ = new TextPanel(&state_->Picture25, desk_);
   wirePanelDrag(textPanel_);
-  bindButtons(textPanel_);
+  // Its buttons are bound with every other panel's, by their command rows (wireButtons).
   connect(textPanel_, &TextPanel::entered, this, [this](const QString &text) {
     const std::string utf8 = text.toStdString();
     run([&] { tessaly::Text7_KeyPress(*state_, *this, tessaly::kEnterKey, utf8); });
   });
-}
-
-void MainWindow::bindButtons(QWidget *panel) {
-  for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
-    if (const tessaly::CommandRow *row = tessaly::FindCommand(button->objectName().toStdString()))
-      connect(button, &QAbstractButton::clicked, this,
-              [this, command = row->Run] { run([&] { command(*state_, *this); }); });
-  }
 }
 
 std::optional<std::string> MainWindow::PrintForm(const tessaly::PrintFormContent &form) {

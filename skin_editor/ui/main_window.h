@@ -15,11 +15,20 @@
 #include "document/host.h"
 
 class CanvasView;
+class BrushOptions;
+class FilterBar;
 class FloatingPanel;
+class MaskIndicator;
+class MaskPanel;
+class MaskProgress;
 class MenuSet;
 class PrintForm;
 class QtTextRenderer;
 class TextPanel;
+class TintPanel;
+class TitleStrip;
+class ToolbarWidget;
+class ToolPalette;
 class QLabel;
 class QLineEdit;
 class SurfaceView;
@@ -70,6 +79,12 @@ public:
   TextPanel *textPanel() const { return textPanel_; }
   // The date the footer line prints; an invalid date (the default) means today.
   void setToday(QDate date) { today_ = date; }
+  void SetControlColor(tessaly::Picture picture, tessaly::RgbColor colour) override;
+  void RefreshControl(tessaly::Picture picture) override;
+  void SetProgress(int value, int minimum, int maximum) override;
+  void SetToolbarButtonPressed(int position, bool pressed) override;
+
+  ToolbarWidget *toolbar() const { return toolbar_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -82,8 +97,13 @@ private:
   void buildActualPixelsPanel();
   void buildStatusBar();
   void wireCommands();
+  void buildToolPanels();
+  void wireButtons();
   void wirePanelDrag(FloatingPanel *panel);
-  void dropPanel(FloatingPanel *panel, QPoint global);
+  void wirePanelDrag(QWidget *panel, TitleStrip *grab);
+  void dropPanel(QWidget *panel, QPoint global);
+  // A panel of the client area (a direct child of it), or nullptr for strips, buttons, surfaces.
+  QWidget *deskPanel(tessaly::Panel name) const;
   // Runs an editor command, then brings the window in line with the state.
   template <typename F> void run(F &&command);
   void syncFromState();
@@ -91,7 +111,6 @@ private:
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
   void buildTextPanel();
   // Every button of panel whose name has a command row runs that command when clicked.
-  void bindButtons(QWidget *panel);
 
   std::unique_ptr<tessaly::EditorState> state_;
   std::unique_ptr<MenuSet> menus_;
@@ -103,7 +122,15 @@ private:
   SurfaceView *picture2_ = nullptr;
   QLabel *swatch_ = nullptr;
   QLabel *status_ = nullptr;
-  QLabel *toolCaption_ = nullptr;
+  QLabel *toolCaption_ = nullptr; // SSPanel3, inside the tool palette
+  ToolPalette *toolPalette_ = nullptr;
+  BrushOptions *brushOptions_ = nullptr;
+  ToolbarWidget *toolbar_ = nullptr;
+  FilterBar *filterBar_ = nullptr;
+  TintPanel *tintPanel_ = nullptr;
+  MaskPanel *maskPanel_ = nullptr;
+  MaskIndicator *maskIndicator_ = nullptr;
+  MaskProgress *maskProgress_ = nullptr;
   QLineEdit *text_[6] = {}; // Text1 .. Text5
   int busy_ = 0;
   bool ending_ = false;

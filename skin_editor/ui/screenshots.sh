@@ -84,3 +84,17 @@ settle 1.2
 shot tessaly-print-preview.png
 xdotool mousemove 640 400 click 1
 settle 0.5
+# The panels: choose the mask tool on the tool palette (its place in a 1280 x 800 window: the
+# palette hangs at the right edge below the palette panel), press on the red diamond of the zoomed
+# skin, then open Options > Tint Value.
+xdotool mousemove 1207 389 click 1
+settle 0.3
+xdotool mousemove 400 240 click 1
+settle
+xdotool key --clearmodifiers alt+o
+settle 0.4
+xdotool key t
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-panels.png

@@ -21,45 +21,15 @@
 #include "fixtures.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
+#include "ui/toolbar_widget.h"
 
 namespace {
 
 QString name(std::string_view n) { return QString::fromLatin1(n.data(), static_cast<qsizetype>(n.size())); }
 
 // Commands and controls that belong to panels the window does not have yet.
-const std::set<std::string_view> kNotBuiltYet = {
-    "SSCommand19",
-    "SSCommand21",
-    "SSCommand22",
-    "SSCommand23",
-    "SSCommand24",
-    "SSCommand25",
-    "SSCommand26",
-    "NotYet",
-    "SSPanel2",
-    "SSPanel13",
-    "SSPanel14",
-    "SSCommand27",
-    "SSPanel4",
-    "SSPanel6",
-    "SSPanel7",
-    "SSPanel9",
-    "SSCommand9",
-    "SSPanel15",
-    "Picture14",
-    "SSPanel16",
-    "SSPanel17",
-    "Text6",
-    "Label2",
-    "Picture24",
-    "Picture26",
-    "Picture13",
-    // the toolbar's text-font keys: the toolbar is not built yet
-    "tbBold",
-    "tbItalic",
-    "tbUnderline",
-    "tbFont",
-};
+// (None left: every control and command the core names now has its widget.)
+const std::set<std::string_view> kNotBuiltYet = {};
 
 struct Window {
   QTemporaryDir dir;
@@ -79,8 +49,14 @@ TEST(WindowControls, EveryCommandRowReachesAnEnabledItemUnlessItsPanelIsNotBuilt
     SCOPED_TRACE(std::string(row.Item));
     if (QAction *a = win.w->menus().action(name(row.Item))) {
       EXPECT_TRUE(a->isEnabled());
+    } else if (row.Item == "NotYet") {
+      // The toolbar's Cut, Copy and Paste run it.
+      for (const char *key : {"Cut", "Copy", "Paste"})
+        EXPECT_TRUE(win.w->toolbar()->key(QString::fromLatin1(key))->isEnabled()) << key;
     } else {
-      EXPECT_TRUE(kNotBuiltYet.count(row.Item) || win.has(row.Item)) << "no item of that name";
+      const bool toolbarKey = std::any_of(tessaly::kToolbar.begin(), tessaly::kToolbar.end(),
+                                          [&](const tessaly::ToolbarButton &b) { return b.Command == row.Item; });
+      EXPECT_TRUE(kNotBuiltYet.count(row.Item) || win.has(row.Item) || toolbarKey) << "no item of that name";
     }
   }
   // A toolbar key runs a command row, or one that is not built yet.

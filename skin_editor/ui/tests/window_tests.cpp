@@ -179,9 +179,9 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
   };
   const Case cases[] = {
       {"Exit", true},     {"Undo", true}, {"ri", true},      {"PALE", true},   {"ActualPixels", true},
-      {"mZoom", true},    {"zPop", true}, {"Eye", false},    {"pEdit", false}, {"Blur", false},
-      {"Pbrush", false},  {"p", true},    {"About", true},  {"ePop", false},  {"shPop", false},
-      {"ToolBar", false}, {"fil", false}, {"bcolor", false}, {"ia", true},
+      {"mZoom", true},   {"zPop", true}, {"Eye", true},    {"pEdit", true}, {"Blur", true},
+      {"Pbrush", true},  {"p", true},   {"About", true}, {"ePop", true},  {"shPop", true},
+      {"ToolBar", true}, {"fil", true},  {"bcolor", true}, {"ia", true},
   };
   for (const Case &c : cases) {
     QAction *a = w->menus().action(QString::fromLatin1(c.name));

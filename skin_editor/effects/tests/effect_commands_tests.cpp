@@ -1,0 +1,112 @@
+// The effect commands: the area effects they choose, "&Blur Brush", the filter bar's and the tint
+// panel's toggles, and the tint slider.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "effects/effect_commands.h"
+#include "testing/skin_fixture.h"
+
+namespace tessaly {
+namespace {
+
+void RunItem(EditorState& s, Host& h, std::string_view item) {
+  const CommandRow* row = FindCommand(item);
+  ASSERT_NE(row, nullptr) << item;
+  row->Run(s, h);
+}
+
+TEST(EffectCommands, AreaCommandsChooseTheRectangleAndTheEffectAndNothingElse) {
+  struct Case {
+    const char* item;
+    const char* action;
+  };
+  for (const Case& c : {Case{"Blur", "BlurA"},
+                        {"blPop", "BlurA"},
+                        {"SSCommand41", "BlurA"},
+                        {"Sharpen", "Sharp"},
+                        {"shPop", "Sharp"},
+                        {"SSCommand40", "Sharp"},
+                        {"Emboss", "Emboss"},
+                        {"emPop", "Emboss"},
+                        {"SSCommand38", "Emboss"},
+                        {"Tint", "Tint"},
+                        {"tiPop", "Tint"},
+                        {"SSCommand36", "Tint"},
+                        {"Diffuse", "Diffuse"},
+                        {"difPop", "Diffuse"},
+                        {"SSCommand43", "Diffuse"},
+                        {"SSCommand37", "Light"}}) {
+    testing::StartedEditor s;
+    testing::ScriptedHost h;
+    GreyPalette(s);
+    testing::PutSkin(s, 4, 4, [](int x, int y) { return x + 4 * y; });
+    s.CurrentTool = ToolMode::Draw;
+    const std::vector<std::int16_t> before = s.SkinIndex;
+    RunItem(s, h, c.item);
+    EXPECT_EQ(s.CurrentTool, ToolMode::Box) << c.item;
+    EXPECT_EQ(s.AreaAction, c.action) << c.item;
+    EXPECT_TRUE(h.ControlText.empty()) << c.item << ": the caption stays";
+    EXPECT_TRUE(h.PanelVisible.empty()) << c.item << ": the brush options stay";
+    EXPECT_EQ(s.SkinIndex, before) << c.item;
+  }
+}
+
+TEST(EffectCommands, BlurBrushChoosesTheBrushWithItsCaption) {
+  for (const char* item : {"BlurBrush", "bPop"}) {
+    testing::StartedEditor s;
+    testing::ScriptedHost h;
+    s.AreaAction = "Tint";
+    RunItem(s, h, item);
+    EXPECT_EQ(s.CurrentTool, ToolMode::Blur) << item;
+    EXPECT_EQ(h.ControlText["SSPanel3"], "Blurring Brush Tool") << item;
+    EXPECT_EQ(s.AreaAction, "Tint") << item;
+  }
+}
+
+TEST(EffectCommands, FilterBarAndTintPanelOpenAndClose) {
+  testing::StartedEditor s;
+  testing::ScriptedHost h;
+  ASSERT_TRUE(s.IsChecked(MenuMark::FilterBar));
+  RunItem(s, h, "SSCommand42");
+  EXPECT_FALSE(h.PanelVisible["SSPanel15"]);
+  EXPECT_FALSE(h.MenuChecked["fil"]);
+  // Closed with its own button, the bar comes back with the first "&Filter Bar".
+  RunItem(s, h, "fil");
+  EXPECT_TRUE(h.PanelVisible["SSPanel15"]);
+  EXPECT_TRUE(h.MenuChecked["fil"]);
+  RunItem(s, h, "fil");
+  EXPECT_FALSE(h.PanelVisible["SSPanel15"]);
+
+  RunItem(s, h, "tValue");
+  EXPECT_TRUE(h.PanelVisible["SSPanel16"]);
+  RunItem(s, h, "tValue");
+  EXPECT_TRUE(h.PanelVisible["SSPanel16"]);
+  RunItem(s, h, "SSCommand39");
+  EXPECT_FALSE(h.PanelVisible["SSPanel16"]);
+}
+
+TEST(EffectCommands, TheSliderSetsTheTintValueAndRedrawsThePreview) {
+  struct Case {
+    int position, tint;
+    const char* preview;
+  };
+  testing::StartedEditor s;
+  testing::ScriptedHost h;
+  // Positions outside 1..5 (a slider never sends them) count as the nearest end.
+  for (const Case& c : {Case{1, 5, "Picture8"},
+                        {2, 4, "Picture10"},
+                        {3, 3, "Picture11"},
+                        {4, 2, "Picture9"},
+                        {5, 1, "Picture12"},
+                        {0, 5, "Picture8"},
+                        {9, 1, "Picture12"}}) {
+    h.Refreshed.clear();
+    Slider1_Change(s, h, c.position);
+    EXPECT_EQ(s.TintValue, c.tint) << c.position;
+    EXPECT_EQ(TintStepAt(c.position).Preview, c.preview) << c.position;
+    EXPECT_EQ(h.Refreshed, std::vector<std::string>{"Picture13"}) << c.position;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
