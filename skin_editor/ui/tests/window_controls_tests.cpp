@@ -35,6 +35,12 @@ const std::set<std::string_view> kNotBuiltYet = {
     "SSCommand24",
     "SSCommand25",
     "SSCommand26",
+    // the rectangle buttons of the tool palette
+    "SSCommand17",
+    "SSCommand18",
+    "SSCommand28",
+    "SSCommand29",
+    "SSCommand34",
     "NotYet",
     "SSPanel2",
     "SSPanel13",

@@ -179,8 +179,8 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
   };
   const Case cases[] = {
       {"Exit", true},     {"Undo", true}, {"ri", true},      {"PALE", true},   {"ActualPixels", true},
-      {"mZoom", true},    {"zPop", true}, {"Eye", false},    {"pEdit", false}, {"Blur", false},
-      {"Pbrush", false},  {"p", false},   {"About", false},  {"ePop", false},  {"shPop", false},
+      {"mZoom", true},    {"zPop", true}, {"Eye", true},     {"pEdit", true}, {"Blur", false},
+      {"Pbrush", false},  {"p", false},   {"About", false},  {"ePop", true},  {"shPop", false},
       {"ToolBar", false}, {"fil", false}, {"bcolor", false}, {"ia", false},
   };
   for (const Case &c : cases) {

@@ -1,0 +1,31 @@
+// The tint brush ("dTtint"): the tint step (the registry's TintArea) on the pixel under the
+// pointer, or on the 3 x 3 square around it with the 9-pixel size. No mask test.
+#include "canvas/tools/paint_tools.h"
+#include "canvas/view.h"
+#include "document/editor_state.h"
+#include "document/host.h"
+
+namespace tessaly {
+
+namespace {
+void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
+  const std::int64_t sx = SkinColumn(state, ev.X), sy = SkinRow(state, ev.Y);
+  const std::int64_t half = state.BrushSide == 3 ? 1 : 0;
+  state.AreaX1 = sx - half;
+  state.AreaX2 = sx + half;
+  state.AreaY1 = sy - half;
+  state.AreaY2 = sy + half;
+  if (state.Tools.TintArea) state.Tools.TintArea(state, host);
+}
+}  // namespace
+
+ToolHandlers TintBrushTool() { return {Dab, Dab, nullptr}; }
+
+void tnnt_Click(EditorState& state, Host& host) {
+  state.CurrentTool = ToolMode::dTtint;
+  SetPanelVisible(state, host, Panel::BrushOptions, false);
+}
+
+void tPop_Click(EditorState& state, Host& host) { tnnt_Click(state, host); }
+
+}  // namespace tessaly
