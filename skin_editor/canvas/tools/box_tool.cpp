@@ -49,6 +49,9 @@ void OrderCorners(EditorState& state) {
 void Release(EditorState& state, Host& host, const CanvasEvent&) {
   const bool drag = state.DragStarted && state.BandActive;
   const bool band_shown = state.Picture7.HasBand();
+  // The rectangle is the one the band shows, even if a move with another button held since moved
+  // AreaX2, AreaY2.
+  const std::int64_t end_x = state.BandEndX, end_y = state.BandEndY;
   // The band state goes before anything below can process events (a press queued meanwhile starts
   // a drag of its own, which must survive).
   End_Rubber_Band(state);
@@ -56,10 +59,8 @@ void Release(EditorState& state, Host& host, const CanvasEvent&) {
     if (band_shown) host.RequestRepaint();
     return;
   }
-  // The rectangle is the one the band shows, even if a move with another button held since moved
-  // AreaX2, AreaY2.
-  state.AreaX2 = state.BandEndX;
-  state.AreaY2 = state.BandEndY;
+  state.AreaX2 = end_x;
+  state.AreaY2 = end_y;
   OrderCorners(state);
   if (IsAreaEffect(state.AreaAction)) {
     const std::string action = state.AreaAction;
