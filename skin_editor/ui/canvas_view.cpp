@@ -43,10 +43,12 @@ void CanvasView::layoutFromCanvas() {
   show();
   const tessaly::ZoomCanvas::Area damage = canvas_->TakeDamage();
   const QRect changed = QRect(damage.X, damage.Y, damage.W, damage.H).translated(canvasOrigin() - pos());
-  if (stays && !damage.Empty())
-    update(changed);
-  else
+  // Every change of what the canvas shows is damage (a repaint that was not told what changed
+  // damages all of it), so nothing needs painting where there is none.
+  if (!stays)
     update();
+  else if (!damage.Empty())
+    update(changed);
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {

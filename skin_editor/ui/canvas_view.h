@@ -16,7 +16,8 @@ public:
   CanvasView(tessaly::ZoomCanvas *canvas, QWidget *parent);
 
   // Places the widget over the visible part of the canvas (Left, Top in twips) and repaints what
-  // changed: only the canvas's damage when the widget stays where it was, all of it otherwise.
+  // changed: only the canvas's damage when the widget stays where it was (nothing without damage),
+  // all of it otherwise.
   void layoutFromCanvas();
   // Top-left corner of the whole canvas in the parent's pixels.
   QPoint canvasOrigin() const;
