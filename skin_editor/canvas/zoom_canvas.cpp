@@ -173,7 +173,8 @@ void ZoomCanvas::DrawBand(int rx, int ry, int rw, int rh, std::uint32_t* dst, st
     if (sy >= 0 && sy < sh) invert(left, right, sy, sy);
     if (band_y2_ == band_y1_) break;
   }
-  const std::int64_t top = std::max<std::int64_t>(band_y1_ + 1, 0), bottom = std::min<std::int64_t>(band_y2_ - 1, sh - 1);
+  const std::int64_t top = std::max<std::int64_t>(band_y1_ + 1, 0),
+                     bottom = std::min<std::int64_t>(band_y2_ - 1, sh - 1);
   for (std::int64_t sx : {band_x1_, band_x2_}) {
     if (sx >= 0 && sx < sw) invert(sx, sx, top, bottom);
     if (band_x2_ == band_x1_) break;

@@ -71,8 +71,8 @@ void BM_PencilStroke(benchmark::State& st) {
     }
   }
   st.SetItemsProcessed(st.iterations() * 100);
-  st.counters["per_move"] = benchmark::Counter(st.iterations() * 100, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+  st.counters["per_move"] =
+      benchmark::Counter(st.iterations() * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PencilStroke)->ArgsProduct({{1, 8, 64}, {0, 1}})->Unit(benchmark::kMillisecond);
 
@@ -88,8 +88,8 @@ void BM_BandMove(benchmark::State& st) {
     }
   }
   st.SetItemsProcessed(st.iterations() * 100);
-  st.counters["per_move"] = benchmark::Counter(st.iterations() * 100, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+  st.counters["per_move"] =
+      benchmark::Counter(st.iterations() * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BandMove)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
 

@@ -21,17 +21,8 @@
 namespace tessaly {
 namespace {
 
+using paint::Changed;
 using paint::ScreenIsFile;
-
-std::set<std::pair<int, int>> Changed(const EditorState& s, const std::vector<std::int16_t>& before) {
-  std::set<std::pair<int, int>> out;
-  for (int y = 0; y < s.SkinHeight; ++y)
-    for (int x = 0; x < s.SkinWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * s.SkinWidth + x;
-      if (s.SkinIndex[i] != before[i]) out.insert({x, y});
-    }
-  return out;
-}
 
 std::set<std::pair<int, int>> Border(int x1, int y1, int x2, int y2) {
   std::set<std::pair<int, int>> out;
@@ -130,18 +121,21 @@ TEST_F(Rectangles, NothingIsDrawnWithoutADragTheToolStarted) {
     const char* what;
     std::function<void(Rectangles&)> events;
   } cases[] = {
-      {"press and release", [](Rectangles& t) {
+      {"press and release",
+       [](Rectangles& t) {
          t.Press(5.5, 5.5);
          t.Release(5.5, 5.5);
        }},
-      {"press refused near the edge after an earlier drag", [](Rectangles& t) {
+      {"press refused near the edge after an earlier drag",
+       [](Rectangles& t) {
          t.DragBox({4, 4}, {8, 8});
          Undo_Click(t.s, t.host);
          t.Press(1.5, 10.5);  // within 3 units of the left edge
          t.Drag(12.5, 12.5);
          t.Release(12.5, 12.5);
        }},
-      {"a pencil stroke that becomes a rectangle drag", [](Rectangles& t) {
+      {"a pencil stroke that becomes a rectangle drag",
+       [](Rectangles& t) {
          pEdit_Click(t.s, t.host);
          t.Colour(30, 30, 30);  // the pencil paints what is there
          t.Press(5.5, 5.5);
@@ -149,7 +143,8 @@ TEST_F(Rectangles, NothingIsDrawnWithoutADragTheToolStarted) {
          t.Drag(12.5, 12.5);
          t.Release(12.5, 12.5);
        }},
-      {"the circle tool", [](Rectangles& t) {
+      {"the circle tool",
+       [](Rectangles& t) {
          SSCommand34_Click(t.s, t.host);
          t.DragBox({4, 4}, {10, 10});
        }},
@@ -336,14 +331,42 @@ TEST_F(Rectangles, GradientBandsFollowTheStepTableAndTheLiteralColumnLoop) {
     int step;                       // columns per band
     std::vector<RgbColor> columns;  // colours of the first columns (row y1), when given
   } cases[] = {
-      {"32 wide: a band every 2 columns", MakeRgb(90, 90, 90), false, 0, 2, 31, 4, 2,
+      {"32 wide: a band every 2 columns",
+       MakeRgb(90, 90, 90),
+       false,
+       0,
+       2,
+       31,
+       4,
+       2,
        {MakeRgb(90, 90, 90), MakeRgb(90, 90, 90), MakeRgb(100, 100, 100), MakeRgb(100, 100, 100),
         MakeRgb(110, 110, 110)}},
-      {"8 wide: a band every column", MakeRgb(90, 90, 90), false, 3, 3, 10, 3, 1,
+      {"8 wide: a band every column",
+       MakeRgb(90, 90, 90),
+       false,
+       3,
+       3,
+       10,
+       3,
+       1,
        {MakeRgb(90, 90, 90), MakeRgb(100, 100, 100), MakeRgb(110, 110, 110)}},
-      {"dark from green 5: green jumps back", MakeRgb(50, 5, 50), true, 2, 2, 9, 5, 1,
+      {"dark from green 5: green jumps back",
+       MakeRgb(50, 5, 50),
+       true,
+       2,
+       2,
+       9,
+       5,
+       1,
        {MakeRgb(50, 5, 50), MakeRgb(40, 5, 40)}},
-      {"light to the top: 250 goes back", MakeRgb(240, 240, 240), false, 0, 0, 5, 1, 1,
+      {"light to the top: 250 goes back",
+       MakeRgb(240, 240, 240),
+       false,
+       0,
+       0,
+       5,
+       1,
+       1,
        {MakeRgb(240, 240, 240), MakeRgb(250, 250, 250), MakeRgb(240, 240, 240)}},
       {"beyond the skin on both sides", MakeRgb(60, 60, 60), true, -30, 6, 70, 9, 6, {}},
       {"far left of the skin", MakeRgb(120, 120, 120), false, -5000, 1, 20, 2, 314, {}},
@@ -419,12 +442,9 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
     int gradient;         // -1: kept as it was
     const char* caption;  // nullptr: kept
   } cases[] = {
-      {"mRect", ToolMode::Box, false, -1, nullptr},
-      {"mFrect", ToolMode::Box, true, -1, nullptr},
-      {"Grf", ToolMode::Box, true, 1, "Gradient Fill"},
-      {"SSCommand17", ToolMode::Box, true, 1, "Gradient Fill"},
-      {"SSCommand28", ToolMode::Box, false, -1, "Rectangle"},
-      {"SSCommand29", ToolMode::Box, true, 0, "Rectangle Fill"},
+      {"mRect", ToolMode::Box, false, -1, nullptr},           {"mFrect", ToolMode::Box, true, -1, nullptr},
+      {"Grf", ToolMode::Box, true, 1, "Gradient Fill"},       {"SSCommand17", ToolMode::Box, true, 1, "Gradient Fill"},
+      {"SSCommand28", ToolMode::Box, false, -1, "Rectangle"}, {"SSCommand29", ToolMode::Box, true, 0, "Rectangle Fill"},
       {"SSCommand34", ToolMode::Circle, false, -1, nullptr},
   };
   CommandList rows = RectangleToolCommands();
@@ -464,7 +484,8 @@ TEST_F(Rectangles, EitherGradientItemSwapsTheDirection) {
   struct Case {
     std::vector<void (*)(EditorState&, Host&)> items;
     bool dark;
-  } cases[] = {{{&gd_Click}, true}, {{&gd_Click, &gd_Click}, false}, {{&gl_Click}, true}, {{&gd_Click, &gl_Click}, false}};
+  } cases[] = {
+      {{&gd_Click}, true}, {{&gd_Click, &gd_Click}, false}, {{&gl_Click}, true}, {{&gd_Click, &gl_Click}, false}};
   for (const Case& c : cases) {
     testing::StartedEditor st;
     testing::ScriptedHost h;

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
@@ -44,6 +47,17 @@ inline ::testing::AssertionResult ScreenIsFile(const EditorState& s) {
   return ::testing::AssertionSuccess();
 }
 
+// The skin pixels whose index differs from what an earlier copy of SkinIndex holds.
+inline std::set<std::pair<int, int>> Changed(const EditorState& s, const std::vector<std::int16_t>& before) {
+  std::set<std::pair<int, int>> out;
+  for (int y = 0; y < s.SkinHeight; ++y)
+    for (int x = 0; x < s.SkinWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * s.SkinWidth + x;
+      if (s.SkinIndex[i] != before[i]) out.insert({x, y});
+    }
+  return out;
+}
+
 struct Painting : ::testing::Test {
   testing::StartedEditor s;
   testing::ScriptedHost host;
@@ -52,7 +66,8 @@ struct Painting : ::testing::Test {
   // A w x h skin whose pixel (x, y) has index pick(x, y) (by default (x + 2y) mod 200 + 20).
   void Load(int w, int h, const std::function<int(int, int)>& pick = {}) {
     DrawPalette(s, palette);
-    testing::PutSkin(s, w, h, pick ? pick : [](int x, int y) { return (x + 2 * y) % 200 + 20; });
+    testing::PutSkin(
+        s, w, h, pick ? pick : [](int x, int y) { return (x + 2 * y) % 200 + 20; });
     frmCenter(s, host);
   }
   void Colour(int r, int g, int b) {

@@ -15,21 +15,11 @@
 namespace tessaly {
 namespace {
 
+using paint::Changed;
 using paint::Painting;
 using paint::ScreenIsFile;
 
 constexpr RgbColor kRed = MakeRgb(255, 0, 0);
-
-// The skin pixels whose index differs between two copies of SkinIndex.
-std::set<std::pair<int, int>> Changed(const EditorState& s, const std::vector<std::int16_t>& before) {
-  std::set<std::pair<int, int>> out;
-  for (int y = 0; y < s.SkinHeight; ++y)
-    for (int x = 0; x < s.SkinWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * s.SkinWidth + x;
-      if (s.SkinIndex[i] != before[i]) out.insert({x, y});
-    }
-  return out;
-}
 
 TEST_F(Painting, PencilSetsOnePixelPerEventThroughTheZoomAndSkipsPointsOffTheSkin) {
   Load(40, 30);
@@ -264,7 +254,8 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
   const RgbColor last = s.picture1.Pixel(20, 3);
   EXPECT_EQ(s.CurrentColor, last);
   EXPECT_EQ(host.ControlColor["Picture15"], last);
-  EXPECT_EQ(s.MarkedCellX, static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(IndexAt(20, 3))].CellX);
+  EXPECT_EQ(s.MarkedCellX,
+            static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(IndexAt(20, 3))].CellX);
   EXPECT_EQ(host.Repaints, repaints);  // the pick does not repaint the canvas
   EXPECT_FALSE(s.UndoTaken);
 
@@ -343,10 +334,14 @@ TEST_F(Painting, ToolCommandsChooseTheirToolCaptionAndBrushOptions) {
     const char* caption;  // nullptr: left as it was
     bool hides_options;
   } cases[] = {
-      {"Eye", ToolMode::Extract, "Eye Dropper Tool", false}, {"ePop", ToolMode::Extract, "Eye Dropper Tool", false},
-      {"pEdit", ToolMode::Draw, "Drawing Tool", true},       {"pPop", ToolMode::Draw, "Drawing Tool", true},
-      {"AirBrush", ToolMode::Air, "Air Brush", false},       {"aPop", ToolMode::Air, "Air Brush", false},
-      {"tnnt", ToolMode::dTtint, nullptr, true},             {"tPop", ToolMode::dTtint, nullptr, true},
+      {"Eye", ToolMode::Extract, "Eye Dropper Tool", false},
+      {"ePop", ToolMode::Extract, "Eye Dropper Tool", false},
+      {"pEdit", ToolMode::Draw, "Drawing Tool", true},
+      {"pPop", ToolMode::Draw, "Drawing Tool", true},
+      {"AirBrush", ToolMode::Air, "Air Brush", false},
+      {"aPop", ToolMode::Air, "Air Brush", false},
+      {"tnnt", ToolMode::dTtint, nullptr, true},
+      {"tPop", ToolMode::dTtint, nullptr, true},
       {"pnPop", ToolMode::dPaint, "Paint-Brush", false},
   };
   CommandList rows = PaintToolCommands();

@@ -171,12 +171,12 @@ TEST(ZoomCanvas, TheBandShowsTheInvertedOutlineOfItsSkinPixels) {
   } zooms[] = {{12, 9, 12, 9}, {12, 9, 36, 27}, {37, 23, 18, 11}, {7, 5, 50, 41}};
   struct Band {
     std::int64_t x1, y1, x2, y2;
-  } bands[] = {{2, 3, 6, 5},  {6, 5, 2, 3},   {4, 1, 4, 7},      {1, 4, 10, 4},     {3, 3, 3, 3},
+  } bands[] = {{2, 3, 6, 5},  {6, 5, 2, 3},   {4, 1, 4, 7},       {1, 4, 10, 4},    {3, 3, 3, 3},
                {-4, 2, 5, 6}, {5, -2, 40, 6}, {-9, -9, 100, 100}, {20, 20, 30, 30}, {0, 0, 0, 8}};
   for (const Zoom& z : zooms)
     for (const Band& b : bands) {
       SCOPED_TRACE(::testing::Message() << z.skin_w << "x" << z.skin_h << " on " << z.canvas_w << "x" << z.canvas_h
-                                      << ", band " << b.x1 << "," << b.y1 << " - " << b.x2 << "," << b.y2);
+                                        << ", band " << b.x1 << "," << b.y1 << " - " << b.x2 << "," << b.y2);
       EditSurface skin = Gradient(z.skin_w, z.skin_h);
       const EditSurface untouched = skin;
       EditSurface inverted = skin;
@@ -239,7 +239,7 @@ TEST(ZoomCanvas, TheDamageCoversEveryChangedPixelAndNoMoreThanANotedChangeNeeds)
   struct Case {
     const char* what;
     std::function<void(EditSurface&, ZoomCanvas&)> change;
-    bool whole;                  // the whole canvas is damaged
+    bool whole;                // the whole canvas is damaged
     bool with_figure = false;  // a wireframe line is on the canvas before the change
   } cases[] = {
       {"noted pixel",

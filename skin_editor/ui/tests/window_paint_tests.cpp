@@ -126,7 +126,6 @@ TEST(WindowPaint, PencilFromTheMenuPaintsAZoomedSkinAndUndoTakesTheStrokeBack) {
   QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(w.state().SkinIndex, before);
   EXPECT_EQ(p.shown(11, 10), paletteColour(skinIndex(11, 10)));
-
 }
 
 // A new skin from a model, zoomed, painted and saved: another program's decoder reads back the
@@ -174,7 +173,8 @@ TEST(WindowPaint, APaintedNewSkinIsSavedAsShown) {
     const std::uint8_t *rgb = &decoded->pixels[3 * (static_cast<std::size_t>(y) * 64 + x)];
     return QColor(rgb[0], rgb[1], rgb[2]);
   };
-  for (const QPoint s : {QPoint(20, 15), QPoint(21, 15), QPoint(22, 16)}) EXPECT_EQ(at(s.x(), s.y()), c);
+  for (const QPoint s : {QPoint(20, 15), QPoint(21, 15), QPoint(22, 16)})
+    EXPECT_EQ(at(s.x(), s.y()), c);
   // Every other pixel is what the skin holds.
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x)
@@ -188,19 +188,19 @@ TEST(WindowPaint, RectangleDragShowsItsBandThenDrawsTheRectangle) {
   MainWindow &w = *p.w;
   QTest::mouseClick(p.canvas(), Qt::LeftButton, Qt::NoModifier, p.canvas()->rect().center());
   ASSERT_EQ(p.zoom(), 2);
-  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);  // "Re&ctangle Fill"
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier); // "Re&ctangle Fill"
   ASSERT_EQ(w.state().CurrentTool, tessaly::ToolMode::Box);
-  w.menus().action(QStringLiteral("mRect"))->trigger();  // outlines
+  w.menus().action(QStringLiteral("mRect"))->trigger(); // outlines
   p.press(p.at(6, 6));
   p.drag(p.at(10, 9));
   p.drag(p.at(14, 12));
   const QColor under = paletteColour(skinIndex(14, 6));
   EXPECT_EQ(p.shown(14, 6), QColor(255 - under.red(), 255 - under.green(), 255 - under.blue()));
-  EXPECT_EQ(p.shown(10, 6), QColor(255 - paletteColour(skinIndex(10, 6)).red(),
-                                   255 - paletteColour(skinIndex(10, 6)).green(),
-                                   255 - paletteColour(skinIndex(10, 6)).blue()));
-  EXPECT_EQ(p.shown(10, 9), paletteColour(skinIndex(10, 9)));  // the band of the earlier move is gone
-  EXPECT_EQ(*w.state().IndexAt(14, 6), skinIndex(14, 6));      // the skin is untouched mid-drag
+  EXPECT_EQ(p.shown(10, 6),
+            QColor(255 - paletteColour(skinIndex(10, 6)).red(), 255 - paletteColour(skinIndex(10, 6)).green(),
+                   255 - paletteColour(skinIndex(10, 6)).blue()));
+  EXPECT_EQ(p.shown(10, 9), paletteColour(skinIndex(10, 9))); // the band of the earlier move is gone
+  EXPECT_EQ(*w.state().IndexAt(14, 6), skinIndex(14, 6));     // the skin is untouched mid-drag
   p.release(p.at(14, 12));
   const int paint = w.state().PaintIndex;
   for (const QPoint s : {QPoint(6, 6), QPoint(14, 6), QPoint(6, 12), QPoint(14, 12), QPoint(10, 12)}) {
