@@ -128,6 +128,33 @@ TEST(WindowPaint, PencilFromTheMenuPaintsAZoomedSkinAndUndoTakesTheStrokeBack) {
   EXPECT_EQ(p.shown(11, 10), paletteColour(skinIndex(11, 10)));
 }
 
+// At zoom 64 the canvas is larger than the window and the widget shows only part of it: a pencil
+// move repaints the changed skin pixel's block where the widget shows it, and that block shows the
+// new colour.
+TEST(WindowPaint, AtZoom64AStrokeRepaintsTheChangedBlockWhereItShows) {
+  Painter p;
+  MainWindow &w = *p.w;
+  for (int i = 0; i < 6; ++i)
+    QTest::mouseClick(p.canvas(), Qt::LeftButton, Qt::NoModifier, p.canvas()->rect().center());
+  ASSERT_EQ(p.zoom(), 64);
+  ASSERT_NE(p.canvas()->pos(), p.canvas()->canvasOrigin());
+  w.menus().action(QStringLiteral("pEdit"))->trigger();
+  const QPoint centre = p.canvas()->rect().center();
+  const QPointF c = p.canvas()->toCanvas(QPointF(centre));
+  const int x = static_cast<int>(c.x()) / 64, y = static_cast<int>(c.y()) / 64;
+  p.press(p.at(x, y));
+  QApplication::processEvents();
+  PaintSpy spy(p.canvas());
+  p.drag(p.at(x + 1, y));
+  QApplication::processEvents();
+  p.release(p.at(x + 1, y));
+  const QRect block = QRect(p.at(x + 1, y) - QPoint(32, 32), QSize(64, 64)).intersected(p.canvas()->rect());
+  EXPECT_TRUE(spy.painted.contains(block)) << "the changed block was not repainted";
+  EXPECT_LE(spy.painted.boundingRect().width(), 64);
+  EXPECT_EQ(*w.state().IndexAt(x + 1, y), w.state().PaintIndex);
+  EXPECT_EQ(p.shown(x + 1, y), paletteColour(w.state().PaintIndex));
+}
+
 // A new skin from a model, zoomed, painted and saved: another program's decoder reads back the
 // colours the canvas showed.
 TEST(WindowPaint, APaintedNewSkinIsSavedAsShown) {
