@@ -227,11 +227,9 @@ TEST(WindowMenus, ShortcutsReachTheMenuWhereverTheUserClicked) {
   auto w = openWindow(program);
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-  // Ctrl+A is also a line edit's "select all": it must still choose Pixel Edit. The item is
-  // enabled here only to watch it; its tool comes with the painting tools.
+  // Ctrl+A is also a line edit's "select all": it must still choose Pixel Edit.
   QAction *pixelEdit = w->menus().action(QStringLiteral("pEdit"));
   QAction *zoom = w->menus().action(QStringLiteral("mZoom"));
-  pixelEdit->setEnabled(true);
   QSignalSpy pixelEditChosen(pixelEdit, &QAction::triggered);
   QSignalSpy zoomChosen(zoom, &QAction::triggered);
   const char *clicked[] = {"", "Text1", "Text2", "Text3", "Text4", "Text5", "Picture2"};
