@@ -136,7 +136,7 @@ TEST_F(Rectangles, NothingIsDrawnWithoutADragTheToolStarted) {
        }},
       {"a pencil stroke that becomes a rectangle drag",
        [](Rectangles& t) {
-         pEdit_Click(t.s, t.host);
+         paint::UsePencil(t.s, t.host);
          t.Colour(30, 30, 30);  // the pencil paints what is there
          t.Press(5.5, 5.5);
          mFrect_Click(t.s, t.host);  // Ctrl+R with the button held
@@ -172,7 +172,7 @@ TEST_F(Rectangles, TheBandEndsWithUndoAToolChangeALoadOrAnotherPressAndLeavesNoG
     std::set<std::pair<int, int>> drawn;  // by the move and release after the interruption
   } cases[] = {
       {"undo", [](Rectangles& t) { Undo_Click(t.s, t.host); }, {}},
-      {"pencil chosen: the move paints", [](Rectangles& t) { pEdit_Click(t.s, t.host); }, {{12, 12}}},
+      {"pencil chosen: the move paints", [](Rectangles& t) { paint::UsePencil(t.s, t.host); }, {{12, 12}}},
       {"skin replaced", [](Rectangles& t) { On_Skin_Replaced(t.s); }, {}},
       // The middle press anchors a drag of its own, from (9, 9).
       {"middle press", [](Rectangles& t) { Picture7_MouseDown(t.s, t.host, kMiddleButton, 0, 9.5, 9.5); },

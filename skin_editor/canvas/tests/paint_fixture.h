@@ -58,6 +58,16 @@ inline std::set<std::pair<int, int>> Changed(const EditorState& s, const std::ve
   return out;
 }
 
+// The tools as their commands choose them (the tool commands have tests of their own).
+inline void UsePencil(EditorState& s, Host&) { s.CurrentTool = ToolMode::Draw; }
+inline void UseSolidBrush(EditorState& s, Host&) {
+  s.CurrentTool = ToolMode::dPaint;
+  s.BrushShaded = false;
+}
+inline void UseTintBrush(EditorState& s, Host&) { s.CurrentTool = ToolMode::dTtint; }
+inline void UseAirbrush(EditorState& s, Host&) { s.CurrentTool = ToolMode::Air; }
+inline void UseEyeDropper(EditorState& s, Host&) { s.CurrentTool = ToolMode::Extract; }
+
 struct Painting : ::testing::Test {
   testing::StartedEditor s;
   testing::ScriptedHost host;

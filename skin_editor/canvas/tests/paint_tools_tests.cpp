@@ -23,7 +23,7 @@ constexpr RgbColor kRed = MakeRgb(255, 0, 0);
 
 TEST_F(Painting, PencilSetsOnePixelPerEventThroughTheZoomAndSkipsPointsOffTheSkin) {
   Load(40, 30);
-  pEdit_Click(s, host);
+  paint::UsePencil(s, host);
   Zoom_Step(s, host, true);
   Zoom_Step(s, host, true);  // zoom 4: the canvas is 160 x 120
   Colour(100, 101, 99);      // matched to the grey 100
@@ -67,8 +67,8 @@ TEST_F(Painting, TheProtectedColourIsLeftAloneByThePencilAndExactlyThoseBrushPix
     void (*choose)(EditorState&, Host&);
     std::set<std::pair<int, int>> painted;
   } cases[] = {
-      {"pencil on red", &pEdit_Click, {}},
-      {"paint brush around red", &pnPop_Click, {{10, 10}, {9, 10}, {10, 9}, {9, 11}, {11, 9}, {11, 11}}},
+      {"pencil on red", &paint::UsePencil, {}},
+      {"paint brush around red", &paint::UseSolidBrush, {{10, 10}, {9, 10}, {10, 9}, {9, 11}, {11, 9}, {11, 11}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
@@ -87,7 +87,7 @@ TEST_F(Painting, TheProtectedColourIsLeftAloneByThePencilAndExactlyThoseBrushPix
 
   // An overlay line over a grey pixel, drawn in the protected colour: the canvas shows red there, so
   // the pencil and the brush centre leave the grey pixel alone.
-  for (void (*choose)(EditorState&, Host&) : {&pEdit_Click, &pnPop_Click}) {
+  for (void (*choose)(EditorState&, Host&) : {&paint::UsePencil, &paint::UseSolidBrush}) {
     Load(30, 30, [](int, int) { return 50; });
     choose(s, host);
     Hover(15.5, 15.5);
@@ -99,7 +99,7 @@ TEST_F(Painting, TheProtectedColourIsLeftAloneByThePencilAndExactlyThoseBrushPix
   // With the mask off, red is painted over like any colour.
   s.MaskColor.reset();
   Load(30, 30, [&](int, int) { return red_index; });
-  pEdit_Click(s, host);
+  paint::UsePencil(s, host);
   Press(12, 12);
   EXPECT_EQ(IndexAt(12, 12), 200);
 }
@@ -108,7 +108,7 @@ TEST_F(Painting, TheProtectedColourIsLeftAloneByThePencilAndExactlyThoseBrushPix
 // off the skin and the last pixel of the row above keeps its colour and index.
 TEST_F(Painting, PaintBrushCentresOnTheLastMovementAndStopsAtTheSkinsEdge) {
   Load(20, 20);
-  pnPop_Click(s, host);
+  paint::UseSolidBrush(s, host);
   Colour(7, 7, 7);
   Hover(0.5, 10.5);  // the pointer passes over column 0 ...
   const auto before = s.SkinIndex;
@@ -199,9 +199,9 @@ TEST_F(Painting, TintBlurAndAirBrushesHandTheirDabsTheRectangleOrPointUnderThePo
     int brush_side;
     std::vector<std::string> expected;
   } cases[] = {
-      {&tnnt_Click, 3, {"tint 9,11-11,13", "tint 14,4-16,6"}},
-      {&tnnt_Click, 1, {"tint 10,12-10,12", "tint 15,5-15,5"}},
-      {&aPop_Click, 3, {"air 10,12", "air 15,5"}},
+      {&paint::UseTintBrush, 3, {"tint 9,11-11,13", "tint 14,4-16,6"}},
+      {&paint::UseTintBrush, 1, {"tint 10,12-10,12", "tint 15,5-15,5"}},
+      {&paint::UseAirbrush, 3, {"air 10,12", "air 15,5"}},
       {[](EditorState& st, Host&) { st.CurrentTool = ToolMode::Blur; }, 1, {"blur 10,12", "blur 15,5"}},
   };
   for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(Painting, TintBlurAndAirBrushesHandTheirDabsTheRectangleOrPointUnderThePo
   // The airbrush leaves a point showing the protected colour alone; the tint and blur brushes do not
   // look at it.
   s.MaskColor = s.Picture7.Point(10.5, 12.5);
-  for (auto choose : {&aPop_Click, &tnnt_Click}) {
+  for (auto choose : {&paint::UseAirbrush, &paint::UseTintBrush}) {
     dabs.clear();
     choose(s, host);
     Press(10.5, 12.5);
@@ -232,7 +232,7 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
   EditSurface plain_display = s.Picture2;
   s.picture1.PSet(12, 8, MakeRgb(91, 93, 96));  // not a palette colour: grey 93 is the nearest
   s.Picture7.Repaint();
-  Eye_Click(s, host);
+  paint::UseEyeDropper(s, host);
   Press(12.5, 8.5);
   EXPECT_EQ(s.CurrentColor, MakeRgb(93, 93, 93));
   EXPECT_EQ(s.CurrentIndex, 93);
@@ -248,7 +248,7 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
   // Shift and the right button held: every move picks, wherever the tool is; off the canvas nothing.
   const int repaints = host.Repaints;
   s.UndoTaken = false;
-  pEdit_Click(s, host);
+  paint::UsePencil(s, host);
   Picture7_MouseDown(s, host, kRightButton, kShiftKey, 3.5, 3.5);
   for (double x : {4.5, 9.5, 20.5, -5.0, 40.0, 1e12}) Picture7_MouseMove(s, host, kRightButton, kShiftKey, x, 3.5);
   const RgbColor last = s.picture1.Pixel(20, 3);
@@ -326,42 +326,5 @@ TEST_F(Painting, BrushSizeItemsSwitchByTheirOwnCheckMark) {
     }
   }
 }
-
-TEST_F(Painting, ToolCommandsChooseTheirToolCaptionAndBrushOptions) {
-  struct Case {
-    const char* item;
-    ToolMode tool;
-    const char* caption;  // nullptr: left as it was
-    bool hides_options;
-  } cases[] = {
-      {"Eye", ToolMode::Extract, "Eye Dropper Tool", false},
-      {"ePop", ToolMode::Extract, "Eye Dropper Tool", false},
-      {"pEdit", ToolMode::Draw, "Drawing Tool", true},
-      {"pPop", ToolMode::Draw, "Drawing Tool", true},
-      {"AirBrush", ToolMode::Air, "Air Brush", false},
-      {"aPop", ToolMode::Air, "Air Brush", false},
-      {"tnnt", ToolMode::dTtint, nullptr, true},
-      {"tPop", ToolMode::dTtint, nullptr, true},
-      {"pnPop", ToolMode::dPaint, "Paint-Brush", false},
-  };
-  CommandList rows = PaintToolCommands();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const CommandRow& r) { return r.Item == c.item; });
-    ASSERT_NE(row, rows.end());
-    testing::StartedEditor st;
-    testing::ScriptedHost h;
-    st.BrushShaded = true;
-    row->Run(st, h);
-    EXPECT_EQ(st.CurrentTool, c.tool);
-    if (c.caption)
-      EXPECT_EQ(h.ControlText["SSPanel3"], c.caption);
-    else
-      EXPECT_EQ(h.ControlText.count("SSPanel3"), 0u);
-    EXPECT_EQ(h.PanelVisible.count("SSPanel2") == 1 && !h.PanelVisible["SSPanel2"], c.hides_options);
-    EXPECT_EQ(st.BrushShaded, c.tool != ToolMode::dPaint);  // only the paint brush's item makes it solid
-  }
-}
-
 }  // namespace
 }  // namespace tessaly

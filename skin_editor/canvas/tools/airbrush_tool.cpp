@@ -3,7 +3,6 @@
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
-#include "document/host.h"
 
 namespace tessaly {
 
@@ -18,12 +17,5 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
 }  // namespace
 
 ToolHandlers AirbrushTool() { return {Dab, Dab, nullptr}; }
-
-void AirBrush_Click(EditorState& state, Host& host) {
-  state.CurrentTool = ToolMode::Air;
-  host.SetControlText(Field::ToolCaption, "Air Brush");
-}
-
-void aPop_Click(EditorState& state, Host& host) { AirBrush_Click(state, host); }
 
 }  // namespace tessaly

@@ -26,11 +26,4 @@ ToolHandlers EyeDropperTool() {
   return tool;
 }
 
-void Eye_Click(EditorState& state, Host& host) {
-  state.CurrentTool = ToolMode::Extract;
-  host.SetControlText(Field::ToolCaption, "Eye Dropper Tool");
-}
-
-void ePop_Click(EditorState& state, Host& host) { Eye_Click(state, host); }
-
 }  // namespace tessaly

@@ -79,10 +79,4 @@ BrushShades Brush_Shades(EditorState& state, bool following) {
 
 ToolHandlers PaintBrushTool() { return {Dab, Dab, nullptr}; }
 
-void pnPop_Click(EditorState& state, Host& host) {
-  state.CurrentTool = ToolMode::dPaint;
-  state.BrushShaded = false;
-  host.SetControlText(Field::ToolCaption, "Paint-Brush");
-}
-
 }  // namespace tessaly

@@ -27,15 +27,6 @@ void RegisterPaintTools(ToolRegistry& registry) {
 
 namespace {
 constexpr std::array kPaintToolCommands = {
-    CommandRow{"Eye", Eye_Click},
-    CommandRow{"ePop", ePop_Click},
-    CommandRow{"pEdit", pEdit_Click},
-    CommandRow{"pPop", pPop_Click},
-    CommandRow{"AirBrush", AirBrush_Click},
-    CommandRow{"aPop", aPop_Click},
-    CommandRow{"tnnt", tnnt_Click},
-    CommandRow{"tPop", tPop_Click},
-    CommandRow{"pnPop", pnPop_Click},
     CommandRow{"p1", p1_Click},
     CommandRow{"p9", p9_Click},
     CommandRow{"Pop1", Pop1_Click},

@@ -1,7 +1,7 @@
 // The pixel and brush tools: pencil, paint brush (solid and shaded), tint brush, blur brush,
-// airbrush and eye-dropper, the brush-size commands, and the commands of the Tools and Brushes
-// menus and the pop-up menu that choose them. Each tool lives in its own file; the dabs of the tint,
-// blur and air brushes come through the registry's hooks (document/tools.h).
+// airbrush and eye-dropper, and the brush-size commands. Each tool lives in its own file; the dabs
+// of the tint, blur and air brushes come through the registry's hooks (document/tools.h). The
+// commands that choose these tools are the tool commands (canvas/tool_commands.h).
 #pragma once
 
 #include <cstdint>
@@ -46,24 +46,6 @@ struct BrushShades {
   std::int32_t CornerIndex = 0;
 };
 BrushShades Brush_Shades(EditorState& state, bool following);
-
-// Tools menu "&Eye-Dropper" (Ctrl+E) and the pop-up's "Eye-Dropper": the eye-dropper, caption
-// "Eye Dropper Tool".
-void Eye_Click(EditorState& state, Host& host);
-void ePop_Click(EditorState& state, Host& host);
-// Tools menu "&Pixel Edit" (Ctrl+A) and the pop-up's "Pencil": the pencil, caption "Drawing Tool",
-// the paint-brush options hidden.
-void pEdit_Click(EditorState& state, Host& host);
-void pPop_Click(EditorState& state, Host& host);
-// Brushes menu "&Air Brush" (Ctrl+X) and the pop-up's "Air-Brush": the airbrush, caption "Air Brush".
-void AirBrush_Click(EditorState& state, Host& host);
-void aPop_Click(EditorState& state, Host& host);
-// Brushes menu "&Tint Brush" (Ctrl+T) and the pop-up's "Tint-Brush": the tint brush, the caption
-// kept, the paint-brush options hidden.
-void tnnt_Click(EditorState& state, Host& host);
-void tPop_Click(EditorState& state, Host& host);
-// The pop-up's "Paintbrush": the solid paint brush, caption "Paint-Brush".
-void pnPop_Click(EditorState& state, Host& host);
 
 // Options menu "&Brush Size": "&1 Pixels" and "&9 Pixels" switch between the sizes, each judging by
 // its own check mark; the pop-up's "1 Pixels" and "9 Pixels" do the same as they do.

@@ -3,7 +3,6 @@
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
-#include "document/host.h"
 #include "document/skin_pixels.h"
 
 namespace tessaly {
@@ -20,13 +19,5 @@ void Dot(EditorState& state, Host&, const CanvasEvent& ev) {
 }  // namespace
 
 ToolHandlers PencilTool() { return {Dot, Dot, nullptr}; }
-
-void pEdit_Click(EditorState& state, Host& host) {
-  state.CurrentTool = ToolMode::Draw;
-  host.SetControlText(Field::ToolCaption, "Drawing Tool");
-  SetPanelVisible(state, host, Panel::BrushOptions, false);
-}
-
-void pPop_Click(EditorState& state, Host& host) { pEdit_Click(state, host); }
 
 }  // namespace tessaly

@@ -3,7 +3,6 @@
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
-#include "document/host.h"
 
 namespace tessaly {
 
@@ -20,12 +19,5 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
 }  // namespace
 
 ToolHandlers TintBrushTool() { return {Dab, Dab, nullptr}; }
-
-void tnnt_Click(EditorState& state, Host& host) {
-  state.CurrentTool = ToolMode::dTtint;
-  SetPanelVisible(state, host, Panel::BrushOptions, false);
-}
-
-void tPop_Click(EditorState& state, Host& host) { tnnt_Click(state, host); }
 
 }  // namespace tessaly

@@ -179,8 +179,8 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
   };
   const Case cases[] = {
       {"Exit", true},     {"Undo", true}, {"ri", true},      {"PALE", true},   {"ActualPixels", true},
-      {"mZoom", true},    {"zPop", true}, {"Eye", true},     {"pEdit", true}, {"Blur", false},
-      {"Pbrush", false},  {"p", false},   {"About", false},  {"ePop", true},  {"shPop", false},
+      {"mZoom", true},    {"zPop", true}, {"Eye", false},    {"pEdit", false}, {"Blur", false},
+      {"Pbrush", false},  {"p", false},   {"About", false},  {"ePop", false},  {"shPop", false},
       {"ToolBar", false}, {"fil", false}, {"bcolor", false}, {"ia", false},
   };
   for (const Case &c : cases) {
@@ -227,9 +227,11 @@ TEST(WindowMenus, ShortcutsReachTheMenuWhereverTheUserClicked) {
   auto w = openWindow(program);
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-  // Ctrl+A is also a line edit's "select all": it must still choose Pixel Edit.
+  // Ctrl+A is also a line edit's "select all": it must still choose Pixel Edit. The item is
+  // enabled here only to watch it; its tool comes with the painting tools.
   QAction *pixelEdit = w->menus().action(QStringLiteral("pEdit"));
   QAction *zoom = w->menus().action(QStringLiteral("mZoom"));
+  pixelEdit->setEnabled(true);
   QSignalSpy pixelEditChosen(pixelEdit, &QAction::triggered);
   QSignalSpy zoomChosen(zoom, &QAction::triggered);
   const char *clicked[] = {"", "Text1", "Text2", "Text3", "Text4", "Text5", "Picture2"};
