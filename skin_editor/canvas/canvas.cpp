@@ -33,6 +33,14 @@ bool Guarded(F&& f) {
   }
 }
 
+// Ends a rectangle drag that is still in progress, taking its band off the screen.
+void EndDragInProgress(EditorState& state, Host& host) {
+  if (!state.DragStarted && !state.BandActive && !state.Picture7.HasBand()) return;
+  const bool band_shown = state.Picture7.HasBand();
+  End_Rubber_Band(state);
+  if (band_shown) host.RequestRepaint();
+}
+
 }  // namespace
 
 void Picture7_MouseDown(EditorState& state, Host& host, int button, int shift, double x, double y) {
@@ -56,13 +64,18 @@ void Picture7_MouseDown(EditorState& state, Host& host, int button, int shift, d
   }
   Take_Undo_Snapshot(state);
   Prepare_Paint_Color(state);
+  // A press ends any drag still in progress; only a "Box" press that passes the guard starts one.
+  EndDragInProgress(state, host);
   // Edge guard: the point and the four points 3 canvas units away must lie on the canvas.
   static constexpr double kProbe[5][2] = {{0, 0}, {-3, 0}, {0, -3}, {3, 0}, {0, 3}};
   for (const auto& p : kProbe)
     if (state.Picture7.Point(x + p[0], y + p[1]) == kNoPixel) return;
   const ToolMode tool = state.CurrentTool;
   const ToolHandlers& handlers = state.Tools.For(tool);
-  if (handlers.Press && !Guarded([&] { handlers.Press(state, host, ev); })) return;
+  if (handlers.Press && !Guarded([&] { handlers.Press(state, host, ev); })) {
+    state.Picture7.ForgetSkinChange();
+    return;
+  }
   if (tool != ToolMode::Zoom)
     Repaint_Canvas(state, host);
   else
@@ -88,15 +101,23 @@ void Picture7_MouseMove(EditorState& state, Host& host, int buttons, int shift, 
   state.AreaY2 = SkinRow(state, y);
   host.SetControlText(Field::PointerX, std::to_string(state.AreaX2));
   host.SetControlText(Field::PointerY, std::to_string(state.AreaY2));
+  // The tool was changed during a drag (a shortcut with the button held): the drag ends here.
+  if (state.CurrentTool != ToolMode::Box) EndDragInProgress(state, host);
   if (buttons != kLeftButton) return;
   const ToolHandlers& handlers = state.Tools.For(state.CurrentTool);
   if (!handlers.Move) return;
-  if (Guarded([&] { handlers.Move(state, host, ev); })) Repaint_Canvas(state, host);
+  if (Guarded([&] { handlers.Move(state, host, ev); }))
+    Repaint_Canvas(state, host);
+  else
+    state.Picture7.ForgetSkinChange();
 }
 
 void Picture7_MouseUp(EditorState& state, Host& host, int button, int shift, double x, double y) {
   const CanvasEvent ev = Event(button, shift, x, y);
   Prepare_Paint_Color(state);
+  // The rectangle tool's release ends its own drag (before it processes events); with any other
+  // tool a drag left over from a tool change ends here.
+  if (state.CurrentTool != ToolMode::Box) EndDragInProgress(state, host);
   const ToolHandlers& handlers = state.Tools.For(state.CurrentTool);
   if (handlers.Release) Guarded([&] { handlers.Release(state, host, ev); });
   if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame) Guarded([&] { state.Tools.DrawFrame(state, host); });

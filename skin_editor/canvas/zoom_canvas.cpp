@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessaly {
 
@@ -45,6 +46,8 @@ void ZoomCanvas::Rebuild() {
   cell_w_ = std::max(1, (width_ + cols_ - 1) / cols_);
   cell_h_ = std::max(1, (height_ + rows_ - 1) / rows_);
   DropOverlay();
+  noted_ = false;
+  DamageAll();
 }
 
 void ZoomCanvas::DropOverlay() {
@@ -53,13 +56,129 @@ void ZoomCanvas::DropOverlay() {
 }
 
 void ZoomCanvas::Repaint() {
+  // With no figures to drop and the picture already shown, only the noted skin pixels can differ.
+  if (noted_ && shows_picture_ && figures_.empty()) {
+    if (note_has_area_) Damage(SkinToCanvas(note_x1_, note_y1_, note_x2_, note_y2_));
+  } else
+    DamageAll();
+  noted_ = false;
   shows_picture_ = true;
   DropOverlay();
 }
 
 void ZoomCanvas::Clear() {
   shows_picture_ = false;
+  noted_ = false;
   DropOverlay();
+  DamageAll();
+}
+
+void ZoomCanvas::NoteSkinChange(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  if (!noted_) note_has_area_ = false;
+  noted_ = true;
+  if (x1 > x2 || y1 > y2) return;
+  if (!note_has_area_) {
+    note_x1_ = x1, note_y1_ = y1, note_x2_ = x2, note_y2_ = y2;
+    note_has_area_ = true;
+    return;
+  }
+  note_x1_ = std::min(note_x1_, x1);
+  note_y1_ = std::min(note_y1_, y1);
+  note_x2_ = std::max(note_x2_, x2);
+  note_y2_ = std::max(note_y2_, y2);
+}
+
+void ZoomCanvas::Damage(const Area& a) {
+  if (a.Empty()) return;
+  if (damage_.Empty()) {
+    damage_ = a;
+    return;
+  }
+  const int x1 = std::min(damage_.X, a.X), y1 = std::min(damage_.Y, a.Y);
+  const int x2 = std::max(damage_.X + damage_.W, a.X + a.W), y2 = std::max(damage_.Y + damage_.H, a.Y + a.H);
+  damage_ = Area{x1, y1, x2 - x1, y2 - y1};
+}
+
+ZoomCanvas::Area ZoomCanvas::TakeDamage() {
+  const Area a = damage_;
+  damage_ = Area{};
+  return a;
+}
+
+std::int64_t ZoomCanvas::CanvasColumn(std::int64_t s) const {
+  const std::int64_t sw = source_ ? source_->Width() : 0;
+  if (sw <= 0) return 0;
+  s = std::clamp<std::int64_t>(s, 0, sw);
+  return (s * width_ + sw - 1) / sw;  // the first column x with floor(x * sw / width) = s
+}
+
+std::int64_t ZoomCanvas::CanvasRow(std::int64_t s) const {
+  const std::int64_t sh = source_ ? source_->Height() : 0;
+  if (sh <= 0) return 0;
+  s = std::clamp<std::int64_t>(s, 0, sh);
+  return (s * height_ + sh - 1) / sh;
+}
+
+ZoomCanvas::Area ZoomCanvas::SkinToCanvas(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
+  const std::int64_t sw = source_ ? source_->Width() : 0, sh = source_ ? source_->Height() : 0;
+  x1 = std::max<std::int64_t>(x1, 0);
+  y1 = std::max<std::int64_t>(y1, 0);
+  x2 = std::min<std::int64_t>(x2, sw - 1);
+  y2 = std::min<std::int64_t>(y2, sh - 1);
+  if (x1 > x2 || y1 > y2) return Area{};
+  const std::int64_t cx1 = CanvasColumn(x1), cx2 = std::min<std::int64_t>(CanvasColumn(x2 + 1), width_);
+  const std::int64_t cy1 = CanvasRow(y1), cy2 = std::min<std::int64_t>(CanvasRow(y2 + 1), height_);
+  if (cx1 >= cx2 || cy1 >= cy2) return Area{};
+  return Area{static_cast<int>(cx1), static_cast<int>(cy1), static_cast<int>(cx2 - cx1), static_cast<int>(cy2 - cy1)};
+}
+
+void ZoomCanvas::SetBand(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  if (has_band_) Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
+  has_band_ = true;
+  band_x1_ = std::min(x1, x2), band_x2_ = std::max(x1, x2);
+  band_y1_ = std::min(y1, y2), band_y2_ = std::max(y1, y2);
+  Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
+}
+
+void ZoomCanvas::ClearBand() {
+  if (!has_band_) return;
+  Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
+  has_band_ = false;
+}
+
+bool ZoomCanvas::OnBand(std::int64_t sx, std::int64_t sy) const {
+  return has_band_ && sx >= band_x1_ && sx <= band_x2_ && sy >= band_y1_ && sy <= band_y2_ &&
+         (sx == band_x1_ || sx == band_x2_ || sy == band_y1_ || sy == band_y2_);
+}
+
+void ZoomCanvas::DrawBand(int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const {
+  const std::int64_t sw = source_ ? source_->Width() : 0, sh = source_ ? source_->Height() : 0;
+  if (!has_band_ || sw <= 0 || sh <= 0) return;
+  const std::int64_t cx1 = std::max(rx, 0), cy1 = std::max(ry, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(std::int64_t{rx} + rw, width_) - 1;
+  const std::int64_t cy2 = std::min<std::int64_t>(std::int64_t{ry} + rh, height_) - 1;
+  if (cx1 > cx2 || cy1 > cy2) return;
+  // Inverts the canvas pixels of skin columns a..b x rows c..d (already inside the skin).
+  auto invert = [&](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
+    if (a > b || c > d) return;
+    const std::int64_t x1 = std::max(CanvasColumn(a), cx1), x2 = std::min(CanvasColumn(b + 1) - 1, cx2);
+    const std::int64_t y1 = std::max(CanvasRow(c), cy1), y2 = std::min(CanvasRow(d + 1) - 1, cy2);
+    for (std::int64_t y = y1; y <= y2; ++y) {
+      std::uint32_t* row = dst + static_cast<std::size_t>(y - ry) * stride_words;
+      for (std::int64_t x = x1; x <= x2; ++x) row[x - rx] ^= 0xFFFFFFu;
+    }
+  };
+  const std::int64_t left = std::max<std::int64_t>(band_x1_, 0), right = std::min<std::int64_t>(band_x2_, sw - 1);
+  for (std::int64_t sy : {band_y1_, band_y2_}) {
+    if (sy >= 0 && sy < sh) invert(left, right, sy, sy);
+    if (band_y2_ == band_y1_) break;
+  }
+  const std::int64_t top = std::max<std::int64_t>(band_y1_ + 1, 0),
+                     bottom = std::min<std::int64_t>(band_y2_ - 1, sh - 1);
+  for (std::int64_t sx : {band_x1_, band_x2_}) {
+    if (sx >= 0 && sx < sw) invert(sx, sx, top, bottom);
+    if (band_x2_ == band_x1_) break;
+  }
 }
 
 std::uint32_t ZoomCanvas::BaseWord(int x, int y) const {
@@ -98,6 +217,9 @@ RgbColor ZoomCanvas::Point(double x, double y) const {
     const Figure& f = figures_[id];
     if (Covers(f, ix, iy)) Apply(f, word);
   }
+  if (has_band_ && source_ && source_->Width() > 0 && source_->Height() > 0 &&
+      OnBand(ix * source_->Width() / width_, iy * source_->Height() / height_))
+    word ^= 0xFFFFFFu;
   return static_cast<RgbColor>(word & 0xFFFFFFu);
 }
 
@@ -126,6 +248,7 @@ void ZoomCanvas::AddFigure(const Figure& f) {
       for (auto& cell : cells_)
         if (!cell.empty() && cell.back() == id) cell.pop_back();
       figures_.pop_back();
+      DamageAll();
       return;
     }
   }
@@ -136,6 +259,7 @@ void ZoomCanvas::AddFigure(const Figure& f) {
   if (figures_.size() >= 0xFFFFFFFFu) return;
   const std::uint32_t id = static_cast<std::uint32_t>(figures_.size());
   figures_.push_back(f);
+  DamageAll();
   switch (f.kind) {
     case Kind::Filled:
       IndexCellRange(id, bx1, by1, bx2, by2);
@@ -261,7 +385,11 @@ void ZoomCanvas::Render(int x, int y, int w, int h, std::uint32_t* dst, std::siz
     }
   }
 
-  if (figures_.empty()) return;
+  if (!figures_.empty()) DrawFigures(x, y, w, h, dst, stride);
+  DrawBand(x, y, w, h, dst, stride);
+}
+
+void ZoomCanvas::DrawFigures(int x, int y, int w, int h, std::uint32_t* dst, std::size_t stride) const {
   // Figures of the cells the rectangle touches, each once, in drawing order.
   const std::int64_t vx1 = std::max(x, 0), vy1 = std::max(y, 0);
   const std::int64_t vx2 = std::min<std::int64_t>(std::int64_t{x} + w, width_) - 1;

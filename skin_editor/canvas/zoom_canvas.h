@@ -6,7 +6,9 @@
 //      background colour (after Clear()). The base is picture1 as it is when read, not a copy
 //      taken at the repaint: every tool repaints after changing picture1, so the two agree;
 //   2. the overlay: every figure drawn on it since the last Repaint()/Clear() (wireframe lines in
-//      canvas coordinates, inverted boxes, single pixels), in drawing order.
+//      canvas coordinates, inverted boxes, single pixels), in drawing order;
+//   3. the rubber band: a box outline in skin pixels, shown inverted in white on top of both. It is
+//      a layer of its own, never part of picture1: only SetBand() and ClearBand() change it.
 // Point() answers what a pixel shows (-1 outside the inner area); Render() paints any rectangle of
 // the canvas into a caller's RGBX8888 buffer. The window paints only the visible rectangle, so the
 // cost of a repaint and the memory used are bounded by the visible area, not by the zoom.
@@ -78,6 +80,32 @@ class ZoomCanvas {
 
   std::size_t OverlayFigures() const { return figures_.size(); }
 
+  // The rubber band: the outline of the skin rectangle between the two corners (both included, any
+  // order), shown on every canvas pixel that shows a skin pixel of the outline, inverted in white.
+  // Each such canvas pixel is inverted once, also for a band one pixel wide or high; parts of the
+  // outline outside the skin are not shown. Repaint(), Clear() and size changes keep it.
+  void SetBand(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  void ClearBand();
+  bool HasBand() const { return has_band_; }
+
+  // A rectangle of canvas pixels.
+  struct Area {
+    int X = 0, Y = 0, W = 0, H = 0;
+    bool Empty() const { return W <= 0 || H <= 0; }
+    bool operator==(const Area&) const = default;
+  };
+  // What the canvas shows differently since the last TakeDamage(): the bounding rectangle of every
+  // change (empty when nothing changed); the window repaints it. A size change, Clear(), a figure
+  // and a plain Repaint() damage the whole inner area.
+  Area TakeDamage();
+  // Tells the next Repaint() that picture1 changed only inside the skin rectangle x1..x2 x y1..y2
+  // since the canvas last showed it (notes add up; x1 > x2 or y1 > y2 notes that nothing changed).
+  // When the overlay holds no figures and the canvas already shows the picture, that repaint
+  // damages only the canvas pixels that show the rectangle; otherwise it damages the whole inner
+  // area. Repaint() and ForgetSkinChange() end the note.
+  void NoteSkinChange(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  void ForgetSkinChange() { noted_ = false; }
+
  private:
   enum class Kind : std::uint8_t { Line, Outline, Filled };
   struct Figure {
@@ -95,6 +123,17 @@ class ZoomCanvas {
   static bool Covers(const Figure& f, std::int64_t x, std::int64_t y);
   static void Apply(const Figure& f, std::uint32_t& word);
   void DrawClipped(const Figure& f, int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const;
+  // First canvas column (row) that shows skin column (row) s, for s from 0 to the skin's side.
+  std::int64_t CanvasColumn(std::int64_t s) const;
+  std::int64_t CanvasRow(std::int64_t s) const;
+  // Canvas pixels that show the skin rectangle x1..x2 x y1..y2 (empty when x1 > x2 or y1 > y2),
+  // clipped to the skin and the inner area.
+  Area SkinToCanvas(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const;
+  bool OnBand(std::int64_t sx, std::int64_t sy) const;
+  void DrawFigures(int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const;
+  void DrawBand(int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const;
+  void Damage(const Area& a);
+  void DamageAll() { Damage(Area{0, 0, width_, height_}); }
 
   const EditSurface* source_;
   int width_ = 0, height_ = 0;
@@ -104,6 +143,13 @@ class ZoomCanvas {
   int cell_w_ = kMinCellSide, cell_h_ = kMinCellSide, cols_ = 1, rows_ = 1;
   std::vector<Figure> figures_;
   std::vector<std::vector<std::uint32_t>> cells_;  // figure ids per cell, ascending
+
+  bool has_band_ = false;
+  std::int64_t band_x1_ = 0, band_y1_ = 0, band_x2_ = 0, band_y2_ = 0;  // ordered corners
+
+  Area damage_;
+  bool noted_ = false, note_has_area_ = false;
+  std::int64_t note_x1_ = 0, note_y1_ = 0, note_x2_ = 0, note_y2_ = 0;
 };
 
 }  // namespace tessaly

@@ -14,7 +14,7 @@ EditorState::EditorState() {
   Picture25.Resize(233, 99, 0);
   Picture16.Resize(233, 99, 0);
   for (MenuMark m : {MenuMark::Palette, MenuMark::ToolBar, MenuMark::FilterBar, MenuMark::Brush9,
-                     MenuMark::GradientLight, MenuMark::Popup9})
+                     MenuMark::GradientLight})
     MenuChecked[Slot(m)] = true;
   // The 24 high bits of each raw draw, so the sequence is the same with every standard library.
   Rnd = [this] { return static_cast<float>(random_engine_() >> 8) * (1.0f / 16777216.0f); };
@@ -47,14 +47,19 @@ void Erase_Array(EditorState& state) {
 }
 
 void On_Skin_Replaced(EditorState& state) {
-  state.BandEndX = -1;
-  state.BandEndY = -1;
-  state.BandActive = false;
-  state.DragStarted = false;
+  End_Rubber_Band(state);
   state.MaskPixels.clear();
   state.MaskCount = 0;
   state.MaskCursor = 0;
   state.Picture26.Clear();
+}
+
+void End_Rubber_Band(EditorState& state) {
+  state.Picture7.ClearBand();
+  state.BandEndX = -1;
+  state.BandEndY = -1;
+  state.BandActive = false;
+  state.DragStarted = false;
 }
 
 void SetChecked(EditorState& state, Host& host, MenuMark mark, bool checked) {

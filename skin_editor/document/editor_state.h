@@ -218,6 +218,11 @@ void Erase_Array(EditorState& state);
 // its preview are emptied. The text tool's pixels stay (the apply skips points outside the skin).
 void On_Skin_Replaced(EditorState& state);
 
+// Ends a rectangle drag, whatever state it is in: the rubber band leaves the canvas, BandActive := 0,
+// BandEndX, BandEndY := -1, and no press anchors the next drag (DragStarted := false). Every
+// release, load and Undo runs it, and so does every press and move of a tool other than "Box".
+void End_Rubber_Band(EditorState& state);
+
 // Sets a menu item's check mark in the state and in the window.
 void SetChecked(EditorState& state, Host& host, MenuMark mark, bool checked);
 // Shows or hides a panel in the state and in the window.

@@ -9,7 +9,13 @@ void Take_Undo_Snapshot(EditorState& state) {
 }
 
 void Undo_Click(EditorState& state, Host& host) {
-  if (!state.UndoTaken) return;
+  // A drag in progress ends: its band would outline a rectangle of a picture that is gone.
+  const bool band_shown = state.Picture7.HasBand();
+  End_Rubber_Band(state);
+  if (!state.UndoTaken) {
+    if (band_shown) host.RequestRepaint();
+    return;
+  }
   state.SkinIndex = state.UndoIndex;
   state.picture1.CopyPictureFrom(state.Picture6);
   state.Picture7.Repaint();

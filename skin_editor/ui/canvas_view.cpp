@@ -9,7 +9,7 @@
 
 #include "ui/surface_view.h"
 
-CanvasView::CanvasView(const tessaly::ZoomCanvas *canvas, QWidget *parent) : QWidget(parent), canvas_(canvas) {
+CanvasView::CanvasView(tessaly::ZoomCanvas *canvas, QWidget *parent) : QWidget(parent), canvas_(canvas) {
   setObjectName(QStringLiteral("Picture7"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -38,9 +38,17 @@ void CanvasView::layoutFromCanvas() {
     hide();
     return;
   }
+  const bool stays = isVisible() && geometry() == visible;
   setGeometry(visible);
   show();
-  update();
+  const tessaly::ZoomCanvas::Area damage = canvas_->TakeDamage();
+  const QRect changed = QRect(damage.X, damage.Y, damage.W, damage.H).translated(canvasOrigin() - pos());
+  // Every change of what the canvas shows is damage (a repaint that was not told what changed
+  // damages all of it), so nothing needs painting where there is none.
+  if (!stays)
+    update();
+  else if (!damage.Empty())
+    update(changed);
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {

@@ -13,9 +13,11 @@
 class CanvasView : public QWidget {
   Q_OBJECT
 public:
-  CanvasView(const tessaly::ZoomCanvas *canvas, QWidget *parent);
+  CanvasView(tessaly::ZoomCanvas *canvas, QWidget *parent);
 
-  // Places the widget over the visible part of the canvas (Left, Top in twips) and repaints.
+  // Places the widget over the visible part of the canvas (Left, Top in twips) and repaints what
+  // changed: only the canvas's damage when the widget stays where it was (nothing without damage),
+  // all of it otherwise.
   void layoutFromCanvas();
   // Top-left corner of the whole canvas in the parent's pixels.
   QPoint canvasOrigin() const;
@@ -36,6 +38,6 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-  const tessaly::ZoomCanvas *canvas_;
+  tessaly::ZoomCanvas *canvas_;
   bool held_ = false; // a button went down on the canvas and has not come up yet
 };

@@ -98,3 +98,38 @@ settle
 xdotool mousemove 5 790
 settle 0.3
 shot tessaly-panels.png
+# Painting: the wireframe hidden again (Ctrl+W), colours taken from the skin with Shift and the
+# right button, a pencil stroke (Ctrl+A), a gradient rectangle (Ctrl+G), then a filled rectangle's
+# rubber band in mid-drag (Ctrl+R).
+drag() {  # drag x1 y1 x2 y2 [steps]: a left-button drag in window coordinates
+  local steps=${5:-12}
+  xdotool mousemove --window "$win" "$1" "$2" mousedown 1
+  for i in $(seq 1 "$steps"); do
+    xdotool mousemove --window "$win" $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.02
+  done
+}
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+w
+settle
+xdotool mousemove --window "$win" $((cx + 430)) $((cy + 280)) keydown shift click 3 keyup shift
+settle 0.3
+xdotool key --clearmodifiers ctrl+a
+drag $((cx - 260)) $((cy - 180)) $((cx - 60)) $((cy - 120)) 40
+xdotool mouseup 1
+settle 0.3
+xdotool mousemove --window "$win" $((cx)) $((cy + 10)) keydown shift click 3 keyup shift
+settle 0.3
+xdotool key --clearmodifiers ctrl+g
+drag $((cx + 20)) $((cy - 200)) $((cx + 300)) $((cy - 40))
+xdotool mouseup 1
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-paint.png
+xdotool key --clearmodifiers ctrl+r
+drag $((cx - 240)) $((cy + 20)) $((cx + 120)) $((cy + 200))
+settle
+shot tessaly-band.png
+xdotool mouseup 1
+settle

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -158,6 +159,173 @@ TEST(ZoomCanvas, SizesAreBoundedAndFollowTheOuterSize) {
   EXPECT_EQ(canvas.Width(), kMaxCanvasSide);
   EXPECT_EQ(canvas.Height(), 0);
   EXPECT_EQ(canvas.Point(0, 0), kNoPixel);
+}
+
+// The rubber band shows exactly what the same box outline drawn inverted into the skin itself would
+// show, stretched (the band the skin editor always had), at any zoom, for any corner order, for
+// bands one pixel wide or high and for bands partly off the skin; the skin itself is untouched, and
+// the rendered view agrees with Point() everywhere.
+TEST(ZoomCanvas, TheBandShowsTheInvertedOutlineOfItsSkinPixels) {
+  struct Zoom {
+    int skin_w, skin_h, canvas_w, canvas_h;
+  } zooms[] = {{12, 9, 12, 9}, {12, 9, 36, 27}, {37, 23, 18, 11}, {7, 5, 50, 41}};
+  struct Band {
+    std::int64_t x1, y1, x2, y2;
+  } bands[] = {{2, 3, 6, 5},  {6, 5, 2, 3},   {4, 1, 4, 7},       {1, 4, 10, 4},    {3, 3, 3, 3},
+               {-4, 2, 5, 6}, {5, -2, 40, 6}, {-9, -9, 100, 100}, {20, 20, 30, 30}, {0, 0, 0, 8}};
+  for (const Zoom& z : zooms)
+    for (const Band& b : bands) {
+      SCOPED_TRACE(::testing::Message() << z.skin_w << "x" << z.skin_h << " on " << z.canvas_w << "x" << z.canvas_h
+                                        << ", band " << b.x1 << "," << b.y1 << " - " << b.x2 << "," << b.y2);
+      EditSurface skin = Gradient(z.skin_w, z.skin_h);
+      const EditSurface untouched = skin;
+      EditSurface inverted = skin;
+      inverted.Mode = DrawMode::Invert;
+      inverted.Box(static_cast<int>(b.x1), static_cast<int>(b.y1), static_cast<int>(b.x2), static_cast<int>(b.y2),
+                   0xFFFFFF);
+      EditSurface expected(z.canvas_w, z.canvas_h);
+      expected.StretchFrom(inverted);
+
+      ZoomCanvas canvas(&skin);
+      canvas.SetInnerSize(z.canvas_w, z.canvas_h);
+      canvas.Repaint();
+      canvas.SetBand(b.x1, b.y1, b.x2, b.y2);
+      const auto shown = RenderRect(canvas, -2, -2, z.canvas_w + 4, z.canvas_h + 4);
+      for (int y = 0; y < z.canvas_h; ++y)
+        for (int x = 0; x < z.canvas_w; ++x) {
+          ASSERT_EQ(canvas.Point(x, y), expected.Pixel(x, y)) << x << "," << y;
+          ASSERT_EQ(shown[static_cast<std::size_t>(y + 2) * (z.canvas_w + 4) + x + 2],
+                    EditSurface::Word(expected.Pixel(x, y)))
+              << x << "," << y;
+        }
+      EXPECT_EQ(shown[0], EditSurface::Word(canvas.BackColor));  // outside the canvas: no band
+      for (int y = 0; y < z.skin_h; ++y)
+        for (int x = 0; x < z.skin_w; ++x) ASSERT_EQ(skin.Pixel(x, y), untouched.Pixel(x, y));
+    }
+}
+
+// The band is a layer of its own: repaints and overlay figures come and go under it, and only
+// ClearBand() takes it away, leaving nothing behind. Corners as far off as a drag far outside a
+// zoomed-out canvas gives cost nothing.
+TEST(ZoomCanvas, TheBandOutlivesRepaintsAndLeavesNoTrace) {
+  EditSurface skin = Gradient(16, 16);
+  ZoomCanvas canvas(&skin);
+  canvas.SetInnerSize(64, 64);
+  canvas.Repaint();
+  canvas.SetBand(2, 2, 9, 9);
+  const RgbColor on_band = canvas.Point(8, 9);  // skin (2, 2)
+  EXPECT_EQ(on_band, skin.Pixel(2, 2) ^ 0xFFFFFF);
+  canvas.Repaint();
+  canvas.Line(0, 0, 63, 63, 0x00FF00);
+  canvas.Clear();
+  canvas.Repaint();
+  EXPECT_TRUE(canvas.HasBand());
+  EXPECT_EQ(canvas.Point(8, 9), on_band);
+  canvas.SetBand(-9000000000000000, -9000000000000000, 9000000000000000, 9000000000000000);
+  EXPECT_EQ(canvas.Point(8, 9), skin.Pixel(2, 2));  // the old band is gone, the new one is off the skin
+  canvas.ClearBand();
+  EXPECT_FALSE(canvas.HasBand());
+  const auto shown = RenderRect(canvas, 0, 0, 64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_EQ(shown[static_cast<std::size_t>(y) * 64 + x], EditSurface::Word(skin.Pixel(x / 4, y / 4)));
+}
+
+// What the window repaints: after a change and its repaint, every canvas pixel that shows
+// something else lies inside the damage the canvas reports. A change noted as a few skin pixels
+// damages only their canvas pixels while the overlay is empty; everything else damages the whole
+// canvas.
+TEST(ZoomCanvas, TheDamageCoversEveryChangedPixelAndNoMoreThanANotedChangeNeeds) {
+  struct Case {
+    const char* what;
+    std::function<void(EditSurface&, ZoomCanvas&)> change;
+    bool whole;                // the whole canvas is damaged
+    bool with_figure = false;  // a wireframe line is on the canvas before the change
+  } cases[] = {
+      {"noted pixel",
+       [](EditSurface& s, ZoomCanvas& c) {
+         s.PSet(5, 6, 0x00FF00);
+         c.NoteSkinChange(5, 6, 5, 6);
+         c.Repaint();
+       },
+       false},
+      {"noted 3x3 at the corner, partly off the skin",
+       [](EditSurface& s, ZoomCanvas& c) {
+         s.FilledBox(0, 0, 1, 1, 0x00FF00);
+         c.NoteSkinChange(-1, -1, 1, 1);
+         c.Repaint();
+       },
+       false},
+      {"two notes add up",
+       [](EditSurface& s, ZoomCanvas& c) {
+         s.PSet(1, 1, 0x00FF00);
+         c.NoteSkinChange(1, 1, 1, 1);
+         s.PSet(14, 12, 0x00FF00);
+         c.NoteSkinChange(14, 12, 14, 12);
+         c.Repaint();
+       },
+       false},
+      {"band moved",
+       [](EditSurface&, ZoomCanvas& c) {
+         c.SetBand(3, 3, 10, 4);
+         c.NoteSkinChange(0, 0, -1, -1);
+         c.Repaint();
+       },
+       false},
+      {"band taken away",
+       [](EditSurface&, ZoomCanvas& c) {
+         c.ClearBand();
+         c.Repaint();
+       },
+       true},
+      {"unnoted change",
+       [](EditSurface& s, ZoomCanvas& c) {
+         s.PSet(9, 9, 0x00FF00);
+         c.Repaint();
+       },
+       true},
+      {"noted, but a figure is dropped",
+       [](EditSurface& s, ZoomCanvas& c) {
+         s.PSet(9, 9, 0x00FF00);
+         c.NoteSkinChange(9, 9, 9, 9);
+         c.Repaint();
+       },
+       true, true},
+      {"noted, then forgotten",
+       [](EditSurface& s, ZoomCanvas& c) {
+         s.PSet(9, 9, 0x00FF00);
+         c.NoteSkinChange(9, 9, 9, 9);
+         c.ForgetSkinChange();
+         s.FilledBox(0, 0, 15, 15, 0x0000FF);
+         c.Repaint();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditSurface skin = Gradient(16, 16);
+    ZoomCanvas canvas(&skin);
+    canvas.SetInnerSize(64, 64);
+    canvas.Repaint();
+    canvas.SetBand(2, 2, 6, 6);
+    if (c.with_figure) canvas.Line(0, 63, 63, 0, 0x0000FF);
+    canvas.TakeDamage();
+    const auto before = RenderRect(canvas, 0, 0, 64, 64);
+    c.change(skin, canvas);
+    const ZoomCanvas::Area damage = canvas.TakeDamage();
+    const auto after = RenderRect(canvas, 0, 0, 64, 64);
+    int changed = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        if (before[static_cast<std::size_t>(y) * 64 + x] == after[static_cast<std::size_t>(y) * 64 + x]) continue;
+        ++changed;
+        ASSERT_TRUE(x >= damage.X && x < damage.X + damage.W && y >= damage.Y && y < damage.Y + damage.H)
+            << x << "," << y << " changed outside the damage";
+      }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(damage == (ZoomCanvas::Area{0, 0, 64, 64}), c.whole);
+    EXPECT_TRUE(canvas.TakeDamage().Empty());  // taken
+  }
 }
 
 }  // namespace

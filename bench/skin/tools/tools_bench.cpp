@@ -1,0 +1,147 @@
+// Per-event costs of the painting tools as the window sees them: each pencil
+// move or rubber-band move through the canvas dispatch, followed by the repaint
+// of what changed in a 1920 x 1080 view (the canvas's damage, as the window
+// takes it) or of the whole view; a gradient rectangle over a 1024 x 1024 skin;
+// the undo snapshot every press takes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "canvas/tools/box_tool.h"
+#include "canvas/view.h"
+#include "document/undo.h"
+#include "testing/scripted_host.h"
+#include "testing/skin_fixture.h"
+
+namespace {
+
+using namespace tessaly;
+
+constexpr int kViewW = 1920, kViewH = 1080;
+
+struct Editor {
+  testing::StartedEditor s;
+  testing::ScriptedHost host;
+  std::vector<std::uint32_t> view =
+      std::vector<std::uint32_t>(static_cast<std::size_t>(kViewW) * kViewH);
+  int view_x = 0, view_y = 0; // the view's top-left corner on the canvas
+
+  Editor(int side, int zoom) {
+    testing::GreyPalette(s);
+    testing::PutSkin(s, side, side,
+                     [](int x, int y) { return (x * 3 + y * 5) % 256; });
+    for (int z = 1; z < zoom; z *= 2)
+      Zoom_Step(s, host, true);
+    view_x = s.Picture7.Width() / 2 - kViewW / 2;
+    view_y = s.Picture7.Height() / 2 - kViewH / 2;
+    s.CurrentRed = s.CurrentGreen = s.CurrentBlue = 77;
+    s.Picture7.TakeDamage();
+  }
+  // What the window does after an event: render the damage that lies in the
+  // view, or all of it.
+  void Repaint(bool whole_view) {
+    ZoomCanvas::Area d = s.Picture7.TakeDamage();
+    if (whole_view)
+      d = {view_x, view_y, kViewW, kViewH};
+    const int x1 = std::max(d.X, view_x), y1 = std::max(d.Y, view_y);
+    const int x2 = std::min(d.X + d.W, view_x + kViewW),
+              y2 = std::min(d.Y + d.H, view_y + kViewH);
+    if (x1 >= x2 || y1 >= y2)
+      return;
+    std::uint32_t *at = view.data() +
+                        static_cast<std::size_t>(y1 - view_y) * kViewW +
+                        (x1 - view_x);
+    s.Picture7.Render(x1, y1, x2 - x1, y2 - y1, at,
+                      static_cast<std::size_t>(kViewW) * 4);
+    benchmark::DoNotOptimize(view.data());
+  }
+  // A canvas position on the skin inside the view, i of n along a diagonal 100
+  // pixels in from the edges of what shows.
+  double X(int i, int n) const {
+    return Along(i, n, view_x, kViewW, s.Picture7.Width());
+  }
+  double Y(int i, int n) const {
+    return Along(i, n, view_y, kViewH, s.Picture7.Height());
+  }
+  static double Along(int i, int n, int from, int extent, int canvas) {
+    const double lo = std::max(from, 0) + 100,
+                 hi = std::min(from + extent, canvas) - 100;
+    return lo + (hi - lo) * i / n + 0.5;
+  }
+};
+
+// 100 pencil moves of one stroke on a 1024 x 1024 skin, each with its repaint.
+// range(0) = zoom, range(1) = 1 repaints the whole view after every move (what
+// a repaint without damage costs).
+void BM_PencilStroke(benchmark::State &st) {
+  Editor e(1024, static_cast<int>(st.range(0)));
+  const bool whole = st.range(1) != 0;
+  e.s.CurrentTool = ToolMode::Draw;
+  Picture7_MouseDown(e.s, e.host, kLeftButton, 0, e.X(0, 100), e.Y(0, 100));
+  for (auto _ : st) {
+    for (int i = 0; i < 100; ++i) {
+      Picture7_MouseMove(e.s, e.host, kLeftButton, 0, e.X(i, 100), e.Y(i, 100));
+      e.Repaint(whole);
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * 100);
+  st.counters["per_move"] = benchmark::Counter(st.iterations() * 100,
+                                               benchmark::Counter::kIsRate |
+                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PencilStroke)
+    ->ArgsProduct({{1, 8, 64}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// 100 moves of a rubber-band drag from near the view's top-left corner, each
+// with its repaint.
+void BM_BandMove(benchmark::State &st) {
+  Editor e(1024, static_cast<int>(st.range(0)));
+  mRect_Click(e.s, e.host);
+  Picture7_MouseDown(e.s, e.host, kLeftButton, 0, e.X(0, 100), e.Y(0, 100));
+  for (auto _ : st) {
+    for (int i = 1; i <= 100; ++i) {
+      Picture7_MouseMove(e.s, e.host, kLeftButton, 0, e.X(i, 100), e.Y(i, 100));
+      e.Repaint(false);
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * 100);
+  st.counters["per_move"] = benchmark::Counter(st.iterations() * 100,
+                                               benchmark::Counter::kIsRate |
+                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BandMove)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The commit of a gradient rectangle over the whole of a 1024 x 1024 skin.
+void BM_GradientRect(benchmark::State &st) {
+  const int side = static_cast<int>(st.range(0));
+  Editor e(side, 1);
+  Grf_Click(e.s, e.host);
+  for (auto _ : st) {
+    e.s.PaintColor = MakeRgb(40, 40, 40);
+    e.s.AreaX1 = 0, e.s.AreaY1 = 0, e.s.AreaX2 = side - 1,
+    e.s.AreaY2 = side - 1;
+    Commit_Rectangle(e.s, e.host);
+    benchmark::DoNotOptimize(e.s.SkinIndex.data());
+  }
+  st.SetItemsProcessed(st.iterations() * side * side);
+}
+BENCHMARK(BM_GradientRect)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The undo snapshot of a press: SkinIndex and picture1 copied.
+void BM_UndoSnapshot(benchmark::State &st) {
+  const int side = static_cast<int>(st.range(0));
+  testing::StartedEditor s;
+  testing::GreyPalette(s);
+  testing::PutSkin(s, side, side, [](int x, int y) { return (x + y) % 256; });
+  for (auto _ : st) {
+    Take_Undo_Snapshot(s);
+    benchmark::DoNotOptimize(s.UndoIndex.data());
+  }
+  st.SetItemsProcessed(st.iterations() * side * side);
+}
+BENCHMARK(BM_UndoSnapshot)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+} // namespace
