@@ -60,7 +60,9 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
   const double f = zoom_in ? 2.0 : 0.5;
   const double w = c.OuterWidth() * f, h = c.OuterHeight() * f;
   const double inner_w = std::floor(w / kTwipsPerPixel + 1e-9), inner_h = std::floor(h / kTwipsPerPixel + 1e-9);
-  if (inner_w > kMaxCanvasSide || inner_h > kMaxCanvasSide || inner_w < 1 || inner_h < 1) {
+  const bool too_large = inner_w > kMaxCanvasSide || inner_h > kMaxCanvasSide;
+  const bool too_small = !zoom_in && (inner_w < kMinZoomedCanvasSide || inner_h < kMinZoomedCanvasSide);
+  if (too_large || too_small) {
     host.Beep();
     return false;
   }

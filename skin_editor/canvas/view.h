@@ -25,9 +25,17 @@ void Repaint_Canvas(EditorState& state, Host& host);
 // Edit menu "&Refresh Image": repaint the canvas, then process pending events.
 void ri_Click(EditorState& state, Host& host);
 
+// How far from a press the edge guard looks (the press and the points this many canvas units left,
+// above, right and below it must all lie on the canvas).
+inline constexpr int kEdgeGuardReach = 3;
+// Smallest canvas side a zoom-out step may leave: the guard's 2 * 3 + 1 pixels plus a margin, so
+// that a 10 x 10 pixel square in the middle still takes a press and the zoom tool can zoom back in.
+inline constexpr int kMinZoomedCanvasSide = 16;
+
 // Zoom in (left) or out (right) by one step as the zoom tool does on a press; refuses (beeps) a
-// step that makes the canvas wider or higher than kMaxCanvasSide pixels or smaller than 1 pixel.
-// Returns whether the zoom changed. Does not centre the canvas (the press runs frmCenter after it).
+// step that makes the canvas wider or higher than kMaxCanvasSide pixels, and a zoom-out step that
+// makes it narrower or lower than kMinZoomedCanvasSide pixels. Returns whether the zoom changed.
+// Does not centre the canvas (the press runs frmCenter after it).
 bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
 
 // Pan buttons: "Left" (SSCommand23), "Right" (SSCommand24), up (SSCommand25), "Down" (SSCommand26).

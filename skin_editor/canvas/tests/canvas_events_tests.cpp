@@ -83,17 +83,17 @@ TEST_F(Canvas, ZoomToolDoublesAndHalvesAndRecentres) {
 // ZoomX and ZoomY follow the canvas's real inner size: halving an odd size leaves a fraction of a
 // pixel off, and zooming back in restores the size exactly (the outer size is kept in twips).
 TEST_F(Canvas, ZoomFollowsTheRealInnerSizeOfOddSkins) {
-  Load(37, 23);
+  Load(75, 47);
   Picture7_MouseDown(s, host, kRightButton, 0, 10, 10);
-  EXPECT_EQ(s.Picture7.Width(), 18);
-  EXPECT_EQ(s.Picture7.Height(), 11);
-  EXPECT_DOUBLE_EQ(s.ZoomX, 18.0 / 37);
-  EXPECT_DOUBLE_EQ(s.ZoomY, 11.0 / 23);
-  EXPECT_EQ(s.ZoomFactor, 0.5);
-  EXPECT_EQ(SkinColumn(s, 17.9), 36);  // the last canvas column still maps into the skin
-  Picture7_MouseDown(s, host, kLeftButton, 0, 5, 5);
   EXPECT_EQ(s.Picture7.Width(), 37);
   EXPECT_EQ(s.Picture7.Height(), 23);
+  EXPECT_DOUBLE_EQ(s.ZoomX, 37.0 / 75);
+  EXPECT_DOUBLE_EQ(s.ZoomY, 23.0 / 47);
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  EXPECT_EQ(SkinColumn(s, 36.9), 74);  // the last canvas column still maps into the skin
+  Picture7_MouseDown(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.Picture7.Width(), 75);
+  EXPECT_EQ(s.Picture7.Height(), 47);
   EXPECT_EQ(s.ZoomX, 1);
   EXPECT_EQ(s.ZoomY, 1);
 }
@@ -110,12 +110,41 @@ TEST_F(Canvas, ZoomStopsWhereTheCanvasWouldNoLongerBeRepresentable) {
   EXPECT_EQ(s.ZoomX, 64);
   EXPECT_EQ(host.Beeps, 1);
 
-  // Zooming out stops before the canvas would vanish (a 1-pixel side is the smallest).
+  // A skin smaller than a pressable canvas is not zoomed out at all.
   Canvas::Load(4, 2);
   for (int i = 0; i < 4; ++i) Zoom_Step(s, host, false);
-  EXPECT_EQ(s.Picture7.Height(), 1);
-  EXPECT_GT(s.ZoomY, 0);
-  EXPECT_EQ(host.Beeps, 4);
+  EXPECT_EQ(s.Picture7.Height(), 2);
+  EXPECT_EQ(s.ZoomY, 1);
+  EXPECT_EQ(host.Beeps, 5);
+}
+
+// Zooming out stops while the canvas can still take a press in its middle, so the zoom tool can
+// always zoom back in: right presses in the middle of the canvas, as a user makes them, until they
+// beep, then one left press there.
+TEST_F(Canvas, ZoomingOutLeavesACanvasThatTheZoomToolCanZoomBackIn) {
+  struct Case {
+    int w, h;
+    int smallest_w, smallest_h;  // the canvas where zooming out stops
+  } cases[] = {{296, 182, 37, 22}, {1024, 1024, 16, 16}, {16, 40, 16, 40}, {33, 1000, 16, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    testing::StartedEditor st;
+    testing::ScriptedHost h;
+    testing::GreyPalette(st);
+    testing::PutSkin(st, c.w, c.h, [](int x, int y) { return (x ^ y) % 256; });
+    frmCenter(st, h);
+    auto middle_press = [&](int button) {
+      Picture7_MouseDown(st, h, button, 0, st.Picture7.Width() / 2.0, st.Picture7.Height() / 2.0);
+    };
+    for (int i = 0; i < 12; ++i) middle_press(kRightButton);
+    EXPECT_EQ(st.Picture7.Width(), c.smallest_w);
+    EXPECT_EQ(st.Picture7.Height(), c.smallest_h);
+    EXPECT_GT(h.Beeps, 0);
+    const double smallest = st.ZoomFactor;
+    middle_press(kLeftButton);
+    EXPECT_EQ(st.ZoomFactor, 2 * smallest);
+    EXPECT_GE(st.Picture7.Width(), 2 * c.smallest_w);
+  }
 }
 
 TEST_F(Canvas, RightPressOpensThePopupUnlessZoomingAndShiftRightPicksTheColour) {
