@@ -34,6 +34,12 @@ void SetYMax(Header& h, std::int32_t ymax) {
   h[11] = static_cast<std::uint8_t>((ymax >> 8) & 0xFF);
 }
 
+std::int32_t BytesPerLineOf(const Header& h) { return h[66] + 256 * h[67]; }
+void SetBytesPerLine(Header& h, std::int32_t bytes) {
+  h[66] = static_cast<std::uint8_t>(bytes & 0xFF);
+  h[67] = static_cast<std::uint8_t>((bytes >> 8) & 0xFF);
+}
+
 Geometry GeometryOf(const Header& h) {
   Geometry g;
   g.SkinWidth = XMaxOf(h) + 1;

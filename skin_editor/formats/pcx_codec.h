@@ -32,6 +32,10 @@ std::int32_t XMaxOf(const Header& h);        // bytes 8 + 256 * 9, 0..65535
 std::int32_t YMaxOf(const Header& h);        // bytes 10-11, signed 16-bit
 void SetXMax(Header& h, std::int32_t xmax);  // low 16 bits, little-endian
 void SetYMax(Header& h, std::int32_t ymax);
+// Bytes per line (offsets 66-67, little-endian, low 16 bits): read by other programs' decoders as
+// the length of each row in the file, never by this editor.
+std::int32_t BytesPerLineOf(const Header& h);
+void SetBytesPerLine(Header& h, std::int32_t bytes);
 
 // The document a header asks for: SkinWidth = XMax + 1, SkinHeight = YMax + 4 (three rows more
 // than the image; they decode as index 0).
