@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -339,11 +338,9 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.FileKind.empty())
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(q(request.FileKind), q(request.Pattern)));
-  // A name typed without an extension is saved with the kind's (skin -> skin.PCX): with it the
-  // dialog asks before replacing the file that will really be replaced.
-  static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.(\\w+)$"));
-  if (const QRegularExpressionMatch m = oneExtension.match(q(request.Pattern)); save && m.hasMatch())
-    dialog.setDefaultSuffix(m.captured(1));
+  // The dialog never asks about replacing a file: the command decides which file a name stands for
+  // (skin -> skin.PCX, or an existing skin.pcx) and asks about that one.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!request.FileName.empty())
     dialog.selectFile(q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -264,14 +264,86 @@ TEST_F(PcxFiles, SaveTargetKeepsAnExistingFileThatDiffersOnlyInCase) {
   WriteBytes(dir / "c.bmp", {1});
   WriteBytes(dir / "e", {1});
   fs::create_directory(dir / "d.pcx");
+  WriteBytes(dir / "f.PCX", {1});
+  WriteBytes(dir / "f.pcx", {1});
+  WriteBytes(dir / "g.pCx", {1});
+  WriteBytes(dir / "g.pcX", {1});
   const std::pair<std::string, std::string> cases[] = {
       {"a.pcx", "a.pcx"},                          // exists: replaced itself
       {"b.Pcx", "b.Pcx"}, {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
       {"c.bmp", "c.PCX"},                          // another extension is replaced whether or not the file exists
       {"d.pcx", "d.PCX"},                          // a directory is not a skin to replace
       {"e", "e.PCX"},
+      // The ".PCX" name stands for an existing skin of that name in any letter case.
+      {"a", "a.pcx"}, {"A", "a.pcx"}, {"b.bmp", "b.Pcx"}, {"B.PCX", "b.Pcx"},
+      {"d", "d.PCX"},                                  // not the directory
+      {"f.pcx", "f.PCX"}, {"f", "f.PCX"},              // the exact name first
+      {"g.pcX", "g.pcX"}, {"g", "g.pCx"}, {"g.PCx", "g.pCx"},  // then the chosen one, then the first by name
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PcxSaveTarget((dir / in).string()), (dir / out).string()) << in;
+}
+
+// The question before a save names the file that is written, and is asked whenever that file
+// exists, whatever the dialog started with or was given. No shows the dialog again.
+TEST_F(PcxFiles, SaveAsksAboutTheFileItWritesAndNoGoesBackToTheDialog) {
+  WriteBytes(dir / "box256.md2", Md2File(256, 64, {{1, 1}, {200, 1}, {1, 60}}, {{0, 1, 2}}));
+  WriteBytes(dir / "case.pcx", {7});
+  const std::string md2 = (dir / "box256.md2").string(), written = (dir / "box256.PCX").string();
+  host().FileAnswers = {md2};
+  NewSkin_Click(state(), host());
+  ASSERT_EQ(state().SkinWidth, 256);
+  host() = testing::ScriptedHost{};
+
+  // The dialog starts with the model's name; accepted as it is, the skin goes to box256.PCX, which
+  // does not exist yet: no question, and the model is left alone.
+  host().FileAnswers = {std::nullopt};
+  ex_Click(state(), host());
+  ASSERT_EQ(host().Dialogs.size(), 1u);
+  EXPECT_EQ(host().Dialogs[0].Request.FileName, md2);
+  host() = testing::ScriptedHost{};
+  host().FileAnswers = {md2};
+  ex_Click(state(), host());
+  EXPECT_TRUE(host().Questions.empty());
+  EXPECT_TRUE(fs::exists(written));
+  EXPECT_EQ(ReadBytes(dir / "box256.md2").size(), 68u + 3 * 4 + 12);
+
+  struct Case {
+    const char* what;
+    std::string chosen;
+    std::string asked_about;  // also the file that is replaced on Yes
+  } cases[] = {
+      {"the model's name again", md2, "box256.PCX"},
+      {"the target itself", written, "box256.PCX"},
+      {"a name without an extension", (dir / "box256").string(), "box256.PCX"},
+      {"a skin that differs in letter case", (dir / "case").string(), "case.pcx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path replaced = dir / c.asked_about;
+    WriteBytes(replaced, {1, 2, 3});
+    const std::string question = c.asked_about + " already exists. Do you want to replace it?";
+    // No: the dialog comes back with the chosen name; leaving it writes nothing.
+    host() = testing::ScriptedHost{};
+    host().FileAnswers = {c.chosen, std::nullopt};
+    host().YesNoAnswers = {false};
+    ex_Click(state(), host());
+    EXPECT_EQ(host().Questions, std::vector<std::string>{question});
+    ASSERT_EQ(host().Dialogs.size(), 2u);
+    EXPECT_EQ(host().Dialogs[1].Request.FileName, c.chosen);
+    EXPECT_EQ(host().Dialogs[1].Request.Title, "Save Skin PCX ");
+    EXPECT_EQ(ReadBytes(replaced), (Bytes{1, 2, 3}));
+    EXPECT_EQ(host().LastStatus(), "Ready...");
+    EXPECT_TRUE(state().Picture7.Visible);
+    // Yes: that file is replaced and no other appears.
+    host() = testing::ScriptedHost{};
+    host().FileAnswers = {c.chosen};
+    host().YesNoAnswers = {true};
+    ex_Click(state(), host());
+    EXPECT_EQ(host().Questions, std::vector<std::string>{question});
+    EXPECT_EQ(ReadBytes(replaced).size(), 128u + 256u * 64u + 769u);
+  }
+  EXPECT_FALSE(fs::exists(dir / "case.PCX"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4);  // palette, model, two skins
 }
 
 TEST_F(PcxFiles, SavingAnOpenedLowerCaseSkinReplacesThatFile) {
@@ -279,7 +351,10 @@ TEST_F(PcxFiles, SavingAnOpenedLowerCaseSkinReplacesThatFile) {
   Open(p);
   state().SkinIndex[5] = 250;
   host().FileAnswers = {p.string()};  // the save dialog starts with the opened name; accepted as it is
+  host().YesNoAnswers = {true};
   ex_Click(state(), host());
+  ASSERT_FALSE(host().Questions.empty());
+  EXPECT_EQ(host().Questions.back(), "grunt.pcx already exists. Do you want to replace it?");
   EXPECT_TRUE(host().Messages.empty());
   EXPECT_FALSE(fs::exists(dir / "grunt.PCX"));
   const Bytes saved = ReadBytes(p);
@@ -377,6 +452,7 @@ TEST_F(PcxFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   host().FileAnswers = {(dir / "keep.pcx").string()};
+  host().YesNoAnswers = {true};  // replace keep.PCX
   ex_Click(state(), host());
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, handler);

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -318,6 +319,66 @@ TEST(WindowSave, ANameWithoutExtensionAsksBeforeReplacingTheSkinOfThatName) {
   EXPECT_TRUE(boxes.seen()[1].contains(QStringLiteral("copy.PCX already exists"))) << boxes.seen()[1].toStdString();
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), skin);
+}
+
+// The save dialog starts with the last dialog's name (here the model's) but never asks about it:
+// the one question names the file that is really written, and comes whenever that file exists.
+TEST(WindowSave, TheQuestionNamesTheFileThatIsWrittenAndNoGoesBackToTheDialog) {
+  Session s;
+  const QString model = s.dir.filePath(QStringLiteral("box256.md2"));
+  fixtures::writeMd2(model, 256, 64, {{4, 4}, {250, 4}, {4, 60}}, {{0, 1, 2}});
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(model));
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+    s.w->menus().action(QStringLiteral("NewSkin"))->trigger();
+    ASSERT_EQ(boxes.seen().size(), 2);
+  }
+  const ModalAnswerer::Answer acceptAsItIs = [](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); };
+  const ModalAnswerer::Answer leave = [](QWidget *w) { QMetaObject::invokeMethod(w, "reject"); };
+  const QString dialog = QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)");
+  QFile written(s.dir.filePath(QStringLiteral("box256.PCX")));
+  const qint64 modelSize = QFileInfo(model).size();
+  {
+    ModalAnswerer boxes;
+    boxes.then(acceptAsItIs);
+    s.w->menus().action(QStringLiteral("ex"))->trigger();
+    EXPECT_EQ(boxes.seen(), QStringList{dialog});
+    EXPECT_EQ(written.size(), 128 + 256 * 64 + 769);
+    EXPECT_EQ(QFileInfo(model).size(), modelSize);
+  }
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  written.write("older");
+  written.close();
+  {
+    ModalAnswerer boxes;
+    boxes.then(acceptAsItIs);
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    boxes.then(leave);
+    s.w->menus().action(QStringLiteral("ex"))->trigger();
+    EXPECT_EQ(boxes.seen(), (QStringList{dialog, QStringLiteral("Tessaly|box256.PCX already exists. Do you want to "
+                                                                "replace it?"),
+                                         dialog}));
+    EXPECT_EQ(written.size(), 5);
+    EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
+    EXPECT_TRUE(s.canvas()->isVisible());
+  }
+  // Typed without an extension while "case.pcx" exists: that file is the one asked about and
+  // replaced, and no "case.PCX" appears beside it.
+  QFile lower(s.dir.filePath(QStringLiteral("case.pcx")));
+  ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
+  lower.write("older");
+  lower.close();
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("case"))));
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+    s.w->menus().action(QStringLiteral("SKas"))->trigger();
+    ASSERT_EQ(boxes.seen().size(), 2) << boxes.seen().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.seen()[1], QStringLiteral("Tessaly|case.pcx already exists. Do you want to replace it?"));
+  }
+  EXPECT_EQ(lower.size(), 128 + 256 * 64 + 769);
+  EXPECT_FALSE(QFileInfo::exists(s.dir.filePath(QStringLiteral("case.PCX"))));
 }
 
 TEST(WindowWireframe, ShownThenHiddenOnTheCanvasWithoutAskingAgain) {
