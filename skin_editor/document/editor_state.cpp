@@ -18,7 +18,9 @@ EditorState::EditorState() {
 }
 
 bool EditorState::SkinSizeHoldable(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide && width * height <= kMaxSkinPixels;
+  // The rows a PCX load adds below the image do not count against the limits.
+  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide + kRowsBelowImage &&
+         width * height <= kMaxSkinPixels + kRowsBelowImage * width;
 }
 
 bool EditorState::RedimSkin(std::int64_t width, std::int64_t height) {

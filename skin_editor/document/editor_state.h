@@ -36,10 +36,13 @@ inline constexpr const char* kExitQuestion = "Exit Tessaly?";
 
 // Number of spare SkinIndex elements after the last row.
 inline constexpr std::size_t kSkinSpare = 1000;
-// Largest skin the editor holds: a side of up to kMaxSkinSide pixels and at most kMaxSkinPixels
-// pixels in all. A file that asks for more is refused by its loader with the load's failure message.
+// Largest skin the editor holds: an image of up to kMaxSkinSide pixels a side and at most
+// kMaxSkinPixels pixels in all (every skin up to 4096 x 4096), plus the kRowsBelowImage rows a PCX
+// load holds below it. A file that asks for more is refused by its loader with the load's failure
+// message.
 inline constexpr int kMaxSkinSide = 32768;
 inline constexpr std::int64_t kMaxSkinPixels = 16 * 1024 * 1024;
+inline constexpr int kRowsBelowImage = 3;
 
 // The designed start: picture1 256 x 256 black; the palette display 16 squares of 11 pixels across
 // and 17 rows (two spare entries), on black.
@@ -95,7 +98,7 @@ class EditorState {
 
   // Gives SkinIndex and UndoIndex the size for a width x height skin (all 0, plus the spare
   // elements) and sets SkinWidth and SkinHeight; the undo snapshot is gone. Refuses (returns false, changes nothing) a
-  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels.
+  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (with room for kRowsBelowImage rows).
   bool RedimSkin(std::int64_t width, std::int64_t height);
   static bool SkinSizeHoldable(std::int64_t width, std::int64_t height);
 

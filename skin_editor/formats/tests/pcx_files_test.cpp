@@ -249,6 +249,36 @@ TEST(PcxUnloadedEntries, RepeatThePixelBefore) {
   }
 }
 
+// The size limit leaves room for the three rows a load holds below the image, so every skin up to
+// 4096 pixels a side opens; one pixel more on either side is refused with the load's message.
+TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
+  struct Case {
+    int w, h;
+    bool opens;
+  } cases[] = {{4094, 4094, true}, {4095, 4095, true}, {4096, 4096, true},
+               {4097, 4096, false}, {4096, 4097, false}, {32768, 512, true}, {32769, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    host().Messages.clear();
+    // One colour in long runs: a small file, and the last image row is index 9 like the rest.
+    const fs::path p = dir / "big.pcx";
+    WriteBytes(p, PcxFile(c.w, c.h - 1, std::vector<std::uint8_t>(static_cast<std::size_t>(c.w) * c.h, 9),
+                          RampPalette()));
+    Open(p);
+    if (!c.opens) {
+      EXPECT_EQ(host().Messages, std::vector<std::string>{kLoadFailedMessage});
+      continue;
+    }
+    EXPECT_TRUE(host().Messages.empty());
+    ASSERT_EQ(state().SkinWidth, c.w);
+    ASSERT_EQ(state().SkinHeight, c.h + 3);
+    const std::size_t last = static_cast<std::size_t>(c.h) * c.w - 1;
+    EXPECT_EQ(state().SkinIndex[last], 9);
+    EXPECT_EQ(state().SkinIndex[last + 1], 0);
+    EXPECT_EQ(state().picture1.Point(c.w - 1, c.h - 1), ColourOf(RampPalette()[9]));
+  }
+}
+
 TEST(PcxTargetName, ExtensionBecomesPCX) {
   const std::pair<const char*, const char*> cases[] = {
       {"skin", "skin.PCX"},           {"skin.pcx", "skin.PCX"},         {"skin.PCX", "skin.PCX"},
