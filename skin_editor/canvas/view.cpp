@@ -34,11 +34,28 @@ void SetPanStep(EditorState& state, Host& host, double step, const char* caption
 std::int64_t SkinColumn(const EditorState& state, double x) { return FloorClamped(x / state.ZoomX); }
 std::int64_t SkinRow(const EditorState& state, double y) { return FloorClamped(y / state.ZoomY); }
 
-void frmCenter(EditorState& state, Host& host) {
+void Place_Canvas_Centred(EditorState& state, Host& host) {
   const TwipsSize w = host.WindowSize();
   ZoomCanvas& c = state.Picture7;
   c.Left = w.Width / 2 - c.OuterWidth() / 2;
   c.Top = w.Height / 2 - c.OuterHeight() / 2;
+  state.CentredLeft = c.Left;
+  state.CentredTop = c.Top;
+}
+
+bool Canvas_Is_Centred(const EditorState& state) {
+  return state.Picture7.Left == state.CentredLeft && state.Picture7.Top == state.CentredTop;
+}
+
+bool Canvas_Out_Of_View(const EditorState& state, const Host& host) {
+  const TwipsSize w = host.WindowSize();
+  const ZoomCanvas& c = state.Picture7;
+  return c.Left >= w.Width || c.Top >= w.Height || c.Left + c.OuterWidth() <= 0 || c.Top + c.OuterHeight() <= 0;
+}
+
+void frmCenter(EditorState& state, Host& host) {
+  Place_Canvas_Centred(state, host);
+  ZoomCanvas& c = state.Picture7;
   c.Clear();
   c.Repaint();
   host.RequestRepaint();
@@ -51,6 +68,7 @@ void Repaint_Canvas(EditorState& state, Host& host) {
 }
 
 void ri_Click(EditorState& state, Host& host) {
+  if (Canvas_Out_Of_View(state, host)) Place_Canvas_Centred(state, host);
   Repaint_Canvas(state, host);
   host.ProcessEvents();
 }

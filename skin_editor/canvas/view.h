@@ -22,7 +22,16 @@ void frmCenter(EditorState& state, Host& host);
 // Repaint the canvas: picture1 stretched over Picture7's inner area.
 void Repaint_Canvas(EditorState& state, Host& host);
 
-// Edit menu "&Refresh Image": repaint the canvas, then process pending events.
+// Moves Picture7 to the middle of the window as frmCenter does (floating-point halves), and
+// remembers the place (CentredLeft, CentredTop). Nothing is repainted.
+void Place_Canvas_Centred(EditorState& state, Host& host);
+// Whether the canvas is still where frmCenter last put it (no pan has moved it since).
+bool Canvas_Is_Centred(const EditorState& state);
+// Whether no part of the canvas lies inside the window's client area.
+bool Canvas_Out_Of_View(const EditorState& state, const Host& host);
+
+// Edit menu "&Refresh Image": repaint the canvas, then process pending events. A canvas that has
+// been moved wholly out of the window comes back to the middle first (a pan cannot reach it).
 void ri_Click(EditorState& state, Host& host);
 
 // How far from a press the edge guard looks (the press and the points this many canvas units left,

@@ -18,8 +18,8 @@ EditorState::EditorState() {
 }
 
 bool EditorState::SkinSizeHoldable(std::int64_t width, std::int64_t height) {
-  // The rows a PCX load adds below the image do not count against the limits.
-  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide + kRowsBelowImage &&
+  // The rows a PCX load adds below the image do not count against the pixel limit.
+  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide &&
          width * height <= kMaxSkinPixels + kRowsBelowImage * width;
 }
 

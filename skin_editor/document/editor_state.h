@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -36,10 +37,10 @@ inline constexpr const char* kExitQuestion = "Exit Tessaly?";
 
 // Number of spare SkinIndex elements after the last row.
 inline constexpr std::size_t kSkinSpare = 1000;
-// Largest skin the editor holds: an image of up to kMaxSkinSide pixels a side and at most
-// kMaxSkinPixels pixels in all (every skin up to 4096 x 4096), plus the kRowsBelowImage rows a PCX
-// load holds below it. A file that asks for more is refused by its loader with the load's failure
-// message.
+// Largest skin the editor holds: up to kMaxSkinSide pixels a side (the rows held, those a PCX load
+// adds below the image included) and an image of at most kMaxSkinPixels pixels (every skin up to
+// 4096 x 4096), not counting the kRowsBelowImage rows a PCX load holds below it. A file that asks
+// for more is refused by its loader with the load's failure message.
 inline constexpr int kMaxSkinSide = 32768;
 inline constexpr std::int64_t kMaxSkinPixels = 16 * 1024 * 1024;
 inline constexpr int kRowsBelowImage = 3;
@@ -98,7 +99,7 @@ class EditorState {
 
   // Gives SkinIndex and UndoIndex the size for a width x height skin (all 0, plus the spare
   // elements) and sets SkinWidth and SkinHeight; the undo snapshot is gone. Refuses (returns false, changes nothing) a
-  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (with room for kRowsBelowImage rows).
+  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (plus kRowsBelowImage rows).
   bool RedimSkin(std::int64_t width, std::int64_t height);
   static bool SkinSizeHoldable(std::int64_t width, std::int64_t height);
 
@@ -184,6 +185,9 @@ class EditorState {
   // Panels moved by their title strips.
   double PanStartX = 0, PanStartY = 0;      // canvas position of the last Shift + left press
   double GrabOffsetX = 0, GrabOffsetY = 0;  // twips inside a dragged panel's grab strip
+  // Where frmCenter last put the canvas (twips); the canvas counts as centred while it stays there.
+  double CentredLeft = std::numeric_limits<double>::quiet_NaN();
+  double CentredTop = std::numeric_limits<double>::quiet_NaN();
 
   // --- Model wireframe --------------------------------------------------------------------------
   std::int32_t MdlSkinWidth = 0, MdlSkinHeight = 0;

@@ -406,6 +406,31 @@ TEST_F(Canvas, ActualPixelsTogglesThePanel) {
   EXPECT_FALSE(host.MenuChecked["ActualPixels"]);
 }
 
+// "Refresh Image" brings back a canvas that was moved wholly out of the window, past any edge; a
+// canvas still partly in view stays where the user put it.
+TEST_F(Canvas, RefreshImageBringsACanvasWhollyOutOfViewBackToTheMiddle) {
+  Load(40, 20);  // 600 x 300 twips in a 12000 x 9000 window
+  struct Case {
+    const char* where;
+    double left, top;
+    bool comes_back;
+  } cases[] = {
+      {"past the right edge", 12000, 100, true},  {"past the bottom", 100, 9000, true},
+      {"past the left edge", -600, 100, true},    {"above the top", 100, -300, true},
+      {"far away", -1e9, 1e9, true},              {"one pixel still in view", -585, -285, false},
+      {"partly past the right edge", 11900, 8900, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    s.Picture7.Left = c.left;
+    s.Picture7.Top = c.top;
+    ri_Click(s, host);
+    EXPECT_EQ(s.Picture7.Left, c.comes_back ? 6000 - 300 : c.left);
+    EXPECT_EQ(s.Picture7.Top, c.comes_back ? 4500 - 150 : c.top);
+    EXPECT_TRUE(s.Picture7.ShowsPicture());
+  }
+}
+
 TEST_F(Canvas, RefreshImageRepaintsFromPicture1AndPumpsEvents) {
   Load(16, 16);
   // The menu command and the window getting the focus do the same.
