@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +75,30 @@ public:
 private:
   bool pushed_;
 };
+
+// The scrolled view of the "Actual Pixels" panel: it asks for the whole picture, and the panel
+// gets less only where the window has no room for it (see SetPanelGeometry).
+class WholePictureScrollArea : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget() ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    // A new picture size is a new size hint for the panel's layout.
+    if (watched == widget() && event->type() == QEvent::Resize)
+      updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+// The "Actual Pixels" panel takes at most this share of the client area each way, so that a large
+// skin leaves the canvas and the other panels in view.
+constexpr int kActualPixelsShare = 2;
+constexpr QSize kActualPixelsSmallest(120, 90);
 
 } // namespace
 
@@ -196,8 +221,14 @@ void MainWindow::buildActualPixelsPanel() {
   actualPanel_ =
       new FloatingPanel(designerName(tessaly::Panel::ActualPixels), designerName(tessaly::Panel::ActualPixelsStrip),
                         QStringLiteral(" Actual Pixels"), designerName(tessaly::Panel::ActualPixelsClose), desk_);
-  picture1_ = new SurfaceView(designerName(tessaly::Picture::ActualPixels), &state_->picture1, actualPanel_);
-  actualPanel_->body()->addWidget(picture1_, 0, Qt::AlignLeft | Qt::AlignTop);
+  auto *scroll = new WholePictureScrollArea(actualPanel_);
+  scroll->setObjectName(QStringLiteral("ActualPixelsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scroll->setWidgetResizable(false);
+  picture1_ = new SurfaceView(designerName(tessaly::Picture::ActualPixels), &state_->picture1, scroll);
+  scroll->setWidget(picture1_);
+  actualPanel_->body()->addWidget(scroll, 1);
   actualPanel_->adjustSize();
   actualPanel_->hide();
   wirePanelDrag(actualPanel_);
@@ -425,9 +456,18 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
   if (panel->layout())
     panel->layout()->activate();
   const QSize need = panel->sizeHint();
-  const int w = std::max(need.width(), toPixels(width));
-  const int h = std::max(need.height(), toPixels(height));
-  panel->setGeometry(toPixels(left), toPixels(top), w, h);
+  int w = std::max(need.width(), toPixels(width));
+  int h = std::max(need.height(), toPixels(height));
+  const int x = toPixels(left), y = toPixels(top);
+  if (panel == actualPanel_) {
+    // A skin larger than the room shows in the panel with scroll bars: the panel stays inside the
+    // client area and within its share of it.
+    const QSize room = desk_->size();
+    w = std::min(w, std::max(kActualPixelsSmallest.width(), std::min(room.width() - x, room.width() / kActualPixelsShare)));
+    h = std::min(h,
+                 std::max(kActualPixelsSmallest.height(), std::min(room.height() - y, room.height() / kActualPixelsShare)));
+  }
+  panel->setGeometry(x, y, w, h);
 }
 
 void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {

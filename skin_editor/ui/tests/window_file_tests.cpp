@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +106,42 @@ TEST(WindowOpen, SkinNamedAtStartIsShownCentredAtActualSize) {
   // The actual-size picture shows the same pixels.
   const QImage actual = w.findChild<QWidget *>(QStringLiteral("picture1"))->grab().toImage();
   EXPECT_EQ(actual.pixelColor(20, 7), paletteColour(skinIndex(20, 7)));
+}
+
+// A skin larger than the window: the "Actual Pixels" panel stays inside the client area and
+// leaves most of it free, showing the skin at actual size with scroll bars; a small skin's panel
+// shows it whole.
+TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
+  Session s;
+  QWidget *desk = s.w->clientArea();
+  QWidget *panel = s.w->findChild<QWidget *>(QStringLiteral("SSPanel11"));
+  auto *scroll = s.w->findChild<QScrollArea *>(QStringLiteral("ActualPixelsScroll"));
+  ASSERT_TRUE(panel && scroll);
+  s.skin = s.dir.filePath(QStringLiteral("large.pcx"));
+  fixtures::writePcx(s.skin, 1024, 1024, skinIndex);
+  s.openSkin();
+  ASSERT_EQ(s.w->state().SkinWidth, 1024);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(desk->rect().contains(panel->geometry())) << panel->width() << "x" << panel->height();
+  EXPECT_LE(panel->width(), desk->width() / 2);
+  EXPECT_LE(panel->height(), desk->height() / 2);
+  EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  // Scrolled to the end, the panel shows the skin's last pixels at actual size.
+  scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  const QImage view = scroll->viewport()->grab().toImage();
+  const QPoint corner(view.width() - 1, view.height() - 1);
+  EXPECT_EQ(view.pixelColor(corner - QPoint(0, 3)), paletteColour(skinIndex(1023, 1023)));
+  EXPECT_EQ(view.pixelColor(corner - QPoint(5, 3)), paletteColour(skinIndex(1018, 1023)));
+
+  s.skin = s.dir.filePath(QStringLiteral("small.pcx"));
+  fixtures::writePcx(s.skin, 300, 200, skinIndex);
+  s.openSkin();
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(0, 0, 300, 203))) << scroll->viewport()->width() << "x"
+                                                                          << scroll->viewport()->height();
 }
 
 TEST(WindowOpen, MenuOpenShowsTheSkinDialogThenTheQuestion) {
