@@ -83,15 +83,7 @@ public:
   using QScrollArea::QScrollArea;
   QSize sizeHint() const override {
     const int frame = 2 * frameWidth();
-    return widget() ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
-  }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    // A new picture size is a new size hint for the panel's layout.
-    if (watched == widget() && event->type() == QEvent::Resize)
-      updateGeometry();
-    return QScrollArea::eventFilter(watched, event);
+    return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
   }
 };
 
@@ -222,6 +214,7 @@ void MainWindow::buildActualPixelsPanel() {
       new FloatingPanel(designerName(tessaly::Panel::ActualPixels), designerName(tessaly::Panel::ActualPixelsStrip),
                         QStringLiteral(" Actual Pixels"), designerName(tessaly::Panel::ActualPixelsClose), desk_);
   auto *scroll = new WholePictureScrollArea(actualPanel_);
+  actualScroll_ = scroll;
   scroll->setObjectName(QStringLiteral("ActualPixelsScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -453,6 +446,7 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
   // surfaces may just have changed size.
   picture1_->syncSize();
   picture2_->syncSize();
+  actualScroll_->updateGeometry(); // its size hint is picture1's size
   if (panel->layout())
     panel->layout()->activate();
   const QSize need = panel->sizeHint();

@@ -18,6 +18,7 @@ class FloatingPanel;
 class MenuSet;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class SurfaceView;
 
 class MainWindow : public QMainWindow, public tessaly::Host {
@@ -83,6 +84,7 @@ private:
   FloatingPanel *palettePanel_ = nullptr;
   FloatingPanel *actualPanel_ = nullptr;
   SurfaceView *picture1_ = nullptr;
+  QScrollArea *actualScroll_ = nullptr; // picture1 in the Actual Pixels panel
   SurfaceView *picture2_ = nullptr;
   QLabel *swatch_ = nullptr;
   QLabel *status_ = nullptr;

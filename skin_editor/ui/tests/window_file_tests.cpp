@@ -117,11 +117,25 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
   QWidget *panel = s.w->findChild<QWidget *>(QStringLiteral("SSPanel11"));
   auto *scroll = s.w->findChild<QScrollArea *>(QStringLiteral("ActualPixelsScroll"));
   ASSERT_TRUE(panel && scroll);
-  s.skin = s.dir.filePath(QStringLiteral("large.pcx"));
-  fixtures::writePcx(s.skin, 1024, 1024, skinIndex);
-  s.openSkin();
-  ASSERT_EQ(s.w->state().SkinWidth, 1024);
-  EXPECT_TRUE(panel->isVisible());
+  ASSERT_FALSE(panel->isVisible());
+  auto open = [&](int w, int h) {
+    s.skin = s.dir.filePath(QStringLiteral("skin%1.pcx").arg(w));
+    fixtures::writePcx(s.skin, w, h, skinIndex);
+    s.openSkin();
+    ASSERT_EQ(s.w->state().SkinWidth, w);
+    EXPECT_TRUE(panel->isVisible());
+  };
+  // A small skin (the first load, while the panel is still hidden) is shown whole.
+  auto expectWhole = [&](int w, int h) {
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(0, 0, w, h)))
+        << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+  };
+  open(300, 200);
+  expectWhole(300, 203);
+
+  open(1024, 1024);
   EXPECT_TRUE(desk->rect().contains(panel->geometry())) << panel->width() << "x" << panel->height();
   EXPECT_LE(panel->width(), desk->width() / 2);
   EXPECT_LE(panel->height(), desk->height() / 2);
@@ -135,13 +149,8 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
   EXPECT_EQ(view.pixelColor(corner - QPoint(0, 3)), paletteColour(skinIndex(1023, 1023)));
   EXPECT_EQ(view.pixelColor(corner - QPoint(5, 3)), paletteColour(skinIndex(1018, 1023)));
 
-  s.skin = s.dir.filePath(QStringLiteral("small.pcx"));
-  fixtures::writePcx(s.skin, 300, 200, skinIndex);
-  s.openSkin();
-  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
-  EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(0, 0, 300, 203))) << scroll->viewport()->width() << "x"
-                                                                          << scroll->viewport()->height();
+  open(200, 100);
+  expectWhole(200, 103);
 }
 
 TEST(WindowOpen, MenuOpenShowsTheSkinDialogThenTheQuestion) {
