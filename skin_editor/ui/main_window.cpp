@@ -300,11 +300,13 @@ void MainWindow::dropPanel(FloatingPanel *panel, QPoint global) {
   const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString());
   if (!name)
     return;
-  if (!target) {
-    run([&] { tessaly::Form_DragDrop(*state_, *this, *name, at.x() * kTwips, at.y() * kTwips); });
-  } else if (target == canvas_) {
+  if (target == canvas_) {
     const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
     run([&] { tessaly::Picture7_DragDrop(*state_, *this, *name, p.x(), p.y()); });
+  } else {
+    // The empty client area, or another panel floating over it: a drop on the window. (A drop over
+    // another panel used to be ignored, so with a large "Actual Pixels" panel most drags did nothing.)
+    run([&] { tessaly::Form_DragDrop(*state_, *this, *name, at.x() * kTwips, at.y() * kTwips); });
   }
 }
 

@@ -153,6 +153,24 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
   expectWhole(200, 103);
 }
 
+// The first click on a panel's close box after the start-up question closes the panel.
+TEST(WindowOpen, AfterTheStartUpQuestionTheFirstClickOnACloseBoxCloses) {
+  for (const char *answer : {"&Yes", "&No"}) {
+    Session s;
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QString::fromLatin1(answer)));
+    s.w->openSkinAtStart(s.skin);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    const std::pair<const char *, const char *> panels[] = {{"SSPanel11", "SSCommand11"}, {"SSPanel1", "SSCommand8"}};
+    for (const auto &[panel, close] : panels) {
+      QWidget *p = s.w->findChild<QWidget *>(QString::fromLatin1(panel));
+      ASSERT_TRUE(p->isVisible()) << panel;
+      QTest::mouseClick(s.w->findChild<QWidget *>(QString::fromLatin1(close)), Qt::LeftButton);
+      EXPECT_FALSE(p->isVisible()) << panel << " after " << answer;
+    }
+  }
+}
+
 TEST(WindowOpen, MenuOpenShowsTheSkinDialogThenTheQuestion) {
   Session s;
   ModalAnswerer boxes;
