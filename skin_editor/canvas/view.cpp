@@ -93,6 +93,26 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
   return true;
 }
 
+bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y) {
+  if (state.ImageState != Image::Loaded || state.PixelWidth <= 0 || state.PixelHeight <= 0) return false;
+  const double skin_x = x / state.ZoomX, skin_y = y / state.ZoomY;
+  if (!Zoom_Step(state, host, zoom_in)) return false;
+  ZoomCanvas& c = state.Picture7;
+  c.Left += kTwipsPerPixel * (x - skin_x * state.ZoomX);
+  c.Top += kTwipsPerPixel * (y - skin_y * state.ZoomY);
+  c.Clear();
+  c.Repaint();
+  if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame) state.Tools.DrawFrame(state, host);
+  host.RequestRepaint();
+  return true;
+}
+
+void Wheel_Pan(EditorState& state, Host& host, double steps_x, double steps_y) {
+  state.Picture7.Left += state.PanStep * steps_x;
+  state.Picture7.Top += state.PanStep * steps_y;
+  host.RequestRepaint();
+}
+
 void Pan_Left(EditorState& state, Host& host) { PanBy(state, host, state.PanStep, 0); }
 void Pan_Right(EditorState& state, Host& host) { PanBy(state, host, -state.PanStep, 0); }
 void Pan_Up(EditorState& state, Host& host) { PanBy(state, host, 0, state.PanStep); }

@@ -47,6 +47,17 @@ inline constexpr int kMinZoomedCanvasSide = 16;
 // Does not centre the canvas (the press runs frmCenter after it).
 bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
 
+// Ctrl + mouse wheel: one zoom step in (zoom_in) or out, as the zoom tool's, keeping the skin point
+// under the pointer (canvas position (x, y), which may lie off the canvas) where it is. Nothing
+// happens before a skin is loaded; no undo snapshot is taken. The canvas is repainted and a shown
+// wireframe drawn again at the new zoom. Returns whether the zoom changed (a refused step beeps).
+bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y);
+
+// The mouse wheel alone (vertically) or with Shift (horizontally): moves the canvas by PanStep
+// twips per wheel step; steps_x, steps_y > 0 move it right / down (the wheel turned away from the
+// user shows more of the skin's top). The canvas keeps its picture and overlay.
+void Wheel_Pan(EditorState& state, Host& host, double steps_x, double steps_y);
+
 // Pan buttons: "Left" (SSCommand23), "Right" (SSCommand24), up (SSCommand25), "Down" (SSCommand26).
 void Pan_Left(EditorState& state, Host& host);
 void Pan_Right(EditorState& state, Host& host);

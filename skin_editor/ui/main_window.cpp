@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -153,6 +154,7 @@ void MainWindow::buildClientArea() {
 
   canvas_ = new CanvasView(&state_->Picture7, desk_);
   canvas_->hide();
+  canvas_->installEventFilter(this); // the wheel over the canvas
   connect(canvas_, &CanvasView::pressed, this, [this](int b, int s, double x, double y) {
     run([&] { tessaly::Picture7_MouseDown(*state_, *this, b, s, x, y); });
   });
@@ -246,6 +248,13 @@ void MainWindow::buildStatusBar() {
   toolCaption_->setMinimumWidth(140);
   toolCaption_->setToolTip(QStringLiteral("Current tool"));
   bar->addPermanentWidget(toolCaption_);
+  // The zoom factor, kept up to date after every command.
+  zoomFactor_ = new QLabel(bar);
+  zoomFactor_->setObjectName(QStringLiteral("ZoomFactor"));
+  zoomFactor_->setMinimumWidth(60);
+  zoomFactor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  zoomFactor_->setToolTip(QStringLiteral("Zoom factor"));
+  bar->addPermanentWidget(zoomFactor_);
   // The pointer read-out: skin column in Text5, row in Text4.
   const std::pair<const char *, tessaly::Field> readOut[] = {{"X", tessaly::Field::PointerX},
                                                              {"Y", tessaly::Field::PointerY}};
@@ -323,6 +332,7 @@ void MainWindow::syncFromState() {
   pal.setColor(QPalette::Window, QColor(tessaly::RedOf(c) & 255, tessaly::GreenOf(c) & 255, tessaly::BlueOf(c) & 255));
   swatch_->setPalette(pal);
   picture2_->syncSize();
+  zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {
@@ -367,6 +377,13 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   // The dialog never asks about replacing a file: the command decides which file a name stands for
   // (skin -> skin.PCX, or an existing skin.pcx) and asks about that one.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // An open dialog starts in the folder of the current skin, where its model and palettes most
+  // likely are.
+  if (!save && !state_->SkinFileName.empty()) {
+    const QFileInfo skin(q(state_->SkinFileName));
+    if (skin.absoluteDir().exists())
+      dialog.setDirectory(skin.absolutePath());
+  }
   if (!request.FileName.empty())
     dialog.selectFile(q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -531,8 +548,48 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   }
 }
 
+void MainWindow::wheelOverClientArea(QWheelEvent *event, QPointF at) {
+  const QPoint delta = event->angleDelta();
+  constexpr double kStep = 120; // one notch of a mouse wheel
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Zoom: one zoom step per notch; a touchpad's small deltas add up to one.
+    zoomWheel_ += delta.y() != 0 ? delta.y() : delta.x();
+    while (std::abs(zoomWheel_) >= kStep) {
+      const bool in = zoomWheel_ > 0;
+      zoomWheel_ -= in ? kStep : -kStep;
+      // The pointer in canvas units, where the canvas is now (as a press there would give them).
+      const QPointF c = at - QPointF(canvas_->canvasOrigin());
+      const double x = c.x(), y = c.y();
+      bool zoomed = false;
+      run([&] { zoomed = tessaly::Zoom_At_Pointer(*state_, *this, in, x, y); });
+      if (!zoomed) {
+        zoomWheel_ = 0;
+        break;
+      }
+    }
+  } else {
+    // Shift turns the wheel's vertical steps into horizontal ones.
+    const bool sideways = event->modifiers() & Qt::ShiftModifier;
+    const double across = (delta.x() + (sideways ? delta.y() : 0)) / kStep;
+    const double down = (sideways ? 0 : delta.y()) / kStep;
+    if (across != 0 || down != 0)
+      run([&] { tessaly::Wheel_Pan(*state_, *this, across, down); });
+  }
+  event->accept();
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == canvas_ && event->type() == QEvent::Wheel) {
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    wheelOverClientArea(wheel, canvas_->mapTo(desk_, wheel->position()));
+    return true;
+  }
   if (watched == desk_) {
+    if (event->type() == QEvent::Wheel) {
+      auto *wheel = static_cast<QWheelEvent *>(event);
+      wheelOverClientArea(wheel, wheel->position());
+      return true;
+    }
     if (event->type() == QEvent::Resize) {
       run([&] { tessaly::Form_Resize(*state_, *this); });
     } else if (event->type() == QEvent::FocusIn && userGaveFocus(static_cast<QFocusEvent *>(event)->reason())) {

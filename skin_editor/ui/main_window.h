@@ -19,6 +19,7 @@ class MenuSet;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QWheelEvent;
 class SurfaceView;
 
 class MainWindow : public QMainWindow, public tessaly::Host {
@@ -71,6 +72,9 @@ private:
   void wireCommands();
   void wirePanelDrag(FloatingPanel *panel);
   void dropPanel(FloatingPanel *panel, QPoint global);
+  // The mouse wheel over the client area or the canvas, at a point of the client area: Ctrl zooms
+  // at the pointer, Shift pans sideways, alone it pans up and down.
+  void wheelOverClientArea(QWheelEvent *event, QPointF at);
   // Runs an editor command, then brings the window in line with the state.
   template <typename F> void run(F &&command);
   void syncFromState();
@@ -89,6 +93,8 @@ private:
   QLabel *swatch_ = nullptr;
   QLabel *status_ = nullptr;
   QLabel *toolCaption_ = nullptr;
+  QLabel *zoomFactor_ = nullptr;
+  int zoomWheel_ = 0; // wheel angle not yet turned into a zoom step
   QLineEdit *text_[6] = {}; // Text1 .. Text5
   int busy_ = 0;
   bool ending_ = false;

@@ -397,6 +397,73 @@ TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
   }());  // the overlay is never part of the skin
 }
 
+// Ctrl + wheel zooms by the zoom tool's steps and bounds, keeping the skin point under the pointer
+// in place; it changes no pixel and takes no undo snapshot.
+TEST_F(Canvas, WheelZoomKeepsTheSkinPointUnderThePointer) {
+  Load(296, 182);
+  const std::vector<std::int16_t> index = s.SkinIndex;
+  auto on_window = [&](double cx, double cy) {  // where canvas position (cx, cy) lies in the window
+    return std::pair{s.Picture7.Left + kTwipsPerPixel * cx, s.Picture7.Top + kTwipsPerPixel * cy};
+  };
+  const std::pair<double, double> pointer = on_window(100, 50);  // skin point (100, 50)
+  ASSERT_TRUE(Zoom_At_Pointer(s, host, true, 100, 50));
+  EXPECT_EQ(s.ZoomFactor, 2);
+  EXPECT_EQ(s.Picture7.Width(), 592);
+  EXPECT_EQ(on_window(200, 100), pointer);
+  const std::pair<double, double> between = on_window(200.5, 100);  // skin point (100.25, 50)
+  ASSERT_TRUE(Zoom_At_Pointer(s, host, true, 200.5, 100));
+  EXPECT_EQ(on_window(401, 200), between);
+  // Out again, three times, at a point off the canvas: the same rule.
+  for (int i = 0; i < 3; ++i) {
+    const double x = -40, y = 1000;
+    const std::pair<double, double> at = on_window(x, y);
+    ASSERT_TRUE(Zoom_At_Pointer(s, host, false, x, y));
+    EXPECT_EQ(on_window(x / 2, y / 2), at);
+  }
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  // The zoom tool's bounds: out until the canvas would be too small to take a press.
+  while (Zoom_At_Pointer(s, host, false, 10, 10)) {
+  }
+  EXPECT_EQ(s.Picture7.Width(), 37);
+  EXPECT_EQ(host.Beeps, 1);
+  EXPECT_EQ(s.SkinIndex, index);
+  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_TRUE(s.Picture7.ShowsPicture());
+
+  // Before any skin is loaded the wheel does not zoom.
+  testing::StartedEditor fresh;
+  EXPECT_FALSE(Zoom_At_Pointer(fresh, host, true, 10, 10));
+  EXPECT_EQ(fresh.ZoomFactor, 1);
+  EXPECT_TRUE(host.Messages.empty());
+}
+
+TEST_F(Canvas, WheelZoomDrawsAShownWireframeAgainAtTheNewZoom) {
+  Load(64, 64);
+  int frames = 0;
+  double zoom_seen = 0;
+  s.Tools.DrawFrame = [&](EditorState& st, Host&) {
+    ++frames;
+    zoom_seen = st.ZoomFactor;
+  };
+  Zoom_At_Pointer(s, host, true, 5, 5);
+  EXPECT_EQ(frames, 0);
+  s.WireVisible = Wire::Shown;
+  Zoom_At_Pointer(s, host, true, 5, 5);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(zoom_seen, 4);
+}
+
+TEST_F(Canvas, WheelPansByThePanStep) {
+  Load(40, 40);
+  const double left = s.Picture7.Left, top = s.Picture7.Top;
+  Wheel_Pan(s, host, 0, -2);
+  EXPECT_EQ(s.Picture7.Top, top - 1000);
+  Pan_Alot(s, host);
+  Wheel_Pan(s, host, 1, 0);
+  EXPECT_EQ(s.Picture7.Left, left + 5000);
+  EXPECT_EQ(s.ZoomFactor, 1);
+}
+
 TEST_F(Canvas, ActualPixelsTogglesThePanel) {
   ActualPixels_Click(s, host);
   EXPECT_TRUE(host.PanelVisible["SSPanel11"]);

@@ -12,10 +12,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QLabel>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "fixtures.h"
@@ -329,6 +333,74 @@ TEST(WindowCanvas, APanPastTheWindowsEdgeComesBackWhileTheButtonIsHeld) {
   releaseAt(pastTheEdge);
   EXPECT_FALSE(canvas->isVisible());
   EXPECT_EQ(canvas->canvasOrigin(), before + QPoint(desk->width() + 100, 0));
+}
+
+// The wheel over the canvas: Ctrl zooms at the pointer by the zoom tool's steps (the status bar
+// shows the factor), alone it pans up and down, with Shift sideways.
+TEST(WindowCanvas, TheWheelZoomsAtThePointerWithCtrlAndPansOtherwise) {
+  Session s;
+  s.openSkin();
+  CanvasView *canvas = s.canvas();
+  QLabel *zoom = s.w->findChild<QLabel *>(QStringLiteral("ZoomFactor"));
+  ASSERT_TRUE(zoom);
+  EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+  auto wheel = [&](QPoint inDesk, int dy, Qt::KeyboardModifiers mods) {
+    QWidget *desk = s.w->clientArea();
+    QWidget *target = desk->childAt(inDesk) ? desk->childAt(inDesk) : desk;
+    const QPointF local = target->mapFrom(desk, QPointF(inDesk));
+    QWheelEvent e(local, target->mapToGlobal(local), QPoint(), QPoint(0, dy), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(target, &e);
+  };
+  // The skin pixel under a window point.
+  auto skinPointAt = [&](QPoint inDesk) {
+    const QPoint c = inDesk - canvas->canvasOrigin();
+    const tessaly::EditorState &st = s.w->state();
+    return QPoint(static_cast<int>(std::floor(c.x() / st.ZoomX)), static_cast<int>(std::floor(c.y() / st.ZoomY)));
+  };
+  const QPoint pointer = canvas->canvasOrigin() + QPoint(30, 9);
+  ASSERT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  wheel(pointer, 120, Qt::ControlModifier);
+  EXPECT_EQ(s.w->state().ZoomFactor, 2);
+  EXPECT_EQ(zoom->text(), QStringLiteral("200%"));
+  EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  EXPECT_EQ(s.at(60, 18), paletteColour(skinIndex(30, 9)));
+  wheel(pointer, 240, Qt::ControlModifier);  // two notches at once
+  EXPECT_EQ(s.w->state().ZoomFactor, 8);
+  EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  wheel(pointer, -360, Qt::ControlModifier);
+  EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+  EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  EXPECT_FALSE(s.w->state().UndoTaken);
+
+  const QPoint origin = canvas->canvasOrigin();
+  wheel(pointer, -120, Qt::NoModifier);  // turned towards the user: the canvas moves up
+  EXPECT_EQ(canvas->canvasOrigin(), origin - QPoint(0, 33));
+  wheel(pointer + QPoint(0, -33), 120, Qt::ShiftModifier);
+  EXPECT_EQ(canvas->canvasOrigin(), origin + QPoint(33, -33));
+  // Over the empty client area too.
+  wheel(QPoint(2, s.w->clientArea()->height() - 2), 120, Qt::NoModifier);
+  EXPECT_EQ(canvas->canvasOrigin(), origin + QPoint(33, 0));
+}
+
+// The open dialogs start in the folder of the current skin.
+TEST(WindowDialogs, OpenDialogsStartInTheFolderOfTheCurrentSkin) {
+  Session s;
+  ASSERT_TRUE(QDir(s.dir.path()).mkdir(QStringLiteral("skins")));
+  s.skin = s.dir.filePath(QStringLiteral("skins/elsewhere.pcx"));
+  fixtures::writePcx(s.skin, 20, 10, skinIndex);
+  s.openSkin();
+  for (const char *item : {"pcxIm", "NewSkin", "wF", "ACT", "PAL2"}) {
+    QString folder;
+    ModalAnswerer boxes;
+    boxes.then([&folder](QWidget *w) {
+      auto *dialog = qobject_cast<QFileDialog *>(w);
+      folder = dialog ? dialog->directory().absolutePath() : QString();
+      QMetaObject::invokeMethod(w, "reject");
+    });
+    s.w->menus().action(QString::fromLatin1(item))->trigger();
+    EXPECT_EQ(folder, QFileInfo(s.skin).absolutePath()) << item;
+  }
 }
 
 TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
