@@ -88,7 +88,7 @@ class EditorState {
   std::int32_t SkinWidth = 0;                 // row stride of SkinIndex
   std::int32_t SkinHeight = 0;                // rows held in SkinIndex
   std::vector<std::int16_t> SkinIndex;        // element y * SkinWidth + x; SkinWidth * SkinHeight + 1001 elements
-  std::vector<std::int16_t> UndoIndex;        // same bounds, the undo copy
+  std::vector<std::int16_t> UndoIndex;        // the undo copy, same bounds; empty until the first snapshot
   std::array<std::uint8_t, 128> PcxHeader{};  // header number i is PcxHeader[i - 1] (file byte i - 1)
   std::int32_t HeaderPos = 0;
   Image ImageState = Image::NotLoaded;
@@ -97,8 +97,8 @@ class EditorState {
   std::int32_t ViewScaleHeight = 0;
   bool UndoTaken = false;  // a snapshot was taken since the last RedimSkin
 
-  // Gives SkinIndex and UndoIndex the size for a width x height skin (all 0, plus the spare
-  // elements) and sets SkinWidth and SkinHeight; the undo snapshot is gone. Refuses (returns false, changes nothing) a
+  // Gives SkinIndex the size for a width x height skin (all 0, plus the spare elements) and sets
+  // SkinWidth and SkinHeight; the undo snapshot is gone (UndoIndex emptied, UndoTaken false). Refuses (returns false, changes nothing) a
   // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (plus kRowsBelowImage rows).
   bool RedimSkin(std::int64_t width, std::int64_t height);
   static bool SkinSizeHoldable(std::int64_t width, std::int64_t height);

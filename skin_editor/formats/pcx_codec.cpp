@@ -88,26 +88,35 @@ bool Decoder::Feed(std::span<const std::uint8_t> data) {
   }
   // While the pixel position lies inside both destinations, single pixels are written directly.
   const std::int64_t direct_end = std::min({end_, index_size_, picture_size_});
+  std::int16_t* const index = index_.data();
+  std::uint32_t* const words = words_.data();
   while (i < n && pos_ < end_) {
     const std::uint8_t b = data[i++];
-    if (b < 0xC0) {
-      if (pos_ < direct_end) {
-        if (palette_.Loaded[b]) {
-          colour_ = palette_.Colour[b];
-          word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
-          current_ = b;
-        }
-        index_[static_cast<std::size_t>(pos_)] = current_;
-        words_[static_cast<std::size_t>(pos_)] = word_;
-        ++pos_;
-      } else {
-        Run(1, b);
+    std::int64_t count = 1;
+    std::uint8_t v = b;
+    if (b >= 0xC0) {
+      if (i == n) {
+        pending_count_ = b - 0xC0;  // its value byte starts the next chunk
+        break;
       }
-    } else if (i < n) {
-      Run(b - 0xC0, data[i++]);
-    } else {
-      pending_count_ = b - 0xC0;  // its value byte starts the next chunk
+      count = b - 0xC0;
+      v = data[i++];
     }
+    if (pos_ + count > direct_end) {
+      Run(count, v);
+      continue;
+    }
+    if (palette_.Loaded[v]) {
+      colour_ = palette_.Colour[v];
+      word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
+      current_ = v;
+    }
+    // The run lies inside both destinations: written directly.
+    for (std::int64_t k = 0; k < count; ++k) {
+      index[pos_ + k] = current_;
+      words[pos_ + k] = word_;
+    }
+    pos_ += count;
   }
   return pos_ < end_;
 }
@@ -134,22 +143,22 @@ std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int1
   const std::int64_t pixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
   const std::size_t count =
       static_cast<std::size_t>(std::min<std::int64_t>(pixels, static_cast<std::int64_t>(index.size())));
-  std::vector<std::uint8_t> out;
-  out.reserve(kHeaderSize + count * 2 + kTailSize);
-  out.insert(out.end(), header.begin(), header.end());
+  // Indices are 0..255; anything else is written by its low 8 bits, always as a valid pixel. The
+  // file's exact size is counted first, so that no more memory than the file is ever taken.
+  const std::int16_t* const in = index.data();
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < count; ++i) counted += static_cast<std::uint8_t>(in[i]) >= 192;
+  std::vector<std::uint8_t> out(kHeaderSize + count + counted + kTailSize);
+  std::copy(header.begin(), header.end(), out.begin());
+  std::uint8_t* p = out.data() + kHeaderSize;
   for (std::size_t i = 0; i < count; ++i) {
-    // Indices are 0..255; anything else is written by its low 8 bits, always as a valid pixel.
-    const auto v = static_cast<std::uint8_t>(index[i]);
-    if (v < 192) {
-      out.push_back(v);
-    } else {
-      out.push_back(0xC1);
-      out.push_back(v);
-    }
+    const auto v = static_cast<std::uint8_t>(in[i]);
+    if (v >= 192) *p++ = 0xC1;
+    *p++ = v;
   }
-  out.push_back(kPaletteMarker);
+  *p++ = kPaletteMarker;
   for (const auto& rgb : palette) {
-    for (std::int32_t c : rgb) out.push_back(static_cast<std::uint8_t>(c));
+    for (std::int32_t c : rgb) *p++ = static_cast<std::uint8_t>(c);
   }
   return out;
 }

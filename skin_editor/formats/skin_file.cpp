@@ -109,6 +109,7 @@ bool Get_PCX(EditorState& state, Host& host) {
   if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return false;
 
   const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(g.SkinHeight);
+  state.picture1.Resize(0, 0);  // the skin shown before goes first, so that two are never held
   state.Picture4.Resize(w, h, 0);
   state.RedimSkin(w, h);
   host.ProcessEvents();
@@ -130,7 +131,8 @@ bool Get_PCX(EditorState& state, Host& host) {
   }
   decoder.Finish();
 
-  state.picture1.CopyPictureFrom(state.Picture4);
+  // The decoded picture becomes picture1's as it is: no copy, and the scratch surface keeps none.
+  state.picture1.TakePictureFrom(state.Picture4);
   SetPanelVisible(state, host, Panel::MaskProgress, false);
   state.PcxHeader = header;
   return true;

@@ -47,7 +47,8 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(s.SkinWidth, 296);
   EXPECT_EQ(s.SkinHeight, 185);
   ASSERT_EQ(s.SkinIndex.size(), 296u * 185u + 1001u);
-  EXPECT_EQ(s.UndoIndex.size(), s.SkinIndex.size());
+  EXPECT_TRUE(s.UndoIndex.empty()) << "no undo copy is held before the first press";
+  EXPECT_EQ(s.Picture4.Width(), 0) << "the decoder's scratch picture is not kept";
   const auto pix = PatternPixels(296, 182);
   const auto ramp = RampPalette();
   for (int y = 0; y < 185; ++y) {
