@@ -55,6 +55,9 @@ Decoder::Decoder(const Geometry& g, const DecodePalette& palette, std::span<std:
   const std::int64_t h = std::max<std::int64_t>(g.SkinHeight, 0);
   picture_size_ = std::min<std::int64_t>(w * h, static_cast<std::int64_t>(words_.size()));
   index_size_ = static_cast<std::int64_t>(index_.size());
+  all_loaded_ = std::all_of(palette_.Loaded.begin(), palette_.Loaded.end(), [](bool b) { return b; });
+  for (int v = 0; v < 256; ++v)
+    word_of_[v] = (static_cast<std::uint32_t>(palette_.Colour[v]) & 0xFFFFFFu) | 0xFF000000u;
   // At least one run is always decoded, even for a header whose rows end before row 0.
   end_ = std::max<std::int64_t>(g.DecodeEnd(), 1);
   if (w == 0) end_ = 0;
@@ -79,6 +82,38 @@ void Decoder::Run(std::int64_t count, std::uint8_t value) {
   if (from < picture_size_) std::fill(words_.begin() + from, words_.begin() + std::min(to, picture_size_), word_);
 }
 
+std::size_t Decoder::FeedAllLoaded(std::span<const std::uint8_t> data, std::size_t i, std::int64_t direct_end) {
+  std::int16_t* const index = index_.data();
+  std::uint32_t* const words = words_.data();
+  const std::uint8_t* const bytes = data.data();
+  const std::size_t n = data.size();
+  std::int64_t pos = pos_;
+  while (i < n && pos < direct_end) {
+    const std::uint8_t b = bytes[i];
+    if (b < 0xC0) {
+      index[pos] = b;
+      words[pos] = word_of_[b];
+      ++pos;
+      ++i;
+      continue;
+    }
+    const std::int64_t count = b - 0xC0;
+    if (i + 1 >= n || pos + count > direct_end) break;  // the general loop takes it from here
+    const std::uint8_t v = bytes[i + 1];
+    i += 2;
+    const std::uint32_t word = word_of_[v];
+    for (std::int64_t k = 0; k < count; ++k) {
+      index[pos + k] = v;
+      words[pos + k] = word;
+    }
+    pos += count;
+  }
+  // The current colour and index are not kept up to date here: with every entry loaded, each run
+  // sets them before they are used.
+  pos_ = pos;
+  return i;
+}
+
 bool Decoder::Feed(std::span<const std::uint8_t> data) {
   std::size_t i = 0;
   const std::size_t n = data.size();
@@ -88,6 +123,7 @@ bool Decoder::Feed(std::span<const std::uint8_t> data) {
   }
   // While the pixel position lies inside both destinations, single pixels are written directly.
   const std::int64_t direct_end = std::min({end_, index_size_, picture_size_});
+  if (all_loaded_) i = FeedAllLoaded(data, i, direct_end);
   std::int16_t* const index = index_.data();
   std::uint32_t* const words = words_.data();
   while (i < n && pos_ < end_) {
@@ -153,7 +189,8 @@ std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int1
   std::uint8_t* p = out.data() + kHeaderSize;
   for (std::size_t i = 0; i < count; ++i) {
     const auto v = static_cast<std::uint8_t>(in[i]);
-    if (v >= 192) *p++ = 0xC1;
+    *p = 0xC1;  // kept only in front of a value of 192 or more
+    p += v >= 192;
     *p++ = v;
   }
   *p++ = kPaletteMarker;

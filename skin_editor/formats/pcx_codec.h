@@ -79,7 +79,14 @@ class Decoder {
  private:
   void Run(std::int64_t count, std::uint8_t value);
 
+  // Feed's loop for a palette whose 256 entries are all loaded, while runs lie inside both
+  // destinations: every pixel then takes its own entry, so no colour is carried from the pixel
+  // before. Returns where it stopped in data.
+  std::size_t FeedAllLoaded(std::span<const std::uint8_t> data, std::size_t i, std::int64_t direct_end);
+
   const DecodePalette& palette_;
+  bool all_loaded_ = false;
+  std::array<std::uint32_t, 256> word_of_{};  // each entry's colour as a picture word
   std::span<std::int16_t> index_;
   std::span<std::uint32_t> words_;
   std::int64_t pos_ = 0;  // y * SkinWidth + x of the next pixel
