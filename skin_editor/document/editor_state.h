@@ -98,8 +98,8 @@ class EditorState {
   bool UndoTaken = false;  // a snapshot was taken since the last RedimSkin
 
   // Gives SkinIndex the size for a width x height skin (all 0, plus the spare elements) and sets
-  // SkinWidth and SkinHeight; the undo snapshot is gone (UndoIndex emptied, UndoTaken false). Refuses (returns false, changes nothing) a
-  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (plus kRowsBelowImage rows).
+  // SkinWidth and SkinHeight; the undo snapshot is gone (UndoIndex emptied, UndoTaken false). Refuses (returns false,
+  // changes nothing) a size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (plus kRowsBelowImage rows).
   bool RedimSkin(std::int64_t width, std::int64_t height);
   static bool SkinSizeHoldable(std::int64_t width, std::int64_t height);
 

@@ -15,8 +15,7 @@ inline constexpr const char* kNewSkinAdvice =
     "Painting on the MD2 wireframe can be extremely slow.";
 
 // What "&Wire Frame" says when the model it was given cannot be read.
-inline constexpr const char* kModelUnreadableMessage =
-    "The model could not be read. Check the filename and/or format.";
+inline constexpr const char* kModelUnreadableMessage = "The model could not be read. Check the filename and/or format.";
 
 // Reads the model at path into the state: WireST and WireTris get kWireArraySize elements, all 0,
 // WireLoaded := true, then MdlSkinWidth ... MdlOfsTris and the records as formats/md2.h reads them.

@@ -476,9 +476,10 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
     // A skin larger than the room shows in the panel with scroll bars: the panel stays inside the
     // client area and within its share of it.
     const QSize room = desk_->size();
-    w = std::min(w, std::max(kActualPixelsSmallest.width(), std::min(room.width() - x, room.width() / kActualPixelsShare)));
-    h = std::min(h,
-                 std::max(kActualPixelsSmallest.height(), std::min(room.height() - y, room.height() / kActualPixelsShare)));
+    w = std::min(
+        w, std::max(kActualPixelsSmallest.width(), std::min(room.width() - x, room.width() / kActualPixelsShare)));
+    h = std::min(
+        h, std::max(kActualPixelsSmallest.height(), std::min(room.height() - y, room.height() / kActualPixelsShare)));
   }
   panel->setGeometry(x, y, w, h);
 }

@@ -94,7 +94,7 @@ private:
   QLabel *status_ = nullptr;
   QLabel *toolCaption_ = nullptr;
   QLabel *zoomFactor_ = nullptr;
-  int zoomWheel_ = 0; // wheel angle not yet turned into a zoom step
+  int zoomWheel_ = 0;       // wheel angle not yet turned into a zoom step
   QLineEdit *text_[6] = {}; // Text1 .. Text5
   int busy_ = 0;
   bool ending_ = false;

@@ -482,9 +482,12 @@ TEST_F(Canvas, RefreshImageBringsACanvasWhollyOutOfViewBackToTheMiddle) {
     double left, top;
     bool comes_back;
   } cases[] = {
-      {"past the right edge", 12000, 100, true},  {"past the bottom", 100, 9000, true},
-      {"past the left edge", -600, 100, true},    {"above the top", 100, -300, true},
-      {"far away", -1e9, 1e9, true},              {"one pixel still in view", -585, -285, false},
+      {"past the right edge", 12000, 100, true},
+      {"past the bottom", 100, 9000, true},
+      {"past the left edge", -600, 100, true},
+      {"above the top", 100, -300, true},
+      {"far away", -1e9, 1e9, true},
+      {"one pixel still in view", -585, -285, false},
       {"partly past the right edge", 11900, 8900, false},
   };
   for (const Case& c : cases) {

@@ -256,15 +256,15 @@ TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
   struct Case {
     int w, h;
     bool opens;
-  } cases[] = {{4094, 4094, true}, {4095, 4095, true}, {4096, 4096, true},
-               {4097, 4096, false}, {4096, 4097, false}, {32768, 512, true}, {32769, 1, false}};
+  } cases[] = {{4094, 4094, true},  {4095, 4095, true}, {4096, 4096, true}, {4097, 4096, false},
+               {4096, 4097, false}, {32768, 512, true}, {32769, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     host().Messages.clear();
     // One colour in long runs: a small file, and the last image row is index 9 like the rest.
     const fs::path p = dir / "big.pcx";
-    WriteBytes(p, PcxFile(c.w, c.h - 1, std::vector<std::uint8_t>(static_cast<std::size_t>(c.w) * c.h, 9),
-                          RampPalette()));
+    WriteBytes(p,
+               PcxFile(c.w, c.h - 1, std::vector<std::uint8_t>(static_cast<std::size_t>(c.w) * c.h, 9), RampPalette()));
     Open(p);
     if (!c.opens) {
       EXPECT_EQ(host().Messages, std::vector<std::string>{kLoadFailedMessage});
@@ -300,16 +300,23 @@ TEST_F(PcxFiles, SaveTargetKeepsAnExistingFileThatDiffersOnlyInCase) {
   WriteBytes(dir / "g.pCx", {1});
   WriteBytes(dir / "g.pcX", {1});
   const std::pair<std::string, std::string> cases[] = {
-      {"a.pcx", "a.pcx"},                          // exists: replaced itself
-      {"b.Pcx", "b.Pcx"}, {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
-      {"c.bmp", "c.PCX"},                          // another extension is replaced whether or not the file exists
-      {"d.pcx", "d.PCX"},                          // a directory is not a skin to replace
+      {"a.pcx", "a.pcx"},  // exists: replaced itself
+      {"b.Pcx", "b.Pcx"},
+      {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
+      {"c.bmp", "c.PCX"},      // another extension is replaced whether or not the file exists
+      {"d.pcx", "d.PCX"},      // a directory is not a skin to replace
       {"e", "e.PCX"},
       // The ".PCX" name stands for an existing skin of that name in any letter case.
-      {"a", "a.pcx"}, {"A", "a.pcx"}, {"b.bmp", "b.Pcx"}, {"B.PCX", "b.Pcx"},
-      {"d", "d.PCX"},                                  // not the directory
-      {"f.pcx", "f.PCX"}, {"f", "f.PCX"},              // the exact name first
-      {"g.pcX", "g.pcX"}, {"g", "g.pCx"}, {"g.PCx", "g.pCx"},  // then the chosen one, then the first by name
+      {"a", "a.pcx"},
+      {"A", "a.pcx"},
+      {"b.bmp", "b.Pcx"},
+      {"B.PCX", "b.Pcx"},
+      {"d", "d.PCX"},  // not the directory
+      {"f.pcx", "f.PCX"},
+      {"f", "f.PCX"},  // the exact name first
+      {"g.pcX", "g.pcX"},
+      {"g", "g.pCx"},
+      {"g.PCx", "g.pCx"},  // then the chosen one, then the first by name
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PcxSaveTarget((dir / in).string()), (dir / out).string()) << in;
 }

@@ -4,18 +4,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QLabel>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -365,7 +365,7 @@ TEST(WindowCanvas, TheWheelZoomsAtThePointerWithCtrlAndPansOtherwise) {
   EXPECT_EQ(zoom->text(), QStringLiteral("200%"));
   EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
   EXPECT_EQ(s.at(60, 18), paletteColour(skinIndex(30, 9)));
-  wheel(pointer, 240, Qt::ControlModifier);  // two notches at once
+  wheel(pointer, 240, Qt::ControlModifier); // two notches at once
   EXPECT_EQ(s.w->state().ZoomFactor, 8);
   EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
   wheel(pointer, -360, Qt::ControlModifier);
@@ -374,7 +374,7 @@ TEST(WindowCanvas, TheWheelZoomsAtThePointerWithCtrlAndPansOtherwise) {
   EXPECT_FALSE(s.w->state().UndoTaken);
 
   const QPoint origin = canvas->canvasOrigin();
-  wheel(pointer, -120, Qt::NoModifier);  // turned towards the user: the canvas moves up
+  wheel(pointer, -120, Qt::NoModifier); // turned towards the user: the canvas moves up
   EXPECT_EQ(canvas->canvasOrigin(), origin - QPoint(0, 33));
   wheel(pointer + QPoint(0, -33), 120, Qt::ShiftModifier);
   EXPECT_EQ(canvas->canvasOrigin(), origin + QPoint(33, -33));
@@ -493,8 +493,9 @@ TEST(WindowSave, TheQuestionNamesTheFileThatIsWrittenAndNoGoesBackToTheDialog) {
     boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
     boxes.then(leave);
     s.w->menus().action(QStringLiteral("ex"))->trigger();
-    EXPECT_EQ(boxes.seen(), (QStringList{dialog, QStringLiteral("Tessaly|box256.PCX already exists. Do you want to "
-                                                                "replace it?"),
+    EXPECT_EQ(boxes.seen(), (QStringList{dialog,
+                                         QStringLiteral("Tessaly|box256.PCX already exists. Do you want to "
+                                                        "replace it?"),
                                          dialog}));
     EXPECT_EQ(written.size(), 5);
     EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
