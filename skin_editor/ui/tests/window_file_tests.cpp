@@ -252,6 +252,24 @@ TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   expectCentred(s);
 }
 
+// A centred canvas stays centred as the window is resized; one dragged wholly out of view comes
+// back to the middle with "Refresh Image".
+TEST(WindowCanvas, ResizeKeepsACentredCanvasCentredAndRefreshBringsALostOneBack) {
+  Session s;
+  s.openSkin();
+  expectCentred(s);
+  for (const QSize size : {QSize(1200, 800), QSize(700, 500)}) {
+    s.w->resize(size);
+    QApplication::processEvents();
+    expectCentred(s);
+  }
+  s.w->state().Picture7.Left = -100000;  // as a pan far past the left edge leaves it
+  s.w->state().Picture7.Top = 50000;
+  s.w->menus().action(QStringLiteral("ri"))->trigger();
+  EXPECT_TRUE(s.canvas()->isVisible());
+  expectCentred(s);
+}
+
 TEST(WindowZoom, ACanvasLargerThanTheWindowIsShownOnlyWhereItIsVisible) {
   Session s;
   s.openSkin();
