@@ -313,8 +313,8 @@ void MainWindow::dropPanel(FloatingPanel *panel, QPoint global) {
     const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
     run([&] { tessaly::Picture7_DragDrop(*state_, *this, *name, p.x(), p.y()); });
   } else {
-    // The empty client area, or another panel floating over it: a drop on the window. (A drop over
-    // another panel used to be ignored, so with a large "Actual Pixels" panel most drags did nothing.)
+    // The empty client area, or another panel floating over it: a drop on the window (a panel as
+    // large as the "Actual Pixels" one would otherwise leave little room to drop on).
     run([&] { tessaly::Form_DragDrop(*state_, *this, *name, at.x() * kTwips, at.y() * kTwips); });
   }
 }

@@ -48,7 +48,7 @@ sys.exit(0 if a.size == b.size and a.tobytes() == b.tobytes() else 1)' "$in" "$w
     -n "tessaly open + save" "$bin/tessaly_pcx_roundtrip $in $work/ours$side.pcx" "${peers[@]}"
   # Peak memory of one run (kilobytes), against the skin's pixels.
   for cmd in "$bin/tessaly_pcx_roundtrip $in $work/ours$side.pcx" "convert $in $work/magick$side.pcx"; do
-    /usr/bin/time -f "%M KB peak: ${cmd%% *}" sh -c "$cmd" 2>&1 >/dev/null | tail -1
+    env time -f "%M KB peak: ${cmd%% *}" sh -c "$cmd" 2>&1 >/dev/null | tail -1
   done
   echo "($((side * side)) skin pixels)"
 done
