@@ -56,6 +56,8 @@ void Form_Resize(EditorState& state, Host& host) {
   MovePanel(state, host, Panel::ToolPalette, w.Width - 2405, state.Layout(Panel::ToolPalette).Top);
   MovePanel(state, host, Panel::BrushOptions, w.Width - 3125, state.Layout(Panel::BrushOptions).Top);
   MovePanel(state, host, Panel::FilterBar, state.Layout(Panel::FilterBar).Left, w.Height - 2000);
+  // A canvas left where frmCenter put it stays in the middle of the window.
+  if (Canvas_Is_Centred(state)) Place_Canvas_Centred(state, host);
   state.Picture7.Repaint();
   host.RequestRepaint();
   host.ProcessEvents();

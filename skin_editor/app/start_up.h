@@ -20,7 +20,8 @@ std::string DefaultPaletteFile(const std::string& dir);
 void Form_Load(EditorState& state, Host& host);
 
 // Every change of the window's size: panels SSPanel1, SSPanel13, SSPanel2 placed 3275, 2405 and
-// 3125 twips left of the right edge, SSPanel15 2000 twips above the bottom; the canvas repainted.
+// 3125 twips left of the right edge, SSPanel15 2000 twips above the bottom; a canvas that is still
+// where frmCenter put it centred again in the new size; the canvas repainted.
 void Form_Resize(EditorState& state, Host& host);
 
 // The window got the focus: "Refresh Image".

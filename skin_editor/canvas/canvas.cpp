@@ -67,7 +67,8 @@ void Picture7_MouseDown(EditorState& state, Host& host, int button, int shift, d
   // A press ends any drag still in progress; only a "Box" press that passes the guard starts one.
   EndDragInProgress(state, host);
   // Edge guard: the point and the four points 3 canvas units away must lie on the canvas.
-  static constexpr double kProbe[5][2] = {{0, 0}, {-3, 0}, {0, -3}, {3, 0}, {0, 3}};
+  static constexpr double r = kEdgeGuardReach;
+  static constexpr double kProbe[5][2] = {{0, 0}, {-r, 0}, {0, -r}, {r, 0}, {0, r}};
   for (const auto& p : kProbe)
     if (state.Picture7.Point(x + p[0], y + p[1]) == kNoPixel) return;
   const ToolMode tool = state.CurrentTool;

@@ -34,11 +34,28 @@ void SetPanStep(EditorState& state, Host& host, double step, const char* caption
 std::int64_t SkinColumn(const EditorState& state, double x) { return FloorClamped(x / state.ZoomX); }
 std::int64_t SkinRow(const EditorState& state, double y) { return FloorClamped(y / state.ZoomY); }
 
-void frmCenter(EditorState& state, Host& host) {
+void Place_Canvas_Centred(EditorState& state, Host& host) {
   const TwipsSize w = host.WindowSize();
   ZoomCanvas& c = state.Picture7;
   c.Left = w.Width / 2 - c.OuterWidth() / 2;
   c.Top = w.Height / 2 - c.OuterHeight() / 2;
+  state.CentredLeft = c.Left;
+  state.CentredTop = c.Top;
+}
+
+bool Canvas_Is_Centred(const EditorState& state) {
+  return state.Picture7.Left == state.CentredLeft && state.Picture7.Top == state.CentredTop;
+}
+
+bool Canvas_Out_Of_View(const EditorState& state, const Host& host) {
+  const TwipsSize w = host.WindowSize();
+  const ZoomCanvas& c = state.Picture7;
+  return c.Left >= w.Width || c.Top >= w.Height || c.Left + c.OuterWidth() <= 0 || c.Top + c.OuterHeight() <= 0;
+}
+
+void frmCenter(EditorState& state, Host& host) {
+  Place_Canvas_Centred(state, host);
+  ZoomCanvas& c = state.Picture7;
   c.Clear();
   c.Repaint();
   host.RequestRepaint();
@@ -51,6 +68,7 @@ void Repaint_Canvas(EditorState& state, Host& host) {
 }
 
 void ri_Click(EditorState& state, Host& host) {
+  if (Canvas_Out_Of_View(state, host)) Place_Canvas_Centred(state, host);
   Repaint_Canvas(state, host);
   host.ProcessEvents();
 }
@@ -60,7 +78,9 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
   const double f = zoom_in ? 2.0 : 0.5;
   const double w = c.OuterWidth() * f, h = c.OuterHeight() * f;
   const double inner_w = std::floor(w / kTwipsPerPixel + 1e-9), inner_h = std::floor(h / kTwipsPerPixel + 1e-9);
-  if (inner_w > kMaxCanvasSide || inner_h > kMaxCanvasSide || inner_w < 1 || inner_h < 1) {
+  const bool too_large = inner_w > kMaxCanvasSide || inner_h > kMaxCanvasSide;
+  const bool too_small = !zoom_in && (inner_w < kMinZoomedCanvasSide || inner_h < kMinZoomedCanvasSide);
+  if (too_large || too_small) {
     host.Beep();
     return false;
   }
@@ -71,6 +91,26 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
   if (state.PixelHeight > 0) state.ZoomY = static_cast<double>(c.Height()) / state.PixelHeight;
   host.RequestRepaint();
   return true;
+}
+
+bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y) {
+  if (state.ImageState != Image::Loaded || state.PixelWidth <= 0 || state.PixelHeight <= 0) return false;
+  const double skin_x = x / state.ZoomX, skin_y = y / state.ZoomY;
+  if (!Zoom_Step(state, host, zoom_in)) return false;
+  ZoomCanvas& c = state.Picture7;
+  c.Left += kTwipsPerPixel * (x - skin_x * state.ZoomX);
+  c.Top += kTwipsPerPixel * (y - skin_y * state.ZoomY);
+  c.Clear();
+  c.Repaint();
+  if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame) state.Tools.DrawFrame(state, host);
+  host.RequestRepaint();
+  return true;
+}
+
+void Wheel_Pan(EditorState& state, Host& host, double steps_x, double steps_y) {
+  state.Picture7.Left += state.PanStep * steps_x;
+  state.Picture7.Top += state.PanStep * steps_y;
+  host.RequestRepaint();
 }
 
 void Pan_Left(EditorState& state, Host& host) { PanBy(state, host, state.PanStep, 0); }

@@ -22,13 +22,41 @@ void frmCenter(EditorState& state, Host& host);
 // Repaint the canvas: picture1 stretched over Picture7's inner area.
 void Repaint_Canvas(EditorState& state, Host& host);
 
-// Edit menu "&Refresh Image": repaint the canvas, then process pending events.
+// Moves Picture7 to the middle of the window as frmCenter does (floating-point halves), and
+// remembers the place (CentredLeft, CentredTop). Nothing is repainted.
+void Place_Canvas_Centred(EditorState& state, Host& host);
+// Whether the canvas is still where frmCenter last put it (no pan has moved it since).
+bool Canvas_Is_Centred(const EditorState& state);
+// Whether no part of the canvas lies inside the window's client area.
+bool Canvas_Out_Of_View(const EditorState& state, const Host& host);
+
+// Edit menu "&Refresh Image": repaint the canvas, then process pending events. A canvas that has
+// been moved wholly out of the window comes back to the middle first (a pan cannot reach it).
 void ri_Click(EditorState& state, Host& host);
 
+// How far from a press the edge guard looks (the press and the points this many canvas units left,
+// above, right and below it must all lie on the canvas).
+inline constexpr int kEdgeGuardReach = 3;
+// Smallest canvas side a zoom-out step may leave: the guard's 2 * 3 + 1 pixels plus a margin, so
+// that a 10 x 10 pixel square in the middle still takes a press and the zoom tool can zoom back in.
+inline constexpr int kMinZoomedCanvasSide = 16;
+
 // Zoom in (left) or out (right) by one step as the zoom tool does on a press; refuses (beeps) a
-// step that makes the canvas wider or higher than kMaxCanvasSide pixels or smaller than 1 pixel.
-// Returns whether the zoom changed. Does not centre the canvas (the press runs frmCenter after it).
+// step that makes the canvas wider or higher than kMaxCanvasSide pixels, and a zoom-out step that
+// makes it narrower or lower than kMinZoomedCanvasSide pixels. Returns whether the zoom changed.
+// Does not centre the canvas (the press runs frmCenter after it).
 bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
+
+// Ctrl + mouse wheel: one zoom step in (zoom_in) or out, as the zoom tool's, keeping the skin point
+// under the pointer (canvas position (x, y), which may lie off the canvas) where it is. Nothing
+// happens before a skin is loaded; no undo snapshot is taken. The canvas is repainted and a shown
+// wireframe drawn again at the new zoom. Returns whether the zoom changed (a refused step beeps).
+bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y);
+
+// The mouse wheel alone (vertically) or with Shift (horizontally): moves the canvas by PanStep
+// twips per wheel step; steps_x, steps_y > 0 move it right / down (the wheel turned away from the
+// user shows more of the skin's top). The canvas keeps its picture and overlay.
+void Wheel_Pan(EditorState& state, Host& host, double steps_x, double steps_y);
 
 // Pan buttons: "Left" (SSCommand23), "Right" (SSCommand24), up (SSCommand25), "Down" (SSCommand26).
 void Pan_Left(EditorState& state, Host& host);

@@ -122,6 +122,18 @@ void EditSurface::CopyPictureFrom(const EditSurface& src) {
   pixels_ = src.pixels_;
 }
 
+void EditSurface::TakePictureFrom(EditSurface& src) {
+  if (&src == this) return;
+  width_ = src.width_;
+  height_ = src.height_;
+  outer_width_ = width_ * kTwipsPerPixel;
+  outer_height_ = height_ * kTwipsPerPixel;
+  pixels_ = std::move(src.pixels_);
+  src.pixels_ = std::vector<std::uint32_t>();
+  src.width_ = src.height_ = 0;
+  src.outer_width_ = src.outer_height_ = 0;
+}
+
 void EditSurface::Fill(RgbColor c) { std::fill(pixels_.begin(), pixels_.end(), Word(c)); }
 
 void EditSurface::SetOuterSize(double width_twips, double height_twips) {

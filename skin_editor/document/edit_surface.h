@@ -72,6 +72,9 @@ class EditSurface {
   void StretchFrom(const EditSurface& src) { StretchFrom(src, 0, 0, width_, height_, 0, 0, src.width_, src.height_); }
   // Makes this surface's picture a copy of src's (size included).
   void CopyPictureFrom(const EditSurface& src);
+  // Makes src's picture this surface's (size included) without copying it; src is left empty
+  // (0 x 0) and this surface's old picture is released.
+  void TakePictureFrom(EditSurface& src);
 
   // Fills the whole surface with the background colour.
   void Clear() { Fill(BackColor); }

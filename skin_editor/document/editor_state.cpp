@@ -21,7 +21,9 @@ EditorState::EditorState() {
 }
 
 bool EditorState::SkinSizeHoldable(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide && width * height <= kMaxSkinPixels;
+  // The rows a PCX load adds below the image do not count against the pixel limit.
+  return width > 0 && height > 0 && width <= kMaxSkinSide && height <= kMaxSkinSide &&
+         width * height <= kMaxSkinPixels + kRowsBelowImage * width;
 }
 
 bool EditorState::RedimSkin(std::int64_t width, std::int64_t height) {
@@ -29,8 +31,12 @@ bool EditorState::RedimSkin(std::int64_t width, std::int64_t height) {
   SkinWidth = static_cast<std::int32_t>(width);
   SkinHeight = static_cast<std::int32_t>(height);
   const std::size_t n = static_cast<std::size_t>(width * height) + kSkinSpare + 1;
+  // The old skin's buffers go before the new ones are made, so that two skins are never held.
+  std::vector<std::int16_t>().swap(SkinIndex);
+  std::vector<std::int16_t>().swap(UndoIndex);
   SkinIndex.assign(n, 0);
-  UndoIndex.assign(n, 0);
+  // The undo copy is made by the first press (Take_Undo_Snapshot); until then there is nothing to
+  // undo and no copy is held.
   UndoTaken = false;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -36,10 +37,13 @@ inline constexpr const char* kExitQuestion = "Exit Tessaly?";
 
 // Number of spare SkinIndex elements after the last row.
 inline constexpr std::size_t kSkinSpare = 1000;
-// Largest skin the editor holds: a side of up to kMaxSkinSide pixels and at most kMaxSkinPixels
-// pixels in all. A file that asks for more is refused by its loader with the load's failure message.
+// Largest skin the editor holds: up to kMaxSkinSide pixels a side (the rows held, those a PCX load
+// adds below the image included) and an image of at most kMaxSkinPixels pixels (every skin up to
+// 4096 x 4096), not counting the kRowsBelowImage rows a PCX load holds below it. A file that asks
+// for more is refused by its loader with the load's failure message.
 inline constexpr int kMaxSkinSide = 32768;
 inline constexpr std::int64_t kMaxSkinPixels = 16 * 1024 * 1024;
+inline constexpr int kRowsBelowImage = 3;
 
 // The designed start: picture1 256 x 256 black; the palette display 16 squares of 11 pixels across
 // and 17 rows (two spare entries), on black.
@@ -84,7 +88,7 @@ class EditorState {
   std::int32_t SkinWidth = 0;                 // row stride of SkinIndex
   std::int32_t SkinHeight = 0;                // rows held in SkinIndex
   std::vector<std::int16_t> SkinIndex;        // element y * SkinWidth + x; SkinWidth * SkinHeight + 1001 elements
-  std::vector<std::int16_t> UndoIndex;        // same bounds, the undo copy
+  std::vector<std::int16_t> UndoIndex;        // the undo copy, same bounds; empty until the first snapshot
   std::array<std::uint8_t, 128> PcxHeader{};  // header number i is PcxHeader[i - 1] (file byte i - 1)
   std::int32_t HeaderPos = 0;
   Image ImageState = Image::NotLoaded;
@@ -93,9 +97,9 @@ class EditorState {
   std::int32_t ViewScaleHeight = 0;
   bool UndoTaken = false;  // a snapshot was taken since the last RedimSkin
 
-  // Gives SkinIndex and UndoIndex the size for a width x height skin (all 0, plus the spare
-  // elements) and sets SkinWidth and SkinHeight; the undo snapshot is gone. Refuses (returns false, changes nothing) a
-  // size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels.
+  // Gives SkinIndex the size for a width x height skin (all 0, plus the spare elements) and sets
+  // SkinWidth and SkinHeight; the undo snapshot is gone (UndoIndex emptied, UndoTaken false). Refuses (returns false,
+  // changes nothing) a size that is not positive or exceeds kMaxSkinSide / kMaxSkinPixels (plus kRowsBelowImage rows).
   bool RedimSkin(std::int64_t width, std::int64_t height);
   static bool SkinSizeHoldable(std::int64_t width, std::int64_t height);
 
@@ -182,6 +186,9 @@ class EditorState {
   // Panels moved by their title strips.
   double PanStartX = 0, PanStartY = 0;      // canvas position of the last Shift + left press
   double GrabOffsetX = 0, GrabOffsetY = 0;  // twips inside a dragged panel's grab strip
+  // Where frmCenter last put the canvas (twips); the canvas counts as centred while it stays there.
+  double CentredLeft = std::numeric_limits<double>::quiet_NaN();
+  double CentredTop = std::numeric_limits<double>::quiet_NaN();
 
   // --- Model wireframe --------------------------------------------------------------------------
   std::int32_t MdlSkinWidth = 0, MdlSkinHeight = 0;

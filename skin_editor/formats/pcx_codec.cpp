@@ -34,6 +34,12 @@ void SetYMax(Header& h, std::int32_t ymax) {
   h[11] = static_cast<std::uint8_t>((ymax >> 8) & 0xFF);
 }
 
+std::int32_t BytesPerLineOf(const Header& h) { return h[66] + 256 * h[67]; }
+void SetBytesPerLine(Header& h, std::int32_t bytes) {
+  h[66] = static_cast<std::uint8_t>(bytes & 0xFF);
+  h[67] = static_cast<std::uint8_t>((bytes >> 8) & 0xFF);
+}
+
 Geometry GeometryOf(const Header& h) {
   Geometry g;
   g.SkinWidth = XMaxOf(h) + 1;
@@ -49,6 +55,9 @@ Decoder::Decoder(const Geometry& g, const DecodePalette& palette, std::span<std:
   const std::int64_t h = std::max<std::int64_t>(g.SkinHeight, 0);
   picture_size_ = std::min<std::int64_t>(w * h, static_cast<std::int64_t>(words_.size()));
   index_size_ = static_cast<std::int64_t>(index_.size());
+  all_loaded_ = std::all_of(palette_.Loaded.begin(), palette_.Loaded.end(), [](bool b) { return b; });
+  for (int v = 0; v < 256; ++v)
+    word_of_[v] = (static_cast<std::uint32_t>(palette_.Colour[v]) & 0xFFFFFFu) | 0xFF000000u;
   // At least one run is always decoded, even for a header whose rows end before row 0.
   end_ = std::max<std::int64_t>(g.DecodeEnd(), 1);
   if (w == 0) end_ = 0;
@@ -73,6 +82,38 @@ void Decoder::Run(std::int64_t count, std::uint8_t value) {
   if (from < picture_size_) std::fill(words_.begin() + from, words_.begin() + std::min(to, picture_size_), word_);
 }
 
+std::size_t Decoder::FeedAllLoaded(std::span<const std::uint8_t> data, std::size_t i, std::int64_t direct_end) {
+  std::int16_t* const index = index_.data();
+  std::uint32_t* const words = words_.data();
+  const std::uint8_t* const bytes = data.data();
+  const std::size_t n = data.size();
+  std::int64_t pos = pos_;
+  while (i < n && pos < direct_end) {
+    const std::uint8_t b = bytes[i];
+    if (b < 0xC0) {
+      index[pos] = b;
+      words[pos] = word_of_[b];
+      ++pos;
+      ++i;
+      continue;
+    }
+    const std::int64_t count = b - 0xC0;
+    if (i + 1 >= n || pos + count > direct_end) break;  // the general loop takes it from here
+    const std::uint8_t v = bytes[i + 1];
+    i += 2;
+    const std::uint32_t word = word_of_[v];
+    for (std::int64_t k = 0; k < count; ++k) {
+      index[pos + k] = v;
+      words[pos + k] = word;
+    }
+    pos += count;
+  }
+  // The current colour and index are not kept up to date here: with every entry loaded, each run
+  // sets them before they are used.
+  pos_ = pos;
+  return i;
+}
+
 bool Decoder::Feed(std::span<const std::uint8_t> data) {
   std::size_t i = 0;
   const std::size_t n = data.size();
@@ -82,26 +123,36 @@ bool Decoder::Feed(std::span<const std::uint8_t> data) {
   }
   // While the pixel position lies inside both destinations, single pixels are written directly.
   const std::int64_t direct_end = std::min({end_, index_size_, picture_size_});
+  if (all_loaded_) i = FeedAllLoaded(data, i, direct_end);
+  std::int16_t* const index = index_.data();
+  std::uint32_t* const words = words_.data();
   while (i < n && pos_ < end_) {
     const std::uint8_t b = data[i++];
-    if (b < 0xC0) {
-      if (pos_ < direct_end) {
-        if (palette_.Loaded[b]) {
-          colour_ = palette_.Colour[b];
-          word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
-          current_ = b;
-        }
-        index_[static_cast<std::size_t>(pos_)] = current_;
-        words_[static_cast<std::size_t>(pos_)] = word_;
-        ++pos_;
-      } else {
-        Run(1, b);
+    std::int64_t count = 1;
+    std::uint8_t v = b;
+    if (b >= 0xC0) {
+      if (i == n) {
+        pending_count_ = b - 0xC0;  // its value byte starts the next chunk
+        break;
       }
-    } else if (i < n) {
-      Run(b - 0xC0, data[i++]);
-    } else {
-      pending_count_ = b - 0xC0;  // its value byte starts the next chunk
+      count = b - 0xC0;
+      v = data[i++];
     }
+    if (pos_ + count > direct_end) {
+      Run(count, v);
+      continue;
+    }
+    if (palette_.Loaded[v]) {
+      colour_ = palette_.Colour[v];
+      word_ = (static_cast<std::uint32_t>(colour_) & 0xFFFFFFu) | 0xFF000000u;
+      current_ = v;
+    }
+    // The run lies inside both destinations: written directly.
+    for (std::int64_t k = 0; k < count; ++k) {
+      index[pos_ + k] = current_;
+      words[pos_ + k] = word_;
+    }
+    pos_ += count;
   }
   return pos_ < end_;
 }
@@ -128,22 +179,23 @@ std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int1
   const std::int64_t pixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
   const std::size_t count =
       static_cast<std::size_t>(std::min<std::int64_t>(pixels, static_cast<std::int64_t>(index.size())));
-  std::vector<std::uint8_t> out;
-  out.reserve(kHeaderSize + count * 2 + kTailSize);
-  out.insert(out.end(), header.begin(), header.end());
+  // Indices are 0..255; anything else is written by its low 8 bits, always as a valid pixel. The
+  // file's exact size is counted first, so that no more memory than the file is ever taken.
+  const std::int16_t* const in = index.data();
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < count; ++i) counted += static_cast<std::uint8_t>(in[i]) >= 192;
+  std::vector<std::uint8_t> out(kHeaderSize + count + counted + kTailSize);
+  std::copy(header.begin(), header.end(), out.begin());
+  std::uint8_t* p = out.data() + kHeaderSize;
   for (std::size_t i = 0; i < count; ++i) {
-    // Indices are 0..255; anything else is written by its low 8 bits, always as a valid pixel.
-    const auto v = static_cast<std::uint8_t>(index[i]);
-    if (v < 192) {
-      out.push_back(v);
-    } else {
-      out.push_back(0xC1);
-      out.push_back(v);
-    }
+    const auto v = static_cast<std::uint8_t>(in[i]);
+    *p = 0xC1;  // kept only in front of a value of 192 or more
+    p += v >= 192;
+    *p++ = v;
   }
-  out.push_back(kPaletteMarker);
+  *p++ = kPaletteMarker;
   for (const auto& rgb : palette) {
-    for (std::int32_t c : rgb) out.push_back(static_cast<std::uint8_t>(c));
+    for (std::int32_t c : rgb) *p++ = static_cast<std::uint8_t>(c);
   }
   return out;
 }

@@ -32,6 +32,10 @@ std::int32_t XMaxOf(const Header& h);        // bytes 8 + 256 * 9, 0..65535
 std::int32_t YMaxOf(const Header& h);        // bytes 10-11, signed 16-bit
 void SetXMax(Header& h, std::int32_t xmax);  // low 16 bits, little-endian
 void SetYMax(Header& h, std::int32_t ymax);
+// Bytes per line (offsets 66-67, little-endian, low 16 bits): read by other programs' decoders as
+// the length of each row in the file, never by this editor.
+std::int32_t BytesPerLineOf(const Header& h);
+void SetBytesPerLine(Header& h, std::int32_t bytes);
 
 // The document a header asks for: SkinWidth = XMax + 1, SkinHeight = YMax + 4 (three rows more
 // than the image; they decode as index 0).
@@ -75,7 +79,14 @@ class Decoder {
  private:
   void Run(std::int64_t count, std::uint8_t value);
 
+  // Feed's loop for a palette whose 256 entries are all loaded, while runs lie inside both
+  // destinations: every pixel then takes its own entry, so no colour is carried from the pixel
+  // before. Returns where it stopped in data.
+  std::size_t FeedAllLoaded(std::span<const std::uint8_t> data, std::size_t i, std::int64_t direct_end);
+
   const DecodePalette& palette_;
+  bool all_loaded_ = false;
+  std::array<std::uint32_t, 256> word_of_{};  // each entry's colour as a picture word
   std::span<std::int16_t> index_;
   std::span<std::uint32_t> words_;
   std::int64_t pos_ = 0;  // y * SkinWidth + x of the next pixel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,6 +24,18 @@ namespace tessaly {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// A regular file, or a link to one (what a save may replace).
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameButCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 pcx::DecodePalette DecodePaletteOf(const EditorState& state) {
   pcx::DecodePalette p;
@@ -96,6 +109,7 @@ bool Get_PCX(EditorState& state, Host& host) {
   if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return false;
 
   const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(g.SkinHeight);
+  state.picture1.Resize(0, 0);  // the skin shown before goes first, so that two are never held
   state.Picture4.Resize(w, h, 0);
   state.RedimSkin(w, h);
   host.ProcessEvents();
@@ -117,7 +131,8 @@ bool Get_PCX(EditorState& state, Host& host) {
   }
   decoder.Finish();
 
-  state.picture1.CopyPictureFrom(state.Picture4);
+  // The decoded picture becomes picture1's as it is: no copy, and the scratch surface keeps none.
+  state.picture1.TakePictureFrom(state.Picture4);
   SetPanelVisible(state, host, Panel::MaskProgress, false);
   state.PcxHeader = header;
   return true;
@@ -149,13 +164,26 @@ std::string PcxTargetName(const std::string& chosen) {
 
 std::string PcxSaveTarget(const std::string& chosen) {
   const std::string target = PcxTargetName(chosen);
-  if (target == chosen || target.size() != chosen.size()) return target;
-  const bool same_but_case = std::equal(target.begin(), target.end(), chosen.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-  struct stat st {};
-  if (same_but_case && ::stat(chosen.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return chosen;
-  return target;
+  if (IsRegularFile(target)) return target;
+  if (SameButCase(chosen, target) && IsRegularFile(chosen)) return chosen;
+  // Another file of the folder whose name is the target's but for letter case.
+  const std::size_t slash = target.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = base == 0 ? std::string(".") : target.substr(0, base);
+  const std::string name = target.substr(base);
+  std::optional<std::string> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (SameButCase(entry, name) && IsRegularFile(target.substr(0, base) + entry) && (!found || entry < *found))
+      found = entry;
+  }
+  return found ? target.substr(0, base) + *found : target;
+}
+
+std::string ReplaceQuestion(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1) + " already exists. Do you want to replace it?";
 }
 
 void ex_Click(EditorState& state, Host& host) {
@@ -168,14 +196,21 @@ void ex_Click(EditorState& state, Host& host) {
     req.FileName.clear();
     state.SaveAsPending = false;
   }
-  const std::optional<std::string> chosen = host.SaveFileDialog(req);
-  if (chosen && !chosen->empty()) {
+  std::optional<std::string> chosen;
+  std::string target;
+  for (;;) {
+    chosen = host.SaveFileDialog(req);
+    if (!chosen || chosen->empty()) break;
     state.DialogFileName = *chosen;
+    target = PcxSaveTarget(*chosen);
+    if (!IsRegularFile(target) || host.AskYesNo(ReplaceQuestion(target))) break;
+    req.FileName = *chosen;  // No: the dialog again, with the name the user chose
+  }
+  if (chosen && !chosen->empty()) {
     host.SetBusy(true);
     host.SetStatusText("Exporting Image....");
     host.ProcessEvents();
 
-    const std::string target = PcxSaveTarget(*chosen);
     std::array<std::array<std::int32_t, 3>, 256> palette{};
     const PaletteTable& entries = state.SkinPalette;  // read only: the colour cache stays valid
     for (std::size_t n = 0; n < 256; ++n) {

@@ -34,11 +34,18 @@ void pcxIm_Click(EditorState& state, Host& host);
 void Open_PCX_File(EditorState& state, Host& host, const std::string& path);
 
 // "&Save Skin": the save dialog "Save Skin PCX " (or, after "&Save Skin As", "Save Skin PCX as
-// Filename:" starting with an empty name), then the skin written to the target name: PcxHeader
-// unchanged, every pixel of SkinIndex's SkinHeight rows, the marker and the palette. The file is
-// written beside the target and renamed over it only once complete and flushed; a failure leaves an
-// existing file untouched and says that the skin was not saved. Leaving the dialog writes nothing.
+// Filename:" starting with an empty name), then the skin written to the target name
+// (PcxSaveTarget): PcxHeader unchanged, every pixel of SkinIndex's SkinHeight rows, the marker and
+// the palette. When the target exists, ReplaceQuestion asks about it first (the dialog itself never
+// asks: the file it names may not be the one written); No shows the dialog again with the chosen
+// name. The file is written beside the target and renamed over it only once complete and flushed;
+// a failure leaves an existing file untouched and says that the skin was not saved. Leaving the
+// dialog writes nothing.
 void ex_Click(EditorState& state, Host& host);
+
+// The question asked before a save replaces the file at path: "<file name> already exists. Do you
+// want to replace it?".
+std::string ReplaceQuestion(const std::string& path);
 
 // "&Save Skin As": SaveAsPending := true, then "&Save Skin".
 void SKas_Click(EditorState& state, Host& host);
@@ -47,10 +54,11 @@ void SKas_Click(EditorState& state, Host& host);
 // otherwise its extension is replaced by ".PCX" ("skin.pcx" -> "skin.PCX").
 std::string PcxTargetName(const std::string& chosen);
 
-// The file "&Save Skin" writes for the chosen name: PcxTargetName(chosen), except that a chosen file
-// that exists and whose name differs from that target only in letter case is itself replaced, as
-// on the case-blind file systems the ".PCX" rule comes from ("grunt.pcx" stays "grunt.pcx" when it
-// exists, instead of a second file "grunt.PCX" appearing beside it).
+// The file "&Save Skin" writes for the chosen name: PcxTargetName(chosen), except that an existing
+// file whose name differs from that target only in letter case is itself replaced, as on the
+// case-blind file systems the ".PCX" rule comes from: "grunt.pcx" stays "grunt.pcx" when it exists,
+// and so does "grunt" typed while "grunt.pcx" exists, instead of a second file "grunt.PCX" appearing
+// beside it. Of several such files, the chosen one wins, then the first by name.
 std::string PcxSaveTarget(const std::string& chosen);
 
 }  // namespace tessaly

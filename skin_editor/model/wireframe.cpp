@@ -125,6 +125,9 @@ void Get_NewSkin(EditorState& state, Host& host) {
     pcx::Header& header = state.PcxHeader;
     pcx::SetXMax(header, state.SkinWidth - 1);
     pcx::SetYMax(header, state.SkinHeight - 1);
+    // The rows are saved SkinWidth bytes long; a header that says otherwise (the template's 284, or
+    // the last opened file's) makes other programs decode the file as garbage or as cut short.
+    pcx::SetBytesPerLine(header, state.SkinWidth);
     for (int y = 0; y < state.SkinHeight; ++y) {
       std::int16_t* row = &state.SkinIndex[static_cast<std::size_t>(y) * static_cast<std::size_t>(state.SkinWidth)];
       for (int x = 0; x < state.SkinWidth; ++x) {
@@ -203,6 +206,7 @@ void wF_Click(EditorState& state, Host& host) {
     host.SetStatusText("Importing Image...");
     if (!Import_Frame(state, host)) {
       state.WireLoaded = false;
+      host.MessageBox(kModelUnreadableMessage);
       return;
     }
     SetWireChecks(state, host, true);

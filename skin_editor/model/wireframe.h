@@ -14,6 +14,9 @@ inline constexpr const char* kNewSkinAdvice =
     "Tessaly Recommends that you now save this wireframe as a PCX file for optimal performance. "
     "Painting on the MD2 wireframe can be extremely slow.";
 
+// What "&Wire Frame" says when the model it was given cannot be read.
+inline constexpr const char* kModelUnreadableMessage = "The model could not be read. Check the filename and/or format.";
+
 // Reads the model at path into the state: WireST and WireTris get kWireArraySize elements, all 0,
 // WireLoaded := true, then MdlSkinWidth ... MdlOfsTris and the records as formats/md2.h reads them.
 // False when the file cannot be opened or any step fails (the arrays then hold what was read).
@@ -35,7 +38,8 @@ bool Import_Frame(EditorState& state, Host& host);
 bool Get_Frame(EditorState& state, Host& host);
 
 // Makes the drawing on picture1 the document: SkinWidth x SkinHeight := ViewScaleWidth x
-// ViewScaleHeight (no extra rows), XMax and YMax written into PcxHeader, index 0 for black pixels
+// ViewScaleHeight (no extra rows), XMax, YMax and the bytes per line (SkinWidth, the length of the
+// rows a save writes) written into PcxHeader, index 0 for black pixels
 // and 15 for every other, then the advice to save as PCX.
 void Get_NewSkin(EditorState& state, Host& host);
 
@@ -45,7 +49,8 @@ void Get_NewSkin(EditorState& state, Host& host);
 void NewSkin_Click(EditorState& state, Host& host);
 
 // View menu "&Wire Frame" (Ctrl+W) and the pop-up item "Wireframe": loads the overlay (dialog
-// "Import Base MD2 Wireframe."), or hides it, or shows it again.
+// "Import Base MD2 Wireframe."), or hides it, or shows it again. A model that cannot be read leaves
+// no overlay loaded and says so (kModelUnreadableMessage).
 void wF_Click(EditorState& state, Host& host);
 
 // Options menu "&Wire Frame Color": the colour dialog, then the overlay drawn in the new colour.

@@ -1,5 +1,6 @@
-// Other programs' PCX decoders, run on files the editor saved: netpbm's pcxtoppm and Python's
-// Pillow. Which of them are installed is found when the build is configured.
+// Other programs' PCX decoders, run on files the editor saved: netpbm's pcxtoppm, ImageMagick's
+// convert and identify, and Python's Pillow. Which of them are installed is found when the build is
+// configured.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,15 @@ inline const std::string& PcxToPpmTool() {
 inline const std::string& PillowPython() {
   static const std::string py = TESSALY_PILLOW_PYTHON;
   return py;
+}
+
+inline const std::string& ImageMagickConvert() {
+  static const std::string tool = TESSALY_IM_CONVERT;
+  return tool;
+}
+inline const std::string& ImageMagickIdentify() {
+  static const std::string tool = TESSALY_IM_IDENTIFY;
+  return tool;
 }
 
 inline std::string Quote(const std::string& s) {
@@ -92,6 +102,44 @@ inline std::optional<Rgb> DecodeWithPcxToPpm(const std::filesystem::path& pcx, c
     return std::nullopt;
   }
   return ReadNetpbmLike(out, "P6", true, error);
+}
+
+// A text a tool wrote (ImageMagick reports damaged files on standard error, sometimes with a
+// zero exit status).
+inline std::string ReadToolText(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ImageMagick's decoding, as a binary PPM. Any warning counts as a failure.
+inline std::optional<Rgb> DecodeWithImageMagick(const std::filesystem::path& pcx, const std::filesystem::path& out,
+                                                std::string* error) {
+  const std::filesystem::path err = out.string() + ".err";
+  const std::string cmd = Quote(ImageMagickConvert()) + " " + Quote(pcx.string()) + " -depth 8 " +
+                          Quote("ppm:" + out.string()) + " 2>" + Quote(err.string());
+  const int rc = std::system(cmd.c_str());
+  const std::string said = ReadToolText(err);
+  if (rc != 0 || !said.empty()) {
+    *error = "ImageMagick convert: " + (said.empty() ? std::string("failed") : said);
+    return std::nullopt;
+  }
+  return ReadNetpbmLike(out, "P6", true, error);
+}
+
+// What ImageMagick's identify says the file is ("PCX 256x182"); nothing, with its warning in
+// *error, when it reports a problem.
+inline std::optional<std::string> IdentifyWithImageMagick(const std::filesystem::path& pcx,
+                                                          const std::filesystem::path& scratch, std::string* error) {
+  const std::filesystem::path out = scratch.string() + ".txt", err = scratch.string() + ".err";
+  const std::string cmd = Quote(ImageMagickIdentify()) + " -format '%m %wx%h' " + Quote(pcx.string()) + " >" +
+                          Quote(out.string()) + " 2>" + Quote(err.string());
+  const int rc = std::system(cmd.c_str());
+  const std::string said = ReadToolText(err);
+  if (rc != 0 || !said.empty()) {
+    *error = "ImageMagick identify: " + (said.empty() ? std::string("failed") : said);
+    return std::nullopt;
+  }
+  return ReadToolText(out);
 }
 
 inline std::optional<Rgb> DecodeWithPillow(const std::filesystem::path& pcx, const std::filesystem::path& out,

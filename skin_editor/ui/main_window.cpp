@@ -18,10 +18,12 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -89,6 +91,22 @@ public:
 private:
   bool pushed_;
 };
+
+// The scrolled view of the "Actual Pixels" panel: it asks for the whole picture, and the panel
+// gets less only where the window has no room for it (see SetPanelGeometry).
+class WholePictureScrollArea : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+  }
+};
+
+// The "Actual Pixels" panel takes at most this share of the client area each way, so that a large
+// skin leaves the canvas and the other panels in view.
+constexpr int kActualPixelsShare = 2;
+constexpr QSize kActualPixelsSmallest(120, 90);
 
 } // namespace
 
@@ -161,6 +179,7 @@ void MainWindow::buildClientArea() {
 
   canvas_ = new CanvasView(&state_->Picture7, desk_);
   canvas_->hide();
+  canvas_->installEventFilter(this); // the wheel over the canvas
   connect(canvas_, &CanvasView::pressed, this, [this](int b, int s, double x, double y) {
     run([&] { tessaly::Picture7_MouseDown(*state_, *this, b, s, x, y); });
   });
@@ -225,8 +244,15 @@ void MainWindow::buildActualPixelsPanel() {
   actualPanel_ =
       new FloatingPanel(designerName(tessaly::Panel::ActualPixels), designerName(tessaly::Panel::ActualPixelsStrip),
                         QStringLiteral(" Actual Pixels"), designerName(tessaly::Panel::ActualPixelsClose), desk_);
-  picture1_ = new SurfaceView(designerName(tessaly::Picture::ActualPixels), &state_->picture1, actualPanel_);
-  actualPanel_->body()->addWidget(picture1_, 0, Qt::AlignLeft | Qt::AlignTop);
+  auto *scroll = new WholePictureScrollArea(actualPanel_);
+  actualScroll_ = scroll;
+  scroll->setObjectName(QStringLiteral("ActualPixelsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scroll->setWidgetResizable(false);
+  picture1_ = new SurfaceView(designerName(tessaly::Picture::ActualPixels), &state_->picture1, scroll);
+  scroll->setWidget(picture1_);
+  actualPanel_->body()->addWidget(scroll, 1);
   actualPanel_->adjustSize();
   actualPanel_->hide();
   wirePanelDrag(actualPanel_);
@@ -257,6 +283,13 @@ void MainWindow::buildStatusBar() {
   status_->setObjectName(QStringLiteral("StatusPanel1"));
   status_->setMinimumWidth(220);
   bar->addWidget(status_, 1);
+  // The zoom factor, kept up to date after every command.
+  zoomFactor_ = new QLabel(bar);
+  zoomFactor_->setObjectName(QStringLiteral("ZoomFactor"));
+  zoomFactor_->setMinimumWidth(60);
+  zoomFactor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  zoomFactor_->setToolTip(QStringLiteral("Zoom factor"));
+  bar->addPermanentWidget(zoomFactor_);
   // The pointer read-out: skin column in Text5, row in Text4.
   const std::pair<const char *, tessaly::Field> readOut[] = {{"X", tessaly::Field::PointerX},
                                                              {"Y", tessaly::Field::PointerY}};
@@ -341,11 +374,13 @@ void MainWindow::dropPanel(QWidget *panel, QPoint global) {
   const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString());
   if (!name)
     return;
-  if (!target) {
-    run([&] { tessaly::Form_DragDrop(*state_, *this, *name, at.x() * kTwips, at.y() * kTwips); });
-  } else if (target == canvas_) {
+  if (target == canvas_) {
     const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
     run([&] { tessaly::Picture7_DragDrop(*state_, *this, *name, p.x(), p.y()); });
+  } else {
+    // The empty client area, or another panel floating over it: a drop on the window (a panel as
+    // large as the "Actual Pixels" one would otherwise leave little room to drop on).
+    run([&] { tessaly::Form_DragDrop(*state_, *this, *name, at.x() * kTwips, at.y() * kTwips); });
   }
 }
 
@@ -364,6 +399,7 @@ void MainWindow::syncFromState() {
   picture2_->syncSize();
   if (textPanel_)
     textPanel_->syncPreview();
+  zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {
@@ -405,11 +441,16 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.FileKind.empty())
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(q(request.FileKind), q(request.Pattern)));
-  // A name typed without an extension is saved with the kind's (skin -> skin.PCX): with it the
-  // dialog asks before replacing the file that will really be replaced.
-  static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.(\\w+)$"));
-  if (const QRegularExpressionMatch m = oneExtension.match(q(request.Pattern)); save && m.hasMatch())
-    dialog.setDefaultSuffix(m.captured(1));
+  // The dialog never asks about replacing a file: the command decides which file a name stands for
+  // (skin -> skin.PCX, or an existing skin.pcx) and asks about that one.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // An open dialog starts in the folder of the current skin, where its model and palettes most
+  // likely are.
+  if (!save && !state_->SkinFileName.empty()) {
+    const QFileInfo skin(q(state_->SkinFileName));
+    if (skin.absoluteDir().exists())
+      dialog.setDirectory(skin.absolutePath());
+  }
   if (!request.FileName.empty())
     dialog.selectFile(q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -504,17 +545,28 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
   // surfaces may just have changed size.
   picture1_->syncSize();
   picture2_->syncSize();
+  actualScroll_->updateGeometry(); // its size hint is picture1's size
   if (panel->layout())
     panel->layout()->activate();
   const QSize need = panel->sizeHint();
   int w = std::max(need.width(), toPixels(width));
   int h = std::max(need.height(), toPixels(height));
+  const int x = toPixels(left), y = toPixels(top);
   // A panel sized from a skin never grows past the window (its contents scroll instead).
   if (panel == maskPanel_) {
     w = std::min(w, desk_->width());
     h = std::min(h, desk_->height());
   }
-  panel->setGeometry(toPixels(left), toPixels(top), w, h);
+  if (panel == actualPanel_) {
+    // A skin larger than the room shows in the panel with scroll bars: the panel stays inside the
+    // client area and within its share of it.
+    const QSize room = desk_->size();
+    w = std::min(
+        w, std::max(kActualPixelsSmallest.width(), std::min(room.width() - x, room.width() / kActualPixelsShare)));
+    h = std::min(
+        h, std::max(kActualPixelsSmallest.height(), std::min(room.height() - y, room.height() / kActualPixelsShare)));
+  }
+  panel->setGeometry(x, y, w, h);
 }
 
 void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {
@@ -628,8 +680,48 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   }
 }
 
+void MainWindow::wheelOverClientArea(QWheelEvent *event, QPointF at) {
+  const QPoint delta = event->angleDelta();
+  constexpr double kStep = 120; // one notch of a mouse wheel
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Zoom: one zoom step per notch; a touchpad's small deltas add up to one.
+    zoomWheel_ += delta.y() != 0 ? delta.y() : delta.x();
+    while (std::abs(zoomWheel_) >= kStep) {
+      const bool in = zoomWheel_ > 0;
+      zoomWheel_ -= in ? kStep : -kStep;
+      // The pointer in canvas units, where the canvas is now (as a press there would give them).
+      const QPointF c = at - QPointF(canvas_->canvasOrigin());
+      const double x = c.x(), y = c.y();
+      bool zoomed = false;
+      run([&] { zoomed = tessaly::Zoom_At_Pointer(*state_, *this, in, x, y); });
+      if (!zoomed) {
+        zoomWheel_ = 0;
+        break;
+      }
+    }
+  } else {
+    // Shift turns the wheel's vertical steps into horizontal ones.
+    const bool sideways = event->modifiers() & Qt::ShiftModifier;
+    const double across = (delta.x() + (sideways ? delta.y() : 0)) / kStep;
+    const double down = (sideways ? 0 : delta.y()) / kStep;
+    if (across != 0 || down != 0)
+      run([&] { tessaly::Wheel_Pan(*state_, *this, across, down); });
+  }
+  event->accept();
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == canvas_ && event->type() == QEvent::Wheel) {
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    wheelOverClientArea(wheel, canvas_->mapTo(desk_, wheel->position()));
+    return true;
+  }
   if (watched == desk_) {
+    if (event->type() == QEvent::Wheel) {
+      auto *wheel = static_cast<QWheelEvent *>(event);
+      wheelOverClientArea(wheel, wheel->position());
+      return true;
+    }
     if (event->type() == QEvent::Resize) {
       run([&] { tessaly::Form_Resize(*state_, *this); });
     } else if (event->type() == QEvent::FocusIn && userGaveFocus(static_cast<QFocusEvent *>(event)->reason())) {

@@ -31,6 +31,8 @@ class ToolbarWidget;
 class ToolPalette;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
+class QWheelEvent;
 class SurfaceView;
 
 class MainWindow : public QMainWindow, public tessaly::Host {
@@ -104,6 +106,9 @@ private:
   void dropPanel(QWidget *panel, QPoint global);
   // A panel of the client area (a direct child of it), or nullptr for strips, buttons, surfaces.
   QWidget *deskPanel(tessaly::Panel name) const;
+  // The mouse wheel over the client area or the canvas, at a point of the client area: Ctrl zooms
+  // at the pointer, Shift pans sideways, alone it pans up and down.
+  void wheelOverClientArea(QWheelEvent *event, QPointF at);
   // Runs an editor command, then brings the window in line with the state.
   template <typename F> void run(F &&command);
   void syncFromState();
@@ -119,6 +124,7 @@ private:
   FloatingPanel *palettePanel_ = nullptr;
   FloatingPanel *actualPanel_ = nullptr;
   SurfaceView *picture1_ = nullptr;
+  QScrollArea *actualScroll_ = nullptr; // picture1 in the Actual Pixels panel
   SurfaceView *picture2_ = nullptr;
   QLabel *swatch_ = nullptr;
   QLabel *status_ = nullptr;
@@ -131,6 +137,8 @@ private:
   MaskPanel *maskPanel_ = nullptr;
   MaskIndicator *maskIndicator_ = nullptr;
   MaskProgress *maskProgress_ = nullptr;
+  QLabel *zoomFactor_ = nullptr;
+  int zoomWheel_ = 0;       // wheel angle not yet turned into a zoom step
   QLineEdit *text_[6] = {}; // Text1 .. Text5
   int busy_ = 0;
   bool ending_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/host.h"
+#include "formats/skin_file.h"
 
 namespace tessaly::bench {
 
@@ -16,7 +17,8 @@ class QuietHost : public Host {
   std::string LastMessage;
 
   void MessageBox(const std::string& text) override { LastMessage = text; }
-  bool AskYesNo(const std::string&) override { return ImportPalette; }
+  // The palette question as told; a save replaces the file it names.
+  bool AskYesNo(const std::string& text) override { return text == kImportPaletteQuestion ? ImportPalette : true; }
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return SaveName; }
   std::optional<RgbColor> ColorDialog(RgbColor) override { return std::nullopt; }

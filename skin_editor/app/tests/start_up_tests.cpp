@@ -131,6 +131,29 @@ TEST(Resize, KeepsThePanelsAtTheirDistancesFromTheRightAndBottomEdges) {
   EXPECT_TRUE(s.Picture7.ShowsPicture());
 }
 
+// A centred canvas stays centred as the window changes size; one the user has moved stays where
+// it is.
+TEST(Resize, KeepsACentredCanvasCentredAndAMovedOneInPlace) {
+  testing::StartedEditor s;
+  testing::ScriptedHost host;
+  testing::GreyPalette(s);
+  testing::PutSkin(s, 30, 20, [](int x, int) { return x; });
+  host.Window = {12000, 9000};
+  frmCenter(s, host);
+  for (TwipsSize w : {TwipsSize{20000, 15000}, TwipsSize{6001, 4000}}) {
+    host.Window = w;
+    Form_Resize(s, host);
+    EXPECT_DOUBLE_EQ(s.Picture7.Left, w.Width / 2 - 30 * 15 / 2.0);
+    EXPECT_DOUBLE_EQ(s.Picture7.Top, w.Height / 2 - 20 * 15 / 2.0);
+  }
+  Pan_Left(s, host);
+  const double left = s.Picture7.Left, top = s.Picture7.Top;
+  host.Window = {12000, 9000};
+  Form_Resize(s, host);
+  EXPECT_EQ(s.Picture7.Left, left);
+  EXPECT_EQ(s.Picture7.Top, top);
+}
+
 TEST(PanelDrop, PutsTheGrabPointUnderThePointer) {
   testing::StartedEditor s;
   testing::ScriptedHost host;

@@ -248,8 +248,8 @@ TEST_F(Rectangles, ADragStartedWhileTheCommitProcessesEventsSurvivesIt) {
 // over the whole rectangle would never end), for outlines and gradients alike.
 TEST_F(Rectangles, AFarDragOnAZoomedOutCanvasDrawsOnlyTheSkinPart) {
   for (void (*choose)(EditorState&, Host&) : {&mRect_Click, &Grf_Click}) {
-    Load(64, 64, [](int, int) { return 30; });
-    for (int i = 0; i < 3; ++i) Zoom_Step(s, host, false);  // zoom 1/8: the canvas is 8 x 8
+    Load(256, 256, [](int, int) { return 30; });
+    for (int i = 0; i < 3; ++i) Zoom_Step(s, host, false);  // zoom 1/8: the canvas is 32 x 32
     ASSERT_EQ(s.ZoomX, 0.125);
     choose(s, host);
     Colour(200, 200, 200);
@@ -260,9 +260,9 @@ TEST_F(Rectangles, AFarDragOnAZoomedOutCanvasDrawsOnlyTheSkinPart) {
     std::set<std::pair<int, int>> expected;
     if (choose == &mRect_Click) {
       for (int y = 0; y <= 28; ++y) expected.insert({28, y});  // the left edge
-      for (int x = 28; x < 64; ++x) expected.insert({x, 28});  // the bottom edge
+      for (int x = 28; x < 256; ++x) expected.insert({x, 28});  // the bottom edge
     } else {
-      expected = Filled(28, 0, 63, 28);
+      expected = Filled(28, 0, 255, 28);
     }
     EXPECT_EQ(Changed(s, before), expected);
     EXPECT_TRUE(ScreenIsFile(s));

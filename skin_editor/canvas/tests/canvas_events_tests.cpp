@@ -83,17 +83,17 @@ TEST_F(Canvas, ZoomToolDoublesAndHalvesAndRecentres) {
 // ZoomX and ZoomY follow the canvas's real inner size: halving an odd size leaves a fraction of a
 // pixel off, and zooming back in restores the size exactly (the outer size is kept in twips).
 TEST_F(Canvas, ZoomFollowsTheRealInnerSizeOfOddSkins) {
-  Load(37, 23);
+  Load(75, 47);
   Picture7_MouseDown(s, host, kRightButton, 0, 10, 10);
-  EXPECT_EQ(s.Picture7.Width(), 18);
-  EXPECT_EQ(s.Picture7.Height(), 11);
-  EXPECT_DOUBLE_EQ(s.ZoomX, 18.0 / 37);
-  EXPECT_DOUBLE_EQ(s.ZoomY, 11.0 / 23);
-  EXPECT_EQ(s.ZoomFactor, 0.5);
-  EXPECT_EQ(SkinColumn(s, 17.9), 36);  // the last canvas column still maps into the skin
-  Picture7_MouseDown(s, host, kLeftButton, 0, 5, 5);
   EXPECT_EQ(s.Picture7.Width(), 37);
   EXPECT_EQ(s.Picture7.Height(), 23);
+  EXPECT_DOUBLE_EQ(s.ZoomX, 37.0 / 75);
+  EXPECT_DOUBLE_EQ(s.ZoomY, 23.0 / 47);
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  EXPECT_EQ(SkinColumn(s, 36.9), 74);  // the last canvas column still maps into the skin
+  Picture7_MouseDown(s, host, kLeftButton, 0, 5, 5);
+  EXPECT_EQ(s.Picture7.Width(), 75);
+  EXPECT_EQ(s.Picture7.Height(), 47);
   EXPECT_EQ(s.ZoomX, 1);
   EXPECT_EQ(s.ZoomY, 1);
 }
@@ -110,12 +110,41 @@ TEST_F(Canvas, ZoomStopsWhereTheCanvasWouldNoLongerBeRepresentable) {
   EXPECT_EQ(s.ZoomX, 64);
   EXPECT_EQ(host.Beeps, 1);
 
-  // Zooming out stops before the canvas would vanish (a 1-pixel side is the smallest).
+  // A skin smaller than a pressable canvas is not zoomed out at all.
   Canvas::Load(4, 2);
   for (int i = 0; i < 4; ++i) Zoom_Step(s, host, false);
-  EXPECT_EQ(s.Picture7.Height(), 1);
-  EXPECT_GT(s.ZoomY, 0);
-  EXPECT_EQ(host.Beeps, 4);
+  EXPECT_EQ(s.Picture7.Height(), 2);
+  EXPECT_EQ(s.ZoomY, 1);
+  EXPECT_EQ(host.Beeps, 5);
+}
+
+// Zooming out stops while the canvas can still take a press in its middle, so the zoom tool can
+// always zoom back in: right presses in the middle of the canvas, as a user makes them, until they
+// beep, then one left press there.
+TEST_F(Canvas, ZoomingOutLeavesACanvasThatTheZoomToolCanZoomBackIn) {
+  struct Case {
+    int w, h;
+    int smallest_w, smallest_h;  // the canvas where zooming out stops
+  } cases[] = {{296, 182, 37, 22}, {1024, 1024, 16, 16}, {16, 40, 16, 40}, {33, 1000, 16, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    testing::StartedEditor st;
+    testing::ScriptedHost h;
+    testing::GreyPalette(st);
+    testing::PutSkin(st, c.w, c.h, [](int x, int y) { return (x ^ y) % 256; });
+    frmCenter(st, h);
+    auto middle_press = [&](int button) {
+      Picture7_MouseDown(st, h, button, 0, st.Picture7.Width() / 2.0, st.Picture7.Height() / 2.0);
+    };
+    for (int i = 0; i < 12; ++i) middle_press(kRightButton);
+    EXPECT_EQ(st.Picture7.Width(), c.smallest_w);
+    EXPECT_EQ(st.Picture7.Height(), c.smallest_h);
+    EXPECT_GT(h.Beeps, 0);
+    const double smallest = st.ZoomFactor;
+    middle_press(kLeftButton);
+    EXPECT_EQ(st.ZoomFactor, 2 * smallest);
+    EXPECT_GE(st.Picture7.Width(), 2 * c.smallest_w);
+  }
 }
 
 TEST_F(Canvas, RightPressOpensThePopupUnlessZoomingAndShiftRightPicksTheColour) {
@@ -368,6 +397,73 @@ TEST_F(Canvas, ReleaseDrawsTheShownWireframeAtTheZoomOverThePicture) {
   }());  // the overlay is never part of the skin
 }
 
+// Ctrl + wheel zooms by the zoom tool's steps and bounds, keeping the skin point under the pointer
+// in place; it changes no pixel and takes no undo snapshot.
+TEST_F(Canvas, WheelZoomKeepsTheSkinPointUnderThePointer) {
+  Load(296, 182);
+  const std::vector<std::int16_t> index = s.SkinIndex;
+  auto on_window = [&](double cx, double cy) {  // where canvas position (cx, cy) lies in the window
+    return std::pair{s.Picture7.Left + kTwipsPerPixel * cx, s.Picture7.Top + kTwipsPerPixel * cy};
+  };
+  const std::pair<double, double> pointer = on_window(100, 50);  // skin point (100, 50)
+  ASSERT_TRUE(Zoom_At_Pointer(s, host, true, 100, 50));
+  EXPECT_EQ(s.ZoomFactor, 2);
+  EXPECT_EQ(s.Picture7.Width(), 592);
+  EXPECT_EQ(on_window(200, 100), pointer);
+  const std::pair<double, double> between = on_window(200.5, 100);  // skin point (100.25, 50)
+  ASSERT_TRUE(Zoom_At_Pointer(s, host, true, 200.5, 100));
+  EXPECT_EQ(on_window(401, 200), between);
+  // Out again, three times, at a point off the canvas: the same rule.
+  for (int i = 0; i < 3; ++i) {
+    const double x = -40, y = 1000;
+    const std::pair<double, double> at = on_window(x, y);
+    ASSERT_TRUE(Zoom_At_Pointer(s, host, false, x, y));
+    EXPECT_EQ(on_window(x / 2, y / 2), at);
+  }
+  EXPECT_EQ(s.ZoomFactor, 0.5);
+  // The zoom tool's bounds: out until the canvas would be too small to take a press.
+  while (Zoom_At_Pointer(s, host, false, 10, 10)) {
+  }
+  EXPECT_EQ(s.Picture7.Width(), 37);
+  EXPECT_EQ(host.Beeps, 1);
+  EXPECT_EQ(s.SkinIndex, index);
+  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_TRUE(s.Picture7.ShowsPicture());
+
+  // Before any skin is loaded the wheel does not zoom.
+  testing::StartedEditor fresh;
+  EXPECT_FALSE(Zoom_At_Pointer(fresh, host, true, 10, 10));
+  EXPECT_EQ(fresh.ZoomFactor, 1);
+  EXPECT_TRUE(host.Messages.empty());
+}
+
+TEST_F(Canvas, WheelZoomDrawsAShownWireframeAgainAtTheNewZoom) {
+  Load(64, 64);
+  int frames = 0;
+  double zoom_seen = 0;
+  s.Tools.DrawFrame = [&](EditorState& st, Host&) {
+    ++frames;
+    zoom_seen = st.ZoomFactor;
+  };
+  Zoom_At_Pointer(s, host, true, 5, 5);
+  EXPECT_EQ(frames, 0);
+  s.WireVisible = Wire::Shown;
+  Zoom_At_Pointer(s, host, true, 5, 5);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(zoom_seen, 4);
+}
+
+TEST_F(Canvas, WheelPansByThePanStep) {
+  Load(40, 40);
+  const double left = s.Picture7.Left, top = s.Picture7.Top;
+  Wheel_Pan(s, host, 0, -2);
+  EXPECT_EQ(s.Picture7.Top, top - 1000);
+  Pan_Alot(s, host);
+  Wheel_Pan(s, host, 1, 0);
+  EXPECT_EQ(s.Picture7.Left, left + 5000);
+  EXPECT_EQ(s.ZoomFactor, 1);
+}
+
 TEST_F(Canvas, ActualPixelsTogglesThePanel) {
   ActualPixels_Click(s, host);
   EXPECT_TRUE(host.PanelVisible["SSPanel11"]);
@@ -375,6 +471,34 @@ TEST_F(Canvas, ActualPixelsTogglesThePanel) {
   ActualPixels_Click(s, host);
   EXPECT_FALSE(host.PanelVisible["SSPanel11"]);
   EXPECT_FALSE(host.MenuChecked["ActualPixels"]);
+}
+
+// "Refresh Image" brings back a canvas that was moved wholly out of the window, past any edge; a
+// canvas still partly in view stays where the user put it.
+TEST_F(Canvas, RefreshImageBringsACanvasWhollyOutOfViewBackToTheMiddle) {
+  Load(40, 20);  // 600 x 300 twips in a 12000 x 9000 window
+  struct Case {
+    const char* where;
+    double left, top;
+    bool comes_back;
+  } cases[] = {
+      {"past the right edge", 12000, 100, true},
+      {"past the bottom", 100, 9000, true},
+      {"past the left edge", -600, 100, true},
+      {"above the top", 100, -300, true},
+      {"far away", -1e9, 1e9, true},
+      {"one pixel still in view", -585, -285, false},
+      {"partly past the right edge", 11900, 8900, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    s.Picture7.Left = c.left;
+    s.Picture7.Top = c.top;
+    ri_Click(s, host);
+    EXPECT_EQ(s.Picture7.Left, c.comes_back ? 6000 - 300 : c.left);
+    EXPECT_EQ(s.Picture7.Top, c.comes_back ? 4500 - 150 : c.top);
+    EXPECT_TRUE(s.Picture7.ShowsPicture());
+  }
 }
 
 TEST_F(Canvas, RefreshImageRepaintsFromPicture1AndPumpsEvents) {

@@ -114,6 +114,22 @@ TEST(EditSurface, StretchedCopyScalesAndMirrors) {
   EXPECT_EQ(part.Pixel(2, 0), 1);
 }
 
+TEST(EditSurface, TakingAPictureMovesItAndLeavesTheSourceEmpty) {
+  EditSurface src(3, 2, 0x123456), dst(50, 50, 0xFFFFFF);
+  src.PSet(2, 1, 0x00FF00);
+  dst.TakePictureFrom(src);
+  EXPECT_EQ(dst.Width(), 3);
+  EXPECT_EQ(dst.Height(), 2);
+  EXPECT_EQ(dst.OuterWidth(), 45);
+  EXPECT_EQ(dst.Pixel(0, 0), 0x123456);
+  EXPECT_EQ(dst.Pixel(2, 1), 0x00FF00);
+  EXPECT_EQ(src.Width(), 0);
+  EXPECT_EQ(src.Height(), 0);
+  EXPECT_EQ(src.Pixel(0, 0), kNoPixel);
+  dst.TakePictureFrom(dst);  // itself: nothing changes
+  EXPECT_EQ(dst.Pixel(2, 1), 0x00FF00);
+}
+
 TEST(EditSurface, OuterSizeInTwipsFollowsTheInnerSize) {
   EditSurface s(296, 182);
   EXPECT_EQ(s.OuterWidth(), 296 * 15);

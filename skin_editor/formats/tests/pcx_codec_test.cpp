@@ -182,6 +182,62 @@ TEST(PcxDecoder, ChunkBoundariesDoNotMatter) {
   EXPECT_EQ(words, whole.words);
 }
 
+// The decoding rule written plainly, one pixel at a time, for comparison: positions past the data
+// read as 0, and decoding ends once the row passes YMax + 4.
+Decoded ReferenceDecode(const std::vector<std::uint8_t>& data, int width, int ymax, const DecodePalette& pal) {
+  const std::size_t rows = static_cast<std::size_t>(ymax) + 4;
+  Decoded d;
+  d.index.assign(width * rows + 1001, -7);
+  d.words.assign(width * rows, 0);
+  auto at = [&](std::size_t p) -> std::uint8_t { return p < data.size() ? data[p] : 0; };
+  std::size_t p = 0, x = 0, y = 0;
+  std::int16_t current = 0;
+  std::uint32_t word = 0xFF000000u;
+  while (y <= rows) {
+    std::uint8_t b = at(p), v = b;
+    int count = 1;
+    if (b >= 0xC0) count = b - 0xC0, v = at(++p);
+    if (pal.Loaded[v]) current = v, word = static_cast<std::uint32_t>(pal.Colour[v]) | 0xFF000000u;
+    for (int k = 0; k < count; ++k) {
+      const std::size_t i = y * width + x;
+      if (i < d.index.size()) d.index[i] = current;
+      if (i < d.words.size()) d.words[i] = word;
+      if (++x == static_cast<std::size_t>(width)) x = 0, ++y;
+    }
+    ++p;
+  }
+  return d;
+}
+
+// Random pixel data (runs of every length, 0xC0 included, running past the end of the rows) with
+// a palette whose every entry is loaded and with one where some are not, fed whole and in chunks
+// of every size from 1 to 7 bytes: the same pixels as the plain rule.
+TEST(PcxDecoder, EveryPaletteAndChunkingGivesThePlainRulesPixels) {
+  std::mt19937 rng(11);
+  DecodePalette partial = FullPalette();
+  for (int v : {0, 7, 192, 200, 255}) partial.Loaded[v] = false;
+  for (const DecodePalette& pal : {FullPalette(), partial}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      const int width = 1 + static_cast<int>(rng() % 40), ymax = static_cast<int>(rng() % 12);
+      std::vector<std::uint8_t> data(rng() % 900);
+      for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0xC0 + rng() % 64 : rng());
+      const Decoded want = ReferenceDecode(data, width, ymax, pal);
+      const Geometry g = GeometryOf(HeaderFor(width, ymax));
+      for (std::size_t chunk = 1; chunk <= 8; ++chunk) {
+        std::vector<std::int16_t> index(want.index.size(), -7);
+        std::vector<std::uint32_t> words(want.words.size(), 0);
+        Decoder d(g, pal, index, words);
+        const std::size_t step = chunk == 8 ? std::max<std::size_t>(data.size(), 1) : chunk;
+        for (std::size_t i = 0; i < data.size(); i += step)
+          d.Feed(std::span(data).subspan(i, std::min(step, data.size() - i)));
+        d.Finish();
+        ASSERT_EQ(index, want.index) << "width " << width << ", YMax " << ymax << ", chunk " << chunk;
+        ASSERT_EQ(words, want.words) << "width " << width << ", YMax " << ymax << ", chunk " << chunk;
+      }
+    }
+  }
+}
+
 // Files whose sizes or data would take the decoder past the arrays the editor holds: every write
 // stays inside them (the buffers have exactly the editor's sizes, so the sanitizer build also turns
 // an overflow into a failure), and what fits is decoded.

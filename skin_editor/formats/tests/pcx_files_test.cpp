@@ -47,7 +47,8 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(s.SkinWidth, 296);
   EXPECT_EQ(s.SkinHeight, 185);
   ASSERT_EQ(s.SkinIndex.size(), 296u * 185u + 1001u);
-  EXPECT_EQ(s.UndoIndex.size(), s.SkinIndex.size());
+  EXPECT_TRUE(s.UndoIndex.empty()) << "no undo copy is held before the first press";
+  EXPECT_EQ(s.Picture4.Width(), 0) << "the decoder's scratch picture is not kept";
   const auto pix = PatternPixels(296, 182);
   const auto ramp = RampPalette();
   for (int y = 0; y < 185; ++y) {
@@ -249,6 +250,36 @@ TEST(PcxUnloadedEntries, RepeatThePixelBefore) {
   }
 }
 
+// The size limit leaves room for the three rows a load holds below the image, so every skin up to
+// 4096 pixels a side opens; one pixel more on either side is refused with the load's message.
+TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
+  struct Case {
+    int w, h;
+    bool opens;
+  } cases[] = {{4094, 4094, true},  {4095, 4095, true}, {4096, 4096, true}, {4097, 4096, false},
+               {4096, 4097, false}, {32768, 512, true}, {32769, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    host().Messages.clear();
+    // One colour in long runs: a small file, and the last image row is index 9 like the rest.
+    const fs::path p = dir / "big.pcx";
+    WriteBytes(p,
+               PcxFile(c.w, c.h - 1, std::vector<std::uint8_t>(static_cast<std::size_t>(c.w) * c.h, 9), RampPalette()));
+    Open(p);
+    if (!c.opens) {
+      EXPECT_EQ(host().Messages, std::vector<std::string>{kLoadFailedMessage});
+      continue;
+    }
+    EXPECT_TRUE(host().Messages.empty());
+    ASSERT_EQ(state().SkinWidth, c.w);
+    ASSERT_EQ(state().SkinHeight, c.h + 3);
+    const std::size_t last = static_cast<std::size_t>(c.h) * c.w - 1;
+    EXPECT_EQ(state().SkinIndex[last], 9);
+    EXPECT_EQ(state().SkinIndex[last + 1], 0);
+    EXPECT_EQ(state().picture1.Point(c.w - 1, c.h - 1), ColourOf(RampPalette()[9]));
+  }
+}
+
 TEST(PcxTargetName, ExtensionBecomesPCX) {
   const std::pair<const char*, const char*> cases[] = {
       {"skin", "skin.PCX"},           {"skin.pcx", "skin.PCX"},         {"skin.PCX", "skin.PCX"},
@@ -264,14 +295,93 @@ TEST_F(PcxFiles, SaveTargetKeepsAnExistingFileThatDiffersOnlyInCase) {
   WriteBytes(dir / "c.bmp", {1});
   WriteBytes(dir / "e", {1});
   fs::create_directory(dir / "d.pcx");
+  WriteBytes(dir / "f.PCX", {1});
+  WriteBytes(dir / "f.pcx", {1});
+  WriteBytes(dir / "g.pCx", {1});
+  WriteBytes(dir / "g.pcX", {1});
   const std::pair<std::string, std::string> cases[] = {
-      {"a.pcx", "a.pcx"},                          // exists: replaced itself
-      {"b.Pcx", "b.Pcx"}, {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
-      {"c.bmp", "c.PCX"},                          // another extension is replaced whether or not the file exists
-      {"d.pcx", "d.PCX"},                          // a directory is not a skin to replace
+      {"a.pcx", "a.pcx"},  // exists: replaced itself
+      {"b.Pcx", "b.Pcx"},
+      {"new.pcx", "new.PCX"},  // no such file: the ".PCX" rule
+      {"c.bmp", "c.PCX"},      // another extension is replaced whether or not the file exists
+      {"d.pcx", "d.PCX"},      // a directory is not a skin to replace
       {"e", "e.PCX"},
+      // The ".PCX" name stands for an existing skin of that name in any letter case.
+      {"a", "a.pcx"},
+      {"A", "a.pcx"},
+      {"b.bmp", "b.Pcx"},
+      {"B.PCX", "b.Pcx"},
+      {"d", "d.PCX"},  // not the directory
+      {"f.pcx", "f.PCX"},
+      {"f", "f.PCX"},  // the exact name first
+      {"g.pcX", "g.pcX"},
+      {"g", "g.pCx"},
+      {"g.PCx", "g.pCx"},  // then the chosen one, then the first by name
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PcxSaveTarget((dir / in).string()), (dir / out).string()) << in;
+}
+
+// The question before a save names the file that is written, and is asked whenever that file
+// exists, whatever the dialog started with or was given. No shows the dialog again.
+TEST_F(PcxFiles, SaveAsksAboutTheFileItWritesAndNoGoesBackToTheDialog) {
+  WriteBytes(dir / "box256.md2", Md2File(256, 64, {{1, 1}, {200, 1}, {1, 60}}, {{0, 1, 2}}));
+  WriteBytes(dir / "case.pcx", {7});
+  const std::string md2 = (dir / "box256.md2").string(), written = (dir / "box256.PCX").string();
+  host().FileAnswers = {md2};
+  NewSkin_Click(state(), host());
+  ASSERT_EQ(state().SkinWidth, 256);
+  host() = testing::ScriptedHost{};
+
+  // The dialog starts with the model's name; accepted as it is, the skin goes to box256.PCX, which
+  // does not exist yet: no question, and the model is left alone.
+  host().FileAnswers = {std::nullopt};
+  ex_Click(state(), host());
+  ASSERT_EQ(host().Dialogs.size(), 1u);
+  EXPECT_EQ(host().Dialogs[0].Request.FileName, md2);
+  host() = testing::ScriptedHost{};
+  host().FileAnswers = {md2};
+  ex_Click(state(), host());
+  EXPECT_TRUE(host().Questions.empty());
+  EXPECT_TRUE(fs::exists(written));
+  EXPECT_EQ(ReadBytes(dir / "box256.md2").size(), 68u + 3 * 4 + 12);
+
+  struct Case {
+    const char* what;
+    std::string chosen;
+    std::string asked_about;  // also the file that is replaced on Yes
+  } cases[] = {
+      {"the model's name again", md2, "box256.PCX"},
+      {"the target itself", written, "box256.PCX"},
+      {"a name without an extension", (dir / "box256").string(), "box256.PCX"},
+      {"a skin that differs in letter case", (dir / "case").string(), "case.pcx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path replaced = dir / c.asked_about;
+    WriteBytes(replaced, {1, 2, 3});
+    const std::string question = c.asked_about + " already exists. Do you want to replace it?";
+    // No: the dialog comes back with the chosen name; leaving it writes nothing.
+    host() = testing::ScriptedHost{};
+    host().FileAnswers = {c.chosen, std::nullopt};
+    host().YesNoAnswers = {false};
+    ex_Click(state(), host());
+    EXPECT_EQ(host().Questions, std::vector<std::string>{question});
+    ASSERT_EQ(host().Dialogs.size(), 2u);
+    EXPECT_EQ(host().Dialogs[1].Request.FileName, c.chosen);
+    EXPECT_EQ(host().Dialogs[1].Request.Title, "Save Skin PCX ");
+    EXPECT_EQ(ReadBytes(replaced), (Bytes{1, 2, 3}));
+    EXPECT_EQ(host().LastStatus(), "Ready...");
+    EXPECT_TRUE(state().Picture7.Visible);
+    // Yes: that file is replaced and no other appears.
+    host() = testing::ScriptedHost{};
+    host().FileAnswers = {c.chosen};
+    host().YesNoAnswers = {true};
+    ex_Click(state(), host());
+    EXPECT_EQ(host().Questions, std::vector<std::string>{question});
+    EXPECT_EQ(ReadBytes(replaced).size(), 128u + 256u * 64u + 769u);
+  }
+  EXPECT_FALSE(fs::exists(dir / "case.PCX"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4);  // palette, model, two skins
 }
 
 TEST_F(PcxFiles, SavingAnOpenedLowerCaseSkinReplacesThatFile) {
@@ -279,7 +389,10 @@ TEST_F(PcxFiles, SavingAnOpenedLowerCaseSkinReplacesThatFile) {
   Open(p);
   state().SkinIndex[5] = 250;
   host().FileAnswers = {p.string()};  // the save dialog starts with the opened name; accepted as it is
+  host().YesNoAnswers = {true};
   ex_Click(state(), host());
+  ASSERT_FALSE(host().Questions.empty());
+  EXPECT_EQ(host().Questions.back(), "grunt.pcx already exists. Do you want to replace it?");
   EXPECT_TRUE(host().Messages.empty());
   EXPECT_FALSE(fs::exists(dir / "grunt.PCX"));
   const Bytes saved = ReadBytes(p);
@@ -377,6 +490,7 @@ TEST_F(PcxFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   host().FileAnswers = {(dir / "keep.pcx").string()};
+  host().YesNoAnswers = {true};  // replace keep.PCX
   ex_Click(state(), host());
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, handler);

@@ -63,10 +63,12 @@ TEST_F(Wireframe, NewSkinIsTheOutlinesAsIndexFifteenOnZero) {
   ASSERT_EQ(s.SkinIndex.size(), 296u * 182u + 1001u);
   EXPECT_EQ(pcx::XMaxOf(s.PcxHeader), 295);
   EXPECT_EQ(pcx::YMaxOf(s.PcxHeader), 181);
-  // With no PCX opened before, every other header byte is the template's.
+  // With no PCX opened before, every other header byte is the template's, except the bytes per
+  // line, which are the skin's width.
   pcx::Header t = pcx::TemplateHeader();
   pcx::SetXMax(t, 295);
   pcx::SetYMax(t, 181);
+  pcx::SetBytesPerLine(t, 296);
   EXPECT_EQ(s.PcxHeader, t);
 
   auto at = [&](int x, int y) { return s.SkinIndex[static_cast<std::size_t>(y) * 296 + x]; };
@@ -223,6 +225,62 @@ TEST_F(NewSkinPeers, PillowReadsIt) {
   Expect(peers::DecodeWithPillow(saved, dir / "n.rgb", &error), error);
 }
 
+// A new skin made with no PCX opened before, saved and read back by other programs: its header's
+// bytes per line must be the width of the rows written (the template says 284), or ImageMagick
+// and pcxtoppm find the file cut short (256 wide) or read it as something else (296, 1024 wide).
+// The odd width shows that the rows are not padded to an even length.
+class NewSkinFromTemplate : public Wireframe {
+ protected:
+  fs::path MakeAndSave(int w, int h) {
+    const auto right = static_cast<std::int16_t>(w - 2), bottom = static_cast<std::int16_t>(h - 2);
+    NewSkin(Model("m.md2", w, h, {{1, 1}, {right, 1}, {1, bottom}}, {{0, 1, 2}}));
+    EXPECT_EQ(pcx::BytesPerLineOf(state().PcxHeader), w);
+    const fs::path saved = dir / ("n" + std::to_string(w) + ".PCX");
+    host().FileAnswers.push_back(saved.string());
+    ex_Click(state(), host());
+    return saved;
+  }
+  void Expect(const std::optional<peers::Rgb>& img, const std::string& error, int w, int h) {
+    ASSERT_TRUE(img.has_value()) << error;
+    ASSERT_EQ(img->width, w);
+    ASSERT_EQ(img->height, h);
+    const auto pal = RampPalette();
+    int lines = 0;
+    for (int i = 0; i < w * h; ++i) {
+      const int v = state().SkinIndex[static_cast<std::size_t>(i)];
+      lines += v == 15;
+      ASSERT_EQ(img->pixels[3 * i], pal[v][0]) << i;
+      ASSERT_EQ(img->pixels[3 * i + 1], pal[v][1]) << i;
+      ASSERT_EQ(img->pixels[3 * i + 2], pal[v][2]) << i;
+    }
+    EXPECT_GT(lines, w);  // the outline is there, not a picture of one colour
+  }
+  static constexpr std::pair<int, int> kSizes[] = {{256, 256}, {296, 182}, {1024, 1024}, {37, 20}};
+};
+
+TEST_F(NewSkinFromTemplate, ImageMagickReadsIt) {
+  TESSALY_NEED_PEER(!peers::ImageMagickConvert().empty() && !peers::ImageMagickIdentify().empty(), "ImageMagick");
+  for (const auto& [w, h] : kSizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const fs::path saved = MakeAndSave(w, h);
+    std::string error;
+    EXPECT_EQ(peers::IdentifyWithImageMagick(saved, dir / "id", &error),
+              "PCX " + std::to_string(w) + "x" + std::to_string(h))
+        << error;
+    Expect(peers::DecodeWithImageMagick(saved, dir / "im.ppm", &error), error, w, h);
+  }
+}
+
+TEST_F(NewSkinFromTemplate, PcxToPpmReadsIt) {
+  TESSALY_NEED_PEER(!peers::PcxToPpmTool().empty(), "pcxtoppm");
+  for (const auto& [w, h] : kSizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const fs::path saved = MakeAndSave(w, h);
+    std::string error;
+    Expect(peers::DecodeWithPcxToPpm(saved, dir / "n.ppm", &error), error, w, h);
+  }
+}
+
 TEST_F(Wireframe, OverlayLoadsHidesAndShowsWithoutAskingAgain) {
   OpenSkin(64, 59);
   const RgbColor skin = ColourOf(RampPalette()[3]);
@@ -309,17 +367,47 @@ TEST_F(Wireframe, UnloadRemovesTheLinesAndTheNextLoadAsksAgain) {
   EXPECT_EQ(Canvas(30, 10), 0x00FF00);
 }
 
-TEST_F(Wireframe, AFailedOverlayLoadIsSilentAndLeavesNoOverlay) {
+TEST_F(Wireframe, AFailedOverlayLoadSaysSoAndLeavesNoOverlay) {
   OpenSkin(64, 59);
-  WriteBytes(dir / "bad.md2", Bytes(20, 0));
-  LoadOverlay(dir / "bad.md2");
-  EXPECT_EQ(state().WireLoaded, false);
-  EXPECT_TRUE(host().Messages.empty());
-  EXPECT_FALSE(state().IsChecked(MenuMark::WireFrame));
+  const Bytes good = Md2File(64, 64, kPoints, kTris);
+  auto with = [&](std::size_t offset, std::int32_t v) {
+    Bytes b = good;
+    Put32(b, offset, v);
+    return b;
+  };
+  const std::pair<const char*, std::optional<Bytes>> cases[] = {
+      {"no such file", std::nullopt},
+      {"header cut short", Bytes(20, 0)},
+      {"records cut short", Bytes(good.begin(), good.end() - 5)},
+      {"more texture coordinates than the file holds", with(28, 500)},
+      {"triangles' offset past the end", with(52, 1 << 20)},
+      {"negative offset", with(48, -8)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    host().Messages.clear();
+    const fs::path p = dir / "bad.md2";
+    fs::remove(p);
+    if (bytes) WriteBytes(p, *bytes);
+    LoadOverlay(p);
+    EXPECT_EQ(state().WireLoaded, false);
+    EXPECT_EQ(host().Messages, std::vector<std::string>{kModelUnreadableMessage});
+    EXPECT_FALSE(state().IsChecked(MenuMark::WireFrame));
+    EXPECT_NE(state().WireVisible, Wire::Shown);
+  }
+  // Leaving the dialog is not a failure: nothing is said.
+  host().Messages.clear();
   host().FileAnswers = {std::nullopt};
   wF_Click(state(), host());
   EXPECT_EQ(state().WireLoaded, false);
   EXPECT_EQ(state().WireVisible, Wire::NeverLoaded);
+  EXPECT_TRUE(host().Messages.empty());
+  // The good model still loads and is drawn.
+  WriteBytes(dir / "good.md2", good);
+  LoadOverlay(dir / "good.md2");
+  EXPECT_EQ(state().WireLoaded, true);
+  EXPECT_EQ(Canvas(30, 10), 15);
+  EXPECT_TRUE(host().Messages.empty());
 }
 
 TEST_F(Wireframe, IndicesOutsideTheArraysAreSkipped) {

@@ -4,15 +4,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "fixtures.h"
@@ -105,6 +112,69 @@ TEST(WindowOpen, SkinNamedAtStartIsShownCentredAtActualSize) {
   EXPECT_EQ(actual.pixelColor(20, 7), paletteColour(skinIndex(20, 7)));
 }
 
+// A skin larger than the window: the "Actual Pixels" panel stays inside the client area and
+// leaves most of it free, showing the skin at actual size with scroll bars; a small skin's panel
+// shows it whole.
+TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
+  Session s;
+  QWidget *desk = s.w->clientArea();
+  QWidget *panel = s.w->findChild<QWidget *>(QStringLiteral("SSPanel11"));
+  auto *scroll = s.w->findChild<QScrollArea *>(QStringLiteral("ActualPixelsScroll"));
+  ASSERT_TRUE(panel && scroll);
+  ASSERT_FALSE(panel->isVisible());
+  auto open = [&](int w, int h) {
+    s.skin = s.dir.filePath(QStringLiteral("skin%1.pcx").arg(w));
+    fixtures::writePcx(s.skin, w, h, skinIndex);
+    s.openSkin();
+    ASSERT_EQ(s.w->state().SkinWidth, w);
+    EXPECT_TRUE(panel->isVisible());
+  };
+  // A small skin (the first load, while the panel is still hidden) is shown whole.
+  auto expectWhole = [&](int w, int h) {
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(0, 0, w, h)))
+        << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+  };
+  open(300, 200);
+  expectWhole(300, 203);
+
+  open(1024, 1024);
+  EXPECT_TRUE(desk->rect().contains(panel->geometry())) << panel->width() << "x" << panel->height();
+  EXPECT_LE(panel->width(), desk->width() / 2);
+  EXPECT_LE(panel->height(), desk->height() / 2);
+  EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  // Scrolled to the end, the panel shows the skin's last pixels at actual size.
+  scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  const QImage view = scroll->viewport()->grab().toImage();
+  const QPoint corner(view.width() - 1, view.height() - 1);
+  EXPECT_EQ(view.pixelColor(corner - QPoint(0, 3)), paletteColour(skinIndex(1023, 1023)));
+  EXPECT_EQ(view.pixelColor(corner - QPoint(5, 3)), paletteColour(skinIndex(1018, 1023)));
+
+  open(200, 100);
+  expectWhole(200, 103);
+}
+
+// The first click on a panel's close box after the start-up question closes the panel.
+TEST(WindowOpen, AfterTheStartUpQuestionTheFirstClickOnACloseBoxCloses) {
+  for (const char *answer : {"&Yes", "&No"}) {
+    Session s;
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QString::fromLatin1(answer)));
+    s.w->openSkinAtStart(s.skin);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    const std::pair<const char *, const char *> panels[] = {{"SSPanel11", "SSCommand11"}, {"SSPanel1", "SSCommand8"}};
+    for (const auto &[panel, close] : panels) {
+      QWidget *p = s.w->findChild<QWidget *>(QString::fromLatin1(panel));
+      ASSERT_TRUE(p->isVisible()) << panel;
+      QTest::mouseClick(s.w->findChild<QWidget *>(QString::fromLatin1(close)), Qt::LeftButton);
+      EXPECT_FALSE(p->isVisible()) << panel << " after " << answer;
+    }
+  }
+}
+
 TEST(WindowOpen, MenuOpenShowsTheSkinDialogThenTheQuestion) {
   Session s;
   ModalAnswerer boxes;
@@ -179,6 +249,24 @@ TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   QTest::mouseClick(s.canvas(), Qt::RightButton, Qt::NoModifier, s.canvasCentreOnScreen());
   EXPECT_EQ(w.state().ZoomFactor, 1);
   EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  expectCentred(s);
+}
+
+// A centred canvas stays centred as the window is resized; one dragged wholly out of view comes
+// back to the middle with "Refresh Image".
+TEST(WindowCanvas, ResizeKeepsACentredCanvasCentredAndRefreshBringsALostOneBack) {
+  Session s;
+  s.openSkin();
+  expectCentred(s);
+  for (const QSize size : {QSize(1200, 800), QSize(700, 500)}) {
+    s.w->resize(size);
+    QApplication::processEvents();
+    expectCentred(s);
+  }
+  s.w->state().Picture7.Left = -100000;  // as a pan far past the left edge leaves it
+  s.w->state().Picture7.Top = 50000;
+  s.w->menus().action(QStringLiteral("ri"))->trigger();
+  EXPECT_TRUE(s.canvas()->isVisible());
   expectCentred(s);
 }
 
@@ -265,6 +353,80 @@ TEST(WindowCanvas, APanPastTheWindowsEdgeComesBackWhileTheButtonIsHeld) {
   EXPECT_EQ(canvas->canvasOrigin(), before + QPoint(desk->width() + 100, 0));
 }
 
+// The wheel over the canvas: Ctrl zooms at the pointer by the zoom tool's steps (the status bar
+// shows the factor), alone it pans up and down, with Shift sideways.
+TEST(WindowCanvas, TheWheelZoomsAtThePointerWithCtrlAndPansOtherwise) {
+  Session s;
+  s.openSkin();
+  CanvasView *canvas = s.canvas();
+  QLabel *zoom = s.w->findChild<QLabel *>(QStringLiteral("ZoomFactor"));
+  ASSERT_TRUE(zoom);
+  EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+  auto wheel = [&](QPoint inDesk, int dy, Qt::KeyboardModifiers mods) {
+    QWidget *desk = s.w->clientArea();
+    QWidget *target = desk->childAt(inDesk) ? desk->childAt(inDesk) : desk;
+    const QPointF local = target->mapFrom(desk, QPointF(inDesk));
+    QWheelEvent e(local, target->mapToGlobal(local), QPoint(), QPoint(0, dy), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(target, &e);
+  };
+  // The skin pixel under a window point.
+  auto skinPointAt = [&](QPoint inDesk) {
+    const QPoint c = inDesk - canvas->canvasOrigin();
+    const tessaly::EditorState &st = s.w->state();
+    return QPoint(static_cast<int>(std::floor(c.x() / st.ZoomX)), static_cast<int>(std::floor(c.y() / st.ZoomY)));
+  };
+  const QPoint pointer = canvas->canvasOrigin() + QPoint(30, 9);
+  ASSERT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  wheel(pointer, 120, Qt::ControlModifier);
+  EXPECT_EQ(s.w->state().ZoomFactor, 2);
+  EXPECT_EQ(zoom->text(), QStringLiteral("200%"));
+  EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  EXPECT_EQ(s.at(60, 18), paletteColour(skinIndex(30, 9)));
+  wheel(pointer, 240, Qt::ControlModifier); // two notches at once
+  EXPECT_EQ(s.w->state().ZoomFactor, 8);
+  EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  wheel(pointer, -360, Qt::ControlModifier);
+  EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+  EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
+  EXPECT_FALSE(s.w->state().UndoTaken);
+
+  // One pan step is 500 twips, 33 1/3 pixels: the canvas lands 33 or 34 pixels away, as the
+  // fraction of its position falls.
+  const double left = s.w->state().Picture7.Left, top = s.w->state().Picture7.Top;
+  const QPoint origin = canvas->canvasOrigin();
+  wheel(pointer, -120, Qt::NoModifier); // turned towards the user: the canvas moves up
+  EXPECT_EQ(s.w->state().Picture7.Top, top - 500);
+  EXPECT_EQ(s.w->state().Picture7.Left, left);
+  EXPECT_NEAR(canvas->canvasOrigin().y(), origin.y() - 33.33, 0.7);
+  wheel(pointer + QPoint(0, -33), 120, Qt::ShiftModifier);
+  EXPECT_EQ(s.w->state().Picture7.Left, left + 500);
+  EXPECT_NEAR(canvas->canvasOrigin().x(), origin.x() + 33.33, 0.7);
+  // Over the empty client area too.
+  wheel(QPoint(2, s.w->clientArea()->height() - 2), 120, Qt::NoModifier);
+  EXPECT_EQ(canvas->canvasOrigin(), origin + QPoint(33, 0));
+}
+
+// The open dialogs start in the folder of the current skin.
+TEST(WindowDialogs, OpenDialogsStartInTheFolderOfTheCurrentSkin) {
+  Session s;
+  ASSERT_TRUE(QDir(s.dir.path()).mkdir(QStringLiteral("skins")));
+  s.skin = s.dir.filePath(QStringLiteral("skins/elsewhere.pcx"));
+  fixtures::writePcx(s.skin, 20, 10, skinIndex);
+  s.openSkin();
+  for (const char *item : {"pcxIm", "NewSkin", "wF", "ACT", "PAL2"}) {
+    QString folder;
+    ModalAnswerer boxes;
+    boxes.then([&folder](QWidget *w) {
+      auto *dialog = qobject_cast<QFileDialog *>(w);
+      folder = dialog ? dialog->directory().absolutePath() : QString();
+      QMetaObject::invokeMethod(w, "reject");
+    });
+    s.w->menus().action(QString::fromLatin1(item))->trigger();
+    EXPECT_EQ(folder, QFileInfo(s.skin).absolutePath()) << item;
+  }
+}
+
 TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
   Session s;
   s.openSkin();
@@ -318,6 +480,67 @@ TEST(WindowSave, ANameWithoutExtensionAsksBeforeReplacingTheSkinOfThatName) {
   EXPECT_TRUE(boxes.seen()[1].contains(QStringLiteral("copy.PCX already exists"))) << boxes.seen()[1].toStdString();
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), skin);
+}
+
+// The save dialog starts with the last dialog's name (here the model's) but never asks about it:
+// the one question names the file that is really written, and comes whenever that file exists.
+TEST(WindowSave, TheQuestionNamesTheFileThatIsWrittenAndNoGoesBackToTheDialog) {
+  Session s;
+  const QString model = s.dir.filePath(QStringLiteral("box256.md2"));
+  fixtures::writeMd2(model, 256, 64, {{4, 4}, {250, 4}, {4, 60}}, {{0, 1, 2}});
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(model));
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
+    s.w->menus().action(QStringLiteral("NewSkin"))->trigger();
+    ASSERT_EQ(boxes.seen().size(), 2);
+  }
+  const ModalAnswerer::Answer acceptAsItIs = [](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); };
+  const ModalAnswerer::Answer leave = [](QWidget *w) { QMetaObject::invokeMethod(w, "reject"); };
+  const QString dialog = QStringLiteral("file|Save Skin PCX |Quake 2 Skins (*.PCX)");
+  QFile written(s.dir.filePath(QStringLiteral("box256.PCX")));
+  const qint64 modelSize = QFileInfo(model).size();
+  {
+    ModalAnswerer boxes;
+    boxes.then(acceptAsItIs);
+    s.w->menus().action(QStringLiteral("ex"))->trigger();
+    EXPECT_EQ(boxes.seen(), QStringList{dialog});
+    EXPECT_EQ(written.size(), 128 + 256 * 64 + 769);
+    EXPECT_EQ(QFileInfo(model).size(), modelSize);
+  }
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  written.write("older");
+  written.close();
+  {
+    ModalAnswerer boxes;
+    boxes.then(acceptAsItIs);
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    boxes.then(leave);
+    s.w->menus().action(QStringLiteral("ex"))->trigger();
+    EXPECT_EQ(boxes.seen(), (QStringList{dialog,
+                                         QStringLiteral("Tessaly|box256.PCX already exists. Do you want to "
+                                                        "replace it?"),
+                                         dialog}));
+    EXPECT_EQ(written.size(), 5);
+    EXPECT_EQ(s.w->statusText(), QStringLiteral("Ready..."));
+    EXPECT_TRUE(s.canvas()->isVisible());
+  }
+  // Typed without an extension while "case.pcx" exists: that file is the one asked about and
+  // replaced, and no "case.PCX" appears beside it.
+  QFile lower(s.dir.filePath(QStringLiteral("case.pcx")));
+  ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
+  lower.write("older");
+  lower.close();
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("case"))));
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&Yes")));
+    s.w->menus().action(QStringLiteral("SKas"))->trigger();
+    ASSERT_EQ(boxes.seen().size(), 2) << boxes.seen().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.seen()[1], QStringLiteral("Tessaly|case.pcx already exists. Do you want to replace it?"));
+  }
+  EXPECT_EQ(lower.size(), 128 + 256 * 64 + 769);
+  EXPECT_FALSE(QFileInfo::exists(s.dir.filePath(QStringLiteral("case.PCX"))));
 }
 
 TEST(WindowWireframe, ShownThenHiddenOnTheCanvasWithoutAskingAgain) {

@@ -312,6 +312,18 @@ TEST(WindowPanels, DraggedByItsTitleStripThePaletteLandsWithTheGrabPointUnderThe
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, release);
     EXPECT_EQ(panel->pos(), target - grabInPanel);
   }
+  // Released over another panel, it lands there too (the panels float over the window).
+  w->menus().action(QStringLiteral("ActualPixels"))->trigger();
+  QWidget *other = child(*w, "SSPanel11");
+  ASSERT_TRUE(other->isVisible());
+  for (int drag = 0; drag < 2; ++drag) {
+    const QPoint target = other->geometry().center() + QPoint(drag * 10, 0);
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint release = strip->mapFrom(w->clientArea(), target);
+    QTest::mouseMove(strip, release);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, release);
+    EXPECT_EQ(panel->pos(), target - grabInPanel) << "drag " << drag;
+  }
   // Released outside the client area (over the menu bar) the panel stays.
   const QPoint before = panel->pos();
   QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grab);
