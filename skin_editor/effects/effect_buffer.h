@@ -25,6 +25,8 @@ class EffectScratch {
   std::int16_t& At(int c, std::size_t column, std::size_t row) {
     return cells_[(static_cast<std::size_t>(c) * rows_ + row) * columns_ + column];
   }
+  // The first cell of channel c in a row of the prepared rectangle; the row's cells follow it.
+  std::int16_t* Row(int c, std::size_t row) { return &At(c, 0, row); }
   std::size_t CapacityCells() const { return cells_.size(); }
 
  private:
