@@ -12,107 +12,143 @@ namespace tessaly {
 
 namespace {
 
-// The reach of a filter: how far its copy and change ranges end before (AreaX2, AreaY2), and how
-// many cells around a changed pixel its rule may read.
-struct Reach {
-  std::int64_t CopyShrink;
-  std::int64_t ChangeShrink;
-  std::int64_t Margin;
+// How far a filter's copy and change ranges end before (AreaX2, AreaY2).
+struct Ends {
+  std::int64_t Copy;
+  std::int64_t Change;
 };
 
-// The common frame: the copy pass over the window the change range reads, then the change pass,
-// which asks rule(buffer, column, row, x, y) for the colour of each changed pixel (x, y), at
-// (column, row) of EffectBuffer, and one repaint.
+// The start of a run: the copy pass's trace in CurrentIndex (for the filters that copy from the
+// index raster), and the change range clipped to the skin.
+SkinRect Start(EditorState& state, Ends ends, bool copies_indices) {
+  if (copies_indices) Leave_Last_Copied(state, AreaRange(state, ends.Copy));
+  return ClipToSkin(state, AreaRange(state, ends.Change));
+}
+
+SkinRect Around(const SkinRect& r, std::int64_t reach) {
+  return {r.Left - reach, r.Top - reach, r.Right + reach, r.Bottom + reach};
+}
+
+// Calls pixel(rows, column, x, y) for each pixel (x, y) of the change range, in order (rows top to
+// bottom, columns left to right), with the buffer's rows around it and its column in the window.
+template <class Pixel>
+void EachPixel(EditorState& state, const SkinRect& change, const EffectWindow& w, int reach, Pixel pixel) {
+  for (std::int64_t y = change.Top; y <= change.Bottom; ++y) {
+    const RowsAround rows(state.EffectBuffer, static_cast<std::size_t>(y - w.Top), reach);
+    for (std::int64_t x = change.Left; x <= change.Right; ++x) pixel(rows, static_cast<std::size_t>(x - w.Left), x, y);
+  }
+}
+
+int Channel(RgbColor c, int k) { return (c >> (8 * k)) & 255; }
+
+// Sharpen and emboss: the result depends on the pixel's palette index and that of the one
+// neighbour the rule reads (dx, dy away), so each pair is matched once per run.
 template <class Rule>
-void RunFilter(EditorState& state, Host& host, Reach reach, bool from_picture, Rule rule) {
-  if (!from_picture) Leave_Last_Copied(state, AreaRange(state, reach.CopyShrink));
-  const SkinRect change = ClipToSkin(state, AreaRange(state, reach.ChangeShrink));
+void PairFilter(EditorState& state, Host& host, Ends ends, int dx, int dy, Rule rule) {
+  const SkinRect change = Start(state, ends, true);
   if (!change.Empty()) {
-    const SkinRect around{change.Left - reach.Margin, change.Top - reach.Margin, change.Right + reach.Margin,
-                          change.Bottom + reach.Margin};
-    const EffectWindow w = from_picture ? Copy_Picture_Colours(state, around) : Copy_Index_Colours(state, around);
+    const EffectWindow w = Copy_Indices(state, Around(change, 1));
+    const IndexColours colour(state.SkinPalette);
+    state.EffectBuffer.Memo.Begin(256 * 256);
     MatchedWriter out(state);
-    EffectScratch& buffer = state.EffectBuffer;
+    EachPixel(state, change, w, 1, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
+      const int v = rows.Cells(0, 0)[col];
+      const int n = rows.Cells(0, dy)[static_cast<std::size_t>(static_cast<std::int64_t>(col) + dx)];
+      auto result = [&] {
+        const RgbColor a = colour(v), b = colour(n);
+        return MakeRgb(rule(Channel(a, 0), Channel(b, 0)), rule(Channel(a, 1), Channel(b, 1)),
+                       rule(Channel(a, 2), Channel(b, 2)));
+      };
+      if (v >= 0 && v < 256 && n >= 0 && n < 256)
+        out.PutKeyed(x, y, static_cast<std::size_t>(v * 256 + n), result);
+      else
+        out.Put(x, y, result());
+    });
+  }
+  Repaint_Canvas(state, host);
+}
+
+// Lighten and tint: the result depends on the pixel's own palette index alone, so each index is
+// matched once per run, through a table of the rule's 256 values per channel. Nothing but the pixel
+// itself is read, so the skin is changed in place.
+using ValueTable = std::array<std::array<std::uint8_t, 256>, 3>;
+void OwnIndexFilter(EditorState& state, Host& host, std::int64_t end, const ValueTable& table) {
+  const SkinRect change = Start(state, {end, end}, true);
+  if (!change.Empty()) {
+    const IndexColours colour(state.SkinPalette);
+    state.EffectBuffer.Memo.Begin(PaletteTable::kSize);
+    MatchedWriter out(state);
     for (std::int64_t y = change.Top; y <= change.Bottom; ++y) {
-      const auto row = static_cast<std::size_t>(y - w.Top);
-      for (std::int64_t x = change.Left; x <= change.Right; ++x)
-        out.Put(x, y, rule(buffer, static_cast<std::size_t>(x - w.Left), row, x, y));
+      const std::int16_t* index = state.IndexAt(change.Left, y);
+      for (std::int64_t x = change.Left; x <= change.Right; ++x) {
+        const int n = index[x - change.Left];
+        auto result = [&] {
+          const RgbColor c = colour(n);
+          return MakeRgb(table[0][static_cast<std::size_t>(Channel(c, 0))],
+                         table[1][static_cast<std::size_t>(Channel(c, 1))],
+                         table[2][static_cast<std::size_t>(Channel(c, 2))]);
+        };
+        if (n >= 0 && static_cast<std::size_t>(n) < PaletteTable::kSize)
+          out.PutKeyed(x, y, static_cast<std::size_t>(n), result);
+        else
+          out.Put(x, y, result());
+      }
     }
   }
   Repaint_Canvas(state, host);
 }
 
-// A colour from one computed value per channel.
-template <class Channel>
-RgbColor PerChannel(Channel channel) {
-  return MakeRgb(channel(0), channel(1), channel(2));
-}
-
-// A per-run table of a rule that depends on the cell's own value only.
-using ValueTable = std::array<std::array<std::uint8_t, 256>, 3>;
-
 }  // namespace
 
 void Blur_Area(EditorState& state, Host& host) {
-  RunFilter(state, host, {1, 2, 1}, false,
-            [](EffectScratch& b, std::size_t col, std::size_t row, std::int64_t, std::int64_t) {
-              return Mean9(b, col, row);
-            });
+  const SkinRect change = Start(state, {1, 2}, true);
+  if (!change.Empty()) {
+    const EffectWindow w = Copy_Index_Colours(state, Around(change, 1));
+    MatchedWriter out(state);
+    EachPixel(state, change, w, 1, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
+      out.Put(x, y, Mean9(rows, col));
+    });
+  }
+  Repaint_Canvas(state, host);
 }
 
-void Sharp_Area(EditorState& state, Host& host) {
-  RunFilter(
-      state, host, {1, 1, 1}, false,
-      [](EffectScratch& b, std::size_t col, std::size_t row, std::int64_t, std::int64_t) {
-        return PerChannel([&](int c) { return kernels::SharpenOf(b.Row(c, row)[col], b.Row(c, row - 1)[col - 1]); });
-      });
-}
+void Sharp_Area(EditorState& state, Host& host) { PairFilter(state, host, {1, 1}, -1, -1, kernels::SharpenOf); }
 
-void Emboss_Area(EditorState& state, Host& host) {
-  RunFilter(
-      state, host, {1, 2, 1}, false,
-      [](EffectScratch& b, std::size_t col, std::size_t row, std::int64_t, std::int64_t) {
-        return PerChannel([&](int c) { return kernels::EmbossOf(b.Row(c, row)[col], b.Row(c, row + 1)[col + 1]); });
-      });
-}
+void Emboss_Area(EditorState& state, Host& host) { PairFilter(state, host, {1, 2}, 1, 1, kernels::EmbossOf); }
 
 void Light_Area(EditorState& state, Host& host) {
-  RunFilter(state, host, {1, 1, 0}, false,
-            [](EffectScratch& b, std::size_t col, std::size_t row, std::int64_t, std::int64_t) {
-              return PerChannel([&](int c) { return kernels::LightenOf(b.Row(c, row)[col]); });
-            });
+  ValueTable table{};
+  for (auto& channel : table)
+    for (int v = 0; v < 256; ++v)
+      channel[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(kernels::LightenOf(v));
+  OwnIndexFilter(state, host, 1, table);
 }
 
 void Tint_Area(EditorState& state, Host& host) {
   const int tint = std::clamp(state.TintValue, 1, 5);
   const std::array<double, 3> current{state.CurrentRed, state.CurrentGreen, state.CurrentBlue};
   ValueTable table{};
-  for (int c = 0; c < 3; ++c)
+  for (std::size_t c = 0; c < 3; ++c)
     for (int v = 0; v < 256; ++v)
-      table[static_cast<std::size_t>(c)][static_cast<std::size_t>(v)] =
-          static_cast<std::uint8_t>(kernels::TintOf(v, current[static_cast<std::size_t>(c)], tint));
-  RunFilter(state, host, {0, 0, 0}, false,
-            [&](EffectScratch& b, std::size_t col, std::size_t row, std::int64_t, std::int64_t) {
-              return PerChannel([&](int c) {
-                return table[static_cast<std::size_t>(c)][static_cast<std::size_t>(b.Row(c, row)[col])];
-              });
-            });
+      table[c][static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(kernels::TintOf(v, current[c], tint));
+  OwnIndexFilter(state, host, 0, table);
 }
 
 void Diffuse_Area(EditorState& state, Host& host) {
-  constexpr std::int64_t kReach = 2;
-  RunFilter(state, host, {1, 1, kReach}, true,
-            [&](EffectScratch& b, std::size_t col, std::size_t row, std::int64_t x, std::int64_t y) {
-              const float u1 = state.Rnd();
-              const float u2 = state.Rnd();
-              // The source lies within two rows and columns of the pixel (a draw outside [0, 1) is held
-              // to that reach); the rounding works on skin coordinates.
-              const std::int64_t dy = std::clamp(kernels::DiffuseSource(y, u1) - y, -kReach, kReach);
-              const std::int64_t dx = std::clamp(kernels::DiffuseSource(x, u2) - x, -kReach, kReach);
-              const auto sr = static_cast<std::size_t>(static_cast<std::int64_t>(row) + dy);
-              const auto sc = static_cast<std::size_t>(static_cast<std::int64_t>(col) + dx);
-              return PerChannel([&](int c) { return static_cast<int>(b.Row(c, sr)[sc]); });
-            });
+  constexpr int kReach = 2;
+  const SkinRect change = Start(state, {1, 1}, false);
+  if (!change.Empty()) {
+    const EffectWindow w = Copy_Picture_Colours(state, Around(change, kReach));
+    MatchedWriter out(state);
+    EachPixel(state, change, w, kReach, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
+      const float u1 = state.Rnd();
+      const float u2 = state.Rnd();
+      const auto dy = static_cast<int>(kernels::DiffuseSource(y, u1) - y);
+      const auto sc = static_cast<std::size_t>(kernels::DiffuseSource(x, u2) - x + static_cast<std::int64_t>(col));
+      out.Put(x, y, MakeRgb(rows.Cells(0, dy)[sc], rows.Cells(1, dy)[sc], rows.Cells(2, dy)[sc]));
+    });
+  }
+  Repaint_Canvas(state, host);
 }
 
 }  // namespace tessaly

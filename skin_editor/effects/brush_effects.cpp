@@ -31,9 +31,9 @@ void BlurBr(EditorState& state) {
   EffectScratch& b = state.EffectBuffer;
   MatchedWriter out(state);
   for (std::int64_t y = square.Top; y <= square.Bottom; ++y) {
-    const auto row = static_cast<std::size_t>(y - w.Top);
+    const RowsAround rows(b, static_cast<std::size_t>(y - w.Top), 1);
     for (std::int64_t x = square.Left; x <= square.Right; ++x)
-      out.Put(x, y, Mean9(b, static_cast<std::size_t>(x - w.Left), row));
+      out.Put(x, y, Mean9(rows, static_cast<std::size_t>(x - w.Left)));
   }
 }
 

@@ -1,12 +1,7 @@
 #include "effects/effect_frame.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
-
-#include "document/colour_match.h"
-#include "document/current_colour.h"
-#include "document/editor_state.h"
 
 namespace tessaly {
 
@@ -15,9 +10,9 @@ namespace {
 // The skin's extent as SkinHas sees it (the index raster and picture1 both hold these pixels).
 SkinRect WholeSkin(const EditorState& state) { return ClipToSkin(state, SkinRect{0, 0, INT64_MAX / 4, INT64_MAX / 4}); }
 
-// Fills the window from colour_at(x, y), called with clamped skin coordinates only.
-template <class ColourAt>
-EffectWindow CopyWindow(EditorState& state, const SkinRect& around, ColourAt colour_at) {
+// Fills the window's channels from cell_at(x, y, cells), called with clamped skin coordinates only.
+template <class CellAt>
+EffectWindow CopyWindow(EditorState& state, const SkinRect& around, CellAt cell_at) {
   const SkinRect skin = WholeSkin(state);
   EffectWindow w{around.Left, around.Top, static_cast<std::size_t>(around.Width()),
                  static_cast<std::size_t>(around.Height())};
@@ -29,39 +24,46 @@ EffectWindow CopyWindow(EditorState& state, const SkinRect& around, ColourAt col
     columns[i] = std::clamp<std::int64_t>(w.Left + static_cast<std::int64_t>(i), skin.Left, skin.Right);
   for (std::size_t row = 0; row < w.Rows; ++row) {
     const std::int64_t y = std::clamp<std::int64_t>(w.Top + static_cast<std::int64_t>(row), skin.Top, skin.Bottom);
-    std::int16_t* red = buffer.Row(0, row);
-    std::int16_t* green = buffer.Row(1, row);
-    std::int16_t* blue = buffer.Row(2, row);
-    for (std::size_t i = 0; i < w.Columns; ++i) {
-      const RgbColor c = colour_at(columns[i], y);
-      red[i] = static_cast<std::int16_t>(c & 255);
-      green[i] = static_cast<std::int16_t>((c >> 8) & 255);
-      blue[i] = static_cast<std::int16_t>((c >> 16) & 255);
-    }
+    std::int16_t* cells[3] = {buffer.Row(0, row), buffer.Row(1, row), buffer.Row(2, row)};
+    for (std::size_t i = 0; i < w.Columns; ++i) cell_at(columns[i], y, cells, i);
   }
   return w;
 }
 
+void Split(RgbColor c, std::int16_t* cells[3], std::size_t i) {
+  cells[0][i] = static_cast<std::int16_t>(c & 255);
+  cells[1][i] = static_cast<std::int16_t>((c >> 8) & 255);
+  cells[2][i] = static_cast<std::int16_t>((c >> 16) & 255);
+}
+
 }  // namespace
 
-EffectWindow Copy_Index_Colours(EditorState& state, const SkinRect& around) {
-  // The colour each palette entry stands for; an index outside the table reads as black.
-  std::array<RgbColor, PaletteTable::kSize> colours{};
-  const PaletteTable& palette = state.SkinPalette;
+IndexColours::IndexColours(const PaletteTable& palette) {
   for (std::size_t n = 0; n < PaletteTable::kSize; ++n)
-    colours[n] = EntryColour(palette[n].R, palette[n].G, palette[n].B);
+    colours_[n] = EntryColour(palette[n].R, palette[n].G, palette[n].B);
+}
+
+EffectWindow Copy_Index_Colours(EditorState& state, const SkinRect& around) {
+  const IndexColours colour(state.SkinPalette);
   const std::int16_t* index = state.SkinIndex.data();
   const std::int64_t stride = state.SkinWidth;
-  return CopyWindow(state, around, [&](std::int64_t x, std::int64_t y) {
-    const std::int16_t n = index[y * stride + x];
-    return n >= 0 && static_cast<std::size_t>(n) < colours.size() ? colours[static_cast<std::size_t>(n)] : 0;
+  return CopyWindow(state, around, [&](std::int64_t x, std::int64_t y, std::int16_t* cells[3], std::size_t i) {
+    Split(colour(index[y * stride + x]), cells, i);
   });
 }
 
 EffectWindow Copy_Picture_Colours(EditorState& state, const SkinRect& around) {
   const EditSurface& picture = state.picture1;
-  return CopyWindow(state, around, [&](std::int64_t x, std::int64_t y) {
-    return picture.Pixel(static_cast<int>(x), static_cast<int>(y));
+  return CopyWindow(state, around, [&](std::int64_t x, std::int64_t y, std::int16_t* cells[3], std::size_t i) {
+    Split(picture.Pixel(static_cast<int>(x), static_cast<int>(y)), cells, i);
+  });
+}
+
+EffectWindow Copy_Indices(EditorState& state, const SkinRect& around) {
+  const std::int16_t* index = state.SkinIndex.data();
+  const std::int64_t stride = state.SkinWidth;
+  return CopyWindow(state, around, [&](std::int64_t x, std::int64_t y, std::int16_t* cells[3], std::size_t i) {
+    cells[0][i] = index[y * stride + x];
   });
 }
 
@@ -69,15 +71,6 @@ void Leave_Last_Copied(EditorState& state, const SkinRect& copy) {
   const SkinRect inside = ClipToSkin(state, copy);
   if (inside.Empty()) return;
   state.CurrentIndex = *state.IndexAt(inside.Right, inside.Bottom);
-}
-
-void MatchedWriter::Put(std::int64_t x, std::int64_t y, RgbColor colour) {
-  if (colour != last_) {
-    last_ = colour;
-    state_.WorkColor = colour;
-    Temp_Color_Check(state_);
-  }
-  Put_Skin_Pixel(state_, x, y, state_.WorkColor, state_.CurrentIndex);
 }
 
 SkinRect AreaRange(const EditorState& state, std::int64_t shrink) {

@@ -46,11 +46,20 @@ inline int TintOf(int v, double c, int tint) {
 }
 
 // Diffuse: the source coordinate for coordinate p and one uniform draw u in [0, 1). The offset
-// u * 4 - 2 is formed in single precision; p + offset is exact in double and is rounded to the
-// nearest integer, halves to even: an offset of -0.5 reads row 4 both from row 4 and from row 5.
+// u * 4 - 2 is formed in single precision, and p + offset is rounded to the nearest integer, halves
+// to even: an offset of -0.5 reads row 4 both from row 4 and from row 5. A draw outside [0, 1)
+// counts as the nearest end, so the source is always within two of p.
 inline std::int64_t DiffuseSource(std::int64_t p, float u) {
-  const float offset = u * 4.0f - 2.0f;
-  return static_cast<std::int64_t>(RoundHalfEven(static_cast<double>(p) + static_cast<double>(offset)));
+  float offset = u * 4.0f - 2.0f;
+  if (!(offset >= -2.0f)) offset = -2.0f;  // also NaN
+  if (!(offset <= 2.0f)) offset = 2.0f;
+  // p + offset = (p + k) + d with k = floor(offset), 0 <= d < 1; without branches, the draws being
+  // random.
+  int k = static_cast<int>(offset);
+  k -= static_cast<int>(offset < static_cast<float>(k));
+  const double d = static_cast<double>(offset) - k;
+  const std::int64_t q = p + k;
+  return q + (static_cast<int>(d > 0.5) | (static_cast<int>(d == 0.5) & static_cast<int>(q & 1)));
 }
 
 }  // namespace tessaly::kernels

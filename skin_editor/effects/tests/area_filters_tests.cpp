@@ -301,10 +301,12 @@ TEST_F(Grey, SkinsWiderThanAnyFixedBufferAreFilteredToTheirLastColumn) {
   Light_Area(s, host);
   EXPECT_EQ(IndexAt(s, 1502, 3), 1502 % 200 + 13);
   EXPECT_EQ(IndexAt(s, 0, 0), 13);
+  Blur_Area(s, host);  // reads its neighbours from EffectBuffer, as wide as the skin
+  EXPECT_EQ(IndexAt(s, 1501, 2), (1501 % 200 + 13 + 1502 % 200 + 13 + 1500 % 200 + 13) / 3);
   const std::size_t grown = s.EffectBuffer.CapacityCells();
   EXPECT_GE(grown, 3u * 1503 * 4);
   SetArea(s, 0, 0, 2, 2);
-  Light_Area(s, host);
+  Blur_Area(s, host);
   EXPECT_EQ(s.EffectBuffer.CapacityCells(), grown) << "the buffer is kept for the next run";
   EXPECT_TRUE(ScreenIsFile(s));
 }

@@ -124,7 +124,9 @@ TEST_F(Brush, AirbrushDabsAtTheEdgesChangeOnlyTheSquareInsideTheSkinAndDrawEvery
     Airbrush_Dab(s, host, p[0], p[1]);
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        if (std::abs(x - p[0]) > 2 || std::abs(y - p[1]) > 2) EXPECT_EQ(IndexAt(s, x, y), 0) << x << "," << y;
+        if (std::abs(x - p[0]) > 2 || std::abs(y - p[1]) > 2) {
+          EXPECT_EQ(IndexAt(s, x, y), 0) << x << "," << y;
+        }
     EXPECT_EQ(IndexAt(s, static_cast<int>(p[0]), static_cast<int>(p[1])), 255);
     EXPECT_TRUE(ScreenIsFile(s)) << "dab at " << p[0] << "," << p[1];
   }
