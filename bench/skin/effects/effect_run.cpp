@@ -24,8 +24,7 @@ int main(int argc, char **argv) {
   tessaly::bench::QuietHost host;
   const std::string exe = argv[0];
   const std::size_t slash = exe.rfind('/');
-  state.ProgramDirectory =
-      slash == std::string::npos ? "." : exe.substr(0, slash);
+  state.ProgramDirectory = slash == std::string::npos ? "." : exe.substr(0, slash);
   tessaly::Form_Load(state, host);
   host.ImportPalette = true;
   tessaly::Open_PCX_File(state, host, argv[1]);
