@@ -326,5 +326,23 @@ TEST_F(Grey, AnEffectLeavesTheToolTheActionAndTheCurrentColour) {
   EXPECT_TRUE(ScreenIsFile(s));
 }
 
+TEST(Diffuse, TheSameScatterAtEveryStartOfTheEditor) {
+  // The random source is never seeded by the user: two fresh editors scatter alike.
+  auto scatter = [] {
+    testing::StartedEditor s;
+    testing::ScriptedHost host;
+    testing::GreyPalette(s);
+    Skin(s, 16, 16, [](int x, int y) { return 16 * y + x; });
+    SetArea(s, 0, 0, 16, 16);
+    Diffuse_Area(s, host);
+    return s.SkinIndex;
+  };
+  const std::vector<std::int16_t> first = scatter();
+  EXPECT_EQ(first, scatter());
+  int moved = 0;
+  for (int i = 0; i < 256; ++i) moved += first[static_cast<std::size_t>(i)] != i;
+  EXPECT_GT(moved, 128) << "away from the edges only one pixel in sixteen keeps its own colour";
+}
+
 }  // namespace
 }  // namespace tessaly
