@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "canvas/view.h"
 #include "document/editor_state.h"
@@ -36,6 +37,24 @@ void EachPixel(EditorState& state, const SkinRect& change, const EffectWindow& w
   for (std::int64_t y = change.Top; y <= change.Bottom; ++y) {
     const RowsAround rows(state.EffectBuffer, static_cast<std::size_t>(y - w.Top), reach);
     for (std::int64_t x = change.Left; x <= change.Right; ++x) pixel(rows, static_cast<std::size_t>(x - w.Left), x, y);
+  }
+}
+
+// Writes result(rows, column, x, y), the colour computed for each pixel (x, y) of the change range,
+// a row at a time: the row's colours first, then their matches (so that the computing of one
+// pixel does not wait for the matching of the one before).
+template <class Result>
+void EachResult(EditorState& state, const SkinRect& change, const EffectWindow& w, int reach, Result result) {
+  MatchedWriter out(state);
+  std::vector<RgbColor>& colours = state.EffectBuffer.RowColours;
+  if (colours.size() < static_cast<std::size_t>(change.Width()))
+    colours.resize(static_cast<std::size_t>(change.Width()));
+  for (std::int64_t y = change.Top; y <= change.Bottom; ++y) {
+    const RowsAround rows(state.EffectBuffer, static_cast<std::size_t>(y - w.Top), reach);
+    for (std::int64_t x = change.Left; x <= change.Right; ++x)
+      colours[static_cast<std::size_t>(x - change.Left)] = result(rows, static_cast<std::size_t>(x - w.Left), x, y);
+    for (std::int64_t x = change.Left; x <= change.Right; ++x)
+      out.Put(x, y, colours[static_cast<std::size_t>(x - change.Left)]);
   }
 }
 
@@ -104,10 +123,8 @@ void Blur_Area(EditorState& state, Host& host) {
   const SkinRect change = Start(state, {1, 2}, true);
   if (!change.Empty()) {
     const EffectWindow w = Copy_Index_Colours(state, Around(change, 1));
-    MatchedWriter out(state);
-    EachPixel(state, change, w, 1, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
-      out.Put(x, y, Mean9(rows, col));
-    });
+    EachResult(state, change, w, 1,
+               [](const RowsAround& rows, std::size_t col, std::int64_t, std::int64_t) { return Mean9(rows, col); });
   }
   Repaint_Canvas(state, host);
 }
@@ -139,13 +156,12 @@ void Diffuse_Area(EditorState& state, Host& host) {
   const SkinRect change = Start(state, {1, 1}, false);
   if (!change.Empty()) {
     const EffectWindow w = Copy_Picture_Colours(state, Around(change, kReach));
-    MatchedWriter out(state);
-    EachPixel(state, change, w, kReach, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
+    EachResult(state, change, w, kReach, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
       const float u1 = state.Rnd();
       const float u2 = state.Rnd();
       const auto dy = static_cast<int>(kernels::DiffuseSource(y, u1) - y);
       const auto sc = static_cast<std::size_t>(kernels::DiffuseSource(x, u2) - x + static_cast<std::int64_t>(col));
-      out.Put(x, y, MakeRgb(rows.Cells(0, dy)[sc], rows.Cells(1, dy)[sc], rows.Cells(2, dy)[sc]));
+      return MakeRgb(rows.Cells(0, dy)[sc], rows.Cells(1, dy)[sc], rows.Cells(2, dy)[sc]);
     });
   }
   Repaint_Canvas(state, host);

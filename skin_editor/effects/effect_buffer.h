@@ -60,6 +60,8 @@ class EffectScratch {
   std::size_t CapacityCells() const { return cells_.size(); }
 
   MatchMemo Memo;
+  // The colours computed for one row of a run, before they are matched.
+  std::vector<std::int32_t> RowColours;
 
  private:
   std::vector<std::int16_t> cells_;
