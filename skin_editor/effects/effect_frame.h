@@ -60,6 +60,7 @@ class MatchedWriter {
   void Put(std::int64_t x, std::int64_t y, RgbColor colour) {
     if (colour != last_) {
       last_ = colour;
+      last_key_ = kNoKey;
       Apply_Match(state_, state_.MatchCache.LookupMatch(palette_, colour));
     }
     Put_Skin_Pixel(state_, x, y, state_.WorkColor, state_.CurrentIndex);
@@ -70,6 +71,7 @@ class MatchedWriter {
   void PutKeyed(std::int64_t x, std::int64_t y, std::size_t key, Colour colour) {
     if (key != last_key_) {
       last_key_ = key;
+      last_ = -1;
       MatchMemo& memo = state_.EffectBuffer.Memo;
       const NearestMatch* known = memo.Find(key);
       Apply_Match(state_, known ? *known : memo.Note(key, state_.MatchCache.LookupMatch(palette_, colour())));
@@ -80,8 +82,10 @@ class MatchedWriter {
  private:
   EditorState& state_;
   const PaletteTable& palette_;
+  // What the state holds the match of: a colour (last_key_ = kNoKey) or a key (last_ = -1).
+  static constexpr std::size_t kNoKey = ~std::size_t{0};
   RgbColor last_ = -1;
-  std::size_t last_key_ = ~std::size_t{0};
+  std::size_t last_key_ = kNoKey;
 };
 
 // The rows of EffectBuffer around one row, per channel: Cells(c, d) is channel c's row d rows away

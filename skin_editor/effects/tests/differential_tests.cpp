@@ -83,6 +83,16 @@ void Build(EditorState& s, const Case& c, bool wide) {
   const int colours = pick(1, 256);
   for (int& v : cells) v = pick(0, colours - 1);
   Skin(s, w, h, [&](int x, int y) { return cells[static_cast<std::size_t>(y * w + x)]; });
+  // Now and then an index no palette load gives: an entry beyond 255 (the table goes on to 900), or
+  // one outside the table, which stands for black.
+  if (pick(0, 5) == 0) {
+    for (int k = 0; k < 4; ++k) {
+      const int n = pick(0, 1) ? pick(256, 260) : -pick(1, 3);
+      const int x = pick(0, w - 1), y = pick(0, h - 1);
+      s.SkinIndex[static_cast<std::size_t>(y * w + x)] = static_cast<std::int16_t>(n);
+      s.picture1.PSet(x, y, n >= 0 ? effects_test::ColourOf(s, n) : 0);
+    }
+  }
   // Now and then picture1 no longer shows the index raster's colours (as after a palette import).
   if (pick(0, 4) == 0)
     for (int k = 0; k < 5; ++k) s.picture1.PSet(pick(0, w - 1), pick(0, h - 1), pick(0, 0xFFFFFF));

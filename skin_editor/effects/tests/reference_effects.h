@@ -49,6 +49,14 @@ inline RgbColor Compose(double r, double g, double b) {
   return c(r) + 256 * c(g) + 65536 * c(b);
 }
 
+// The colour an index stands for: its entry's components held to 0..255; black for an index
+// outside the table.
+inline RgbColor Colour(const PaletteTable& p, int n) {
+  if (n < 0 || n >= static_cast<int>(PaletteTable::kSize)) return 0;
+  const PaletteEntry& e = p[static_cast<std::size_t>(n)];
+  return std::clamp(e.R, 0, 255) + 256 * std::clamp(e.G, 0, 255) + 65536 * std::clamp(e.B, 0, 255);
+}
+
 struct Cell {
   int v[3];
 };
@@ -65,9 +73,7 @@ class Buffer {
         if (from_picture) {
           c = s.picture1.Pixel(static_cast<int>(x), static_cast<int>(y));
         } else {
-          const int n = s.SkinIndex[static_cast<std::size_t>(y * w_ + x)];
-          c = EntryColour(p[static_cast<std::size_t>(n)].R, p[static_cast<std::size_t>(n)].G,
-                          p[static_cast<std::size_t>(n)].B);
+          c = Colour(p, s.SkinIndex[static_cast<std::size_t>(y * w_ + x)]);
         }
         start_.push_back({{c % 256, (c / 256) % 256, c / 65536}});
       }
@@ -112,8 +118,8 @@ inline void CopyIndex(EditorState& s, Buffer& b, std::int64_t x1, std::int64_t y
     for (std::int64_t x = Hold(x1, s.SkinWidth); x <= Hold(x2, s.SkinWidth); ++x) {
       if (!Inside(s, x, y)) continue;
       s.CurrentIndex = s.SkinIndex[static_cast<std::size_t>(y * s.SkinWidth + x)];
-      const PaletteEntry& e = p[static_cast<std::size_t>(s.CurrentIndex)];
-      b.Store(x, y, {{std::clamp(e.R, 0, 255), std::clamp(e.G, 0, 255), std::clamp(e.B, 0, 255)}});
+      const RgbColor c = Colour(p, s.CurrentIndex);
+      b.Store(x, y, {{c % 256, (c / 256) % 256, c / 65536}});
     }
 }
 
