@@ -105,14 +105,14 @@ void Build(EditorState& s, const Case& c, bool wide) {
   std::int64_t x1 = corner(w), x2 = pick(0, 6) == 0 ? x1 : corner(w);
   std::int64_t y1 = corner(h), y2 = corner(h);
   effects_test::SetArea(s, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-  s.TintValue = pick(1, 5);
+  s.TintValue = pick(0, 7);  // 0, 6 and 7 count as the nearest of 1..5
   s.CurrentRed = pick(0, 255);
   s.CurrentGreen = pick(0, 255);
   s.CurrentBlue = pick(0, 255);
   s.WorkColor = pick(0, 0xFFFFFF);
   s.CurrentIndex = pick(0, 255);
   s.MatchBestColor = pick(0, 0xFFFFFF);
-  s.BrushSizeCode = pick(1, 2);
+  s.BrushSizeCode = pick(0, 3);  // 0 and 3 count as the nearest of 1..2
   s.BrushSide = pick(0, 1) ? 3 : 1;
   s.BrushX = pick(-3, w + 2);
   s.BrushY = pick(-3, h + 2);
