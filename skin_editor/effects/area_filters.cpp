@@ -40,19 +40,19 @@ void EachPixel(EditorState& state, const SkinRect& change, const EffectWindow& w
   }
 }
 
-// Writes result(rows, column, x, y), the colour computed for each pixel (x, y) of the change range,
-// a row at a time: the row's colours first, then their matches (so that the computing of one
-// pixel does not wait for the matching of the one before).
-template <class Result>
-void EachResult(EditorState& state, const SkinRect& change, const EffectWindow& w, int reach, Result result) {
+// Writes the colours computed for the change range a row at a time: fill(rows, column, y, colours)
+// puts the colours of row y into colours[0 .. change.Width() - 1] (column: the window column of the
+// row's first pixel), then they are matched and written in order (so that computing a pixel does
+// not wait for the matching of the one before).
+template <class Fill>
+void EachRowOfResults(EditorState& state, const SkinRect& change, const EffectWindow& w, int reach, Fill fill) {
   MatchedWriter out(state);
   std::vector<RgbColor>& colours = state.EffectBuffer.RowColours;
   if (colours.size() < static_cast<std::size_t>(change.Width()))
     colours.resize(static_cast<std::size_t>(change.Width()));
   for (std::int64_t y = change.Top; y <= change.Bottom; ++y) {
-    const RowsAround rows(state.EffectBuffer, static_cast<std::size_t>(y - w.Top), reach);
-    for (std::int64_t x = change.Left; x <= change.Right; ++x)
-      colours[static_cast<std::size_t>(x - change.Left)] = result(rows, static_cast<std::size_t>(x - w.Left), x, y);
+    fill(RowsAround(state.EffectBuffer, static_cast<std::size_t>(y - w.Top), reach),
+         static_cast<std::size_t>(change.Left - w.Left), y, colours.data());
     for (std::int64_t x = change.Left; x <= change.Right; ++x)
       out.Put(x, y, colours[static_cast<std::size_t>(x - change.Left)]);
   }
@@ -123,8 +123,22 @@ void Blur_Area(EditorState& state, Host& host) {
   const SkinRect change = Start(state, {1, 2}, true);
   if (!change.Empty()) {
     const EffectWindow w = Copy_Index_Colours(state, Around(change, 1));
-    EachResult(state, change, w, 1,
-               [](const RowsAround& rows, std::size_t col, std::int64_t, std::int64_t) { return Mean9(rows, col); });
+    const auto count = static_cast<std::size_t>(change.Width());
+    EachRowOfResults(state, change, w, 1, [&](const RowsAround& rows, std::size_t first, std::int64_t, RgbColor* out) {
+      // Column sums of the three rows, then the sum of three neighbouring column sums.
+      std::fill(out, out + count, 0);
+      for (int c = 0; c < 3; ++c) {
+        const std::int16_t *above = rows.Cells(c, -1) + first, *own = rows.Cells(c, 0) + first,
+                           *below = rows.Cells(c, 1) + first;
+        int left = above[-1] + own[-1] + below[-1], middle = above[0] + own[0] + below[0];
+        for (std::size_t i = 0; i < count; ++i) {
+          const int right = above[i + 1] + own[i + 1] + below[i + 1];
+          out[i] |= kernels::BlurOf(left + middle + right) << (8 * c);
+          left = middle;
+          middle = right;
+        }
+      }
+    });
   }
   Repaint_Canvas(state, host);
 }
@@ -156,13 +170,17 @@ void Diffuse_Area(EditorState& state, Host& host) {
   const SkinRect change = Start(state, {1, 1}, false);
   if (!change.Empty()) {
     const EffectWindow w = Copy_Picture_Colours(state, Around(change, kReach));
-    EachResult(state, change, w, kReach, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
-      const float u1 = state.Rnd();
-      const float u2 = state.Rnd();
-      const auto dy = static_cast<int>(kernels::DiffuseSource(y, u1) - y);
-      const auto sc = static_cast<std::size_t>(kernels::DiffuseSource(x, u2) - x + static_cast<std::int64_t>(col));
-      return MakeRgb(rows.Cells(0, dy)[sc], rows.Cells(1, dy)[sc], rows.Cells(2, dy)[sc]);
-    });
+    EachRowOfResults(
+        state, change, w, kReach, [&](const RowsAround& rows, std::size_t first, std::int64_t y, RgbColor* out) {
+          for (std::int64_t x = change.Left; x <= change.Right; ++x) {
+            const float u1 = state.Rnd();
+            const float u2 = state.Rnd();
+            const auto dy = static_cast<int>(kernels::DiffuseSource(y, u1) - y);
+            const auto col = static_cast<std::int64_t>(first) + (x - change.Left);
+            const auto sc = static_cast<std::size_t>(kernels::DiffuseSource(x, u2) - x + col);
+            out[x - change.Left] = MakeRgb(rows.Cells(0, dy)[sc], rows.Cells(1, dy)[sc], rows.Cells(2, dy)[sc]);
+          }
+        });
   }
   Repaint_Canvas(state, host);
 }
