@@ -1,7 +1,6 @@
 #include "effects/effect_frame.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace tessaly {
 
@@ -19,13 +18,11 @@ EffectWindow CopyWindow(EditorState& state, const SkinRect& around, CellAt cell_
   EffectScratch& buffer = state.EffectBuffer;
   buffer.Prepare(w.Columns, w.Rows);
   if (skin.Empty() || w.Columns == 0 || w.Rows == 0) return w;
-  std::vector<std::int64_t> columns(w.Columns);
-  for (std::size_t i = 0; i < w.Columns; ++i)
-    columns[i] = std::clamp<std::int64_t>(w.Left + static_cast<std::int64_t>(i), skin.Left, skin.Right);
   for (std::size_t row = 0; row < w.Rows; ++row) {
     const std::int64_t y = std::clamp<std::int64_t>(w.Top + static_cast<std::int64_t>(row), skin.Top, skin.Bottom);
     std::int16_t* cells[3] = {buffer.Row(0, row), buffer.Row(1, row), buffer.Row(2, row)};
-    for (std::size_t i = 0; i < w.Columns; ++i) cell_at(columns[i], y, cells, i);
+    for (std::size_t i = 0; i < w.Columns; ++i)
+      cell_at(std::clamp<std::int64_t>(w.Left + static_cast<std::int64_t>(i), skin.Left, skin.Right), y, cells, i);
   }
   return w;
 }
@@ -37,11 +34,6 @@ void Split(RgbColor c, std::int16_t* cells[3], std::size_t i) {
 }
 
 }  // namespace
-
-IndexColours::IndexColours(const PaletteTable& palette) {
-  for (std::size_t n = 0; n < PaletteTable::kSize; ++n)
-    colours_[n] = EntryColour(palette[n].R, palette[n].G, palette[n].B);
-}
 
 EffectWindow Copy_Index_Colours(EditorState& state, const SkinRect& around) {
   const IndexColours colour(state.SkinPalette);

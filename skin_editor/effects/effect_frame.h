@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "document/colour_match.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/palette_table.h"
@@ -22,17 +23,25 @@ struct EffectWindow {
   std::size_t Columns = 0, Rows = 0;
 };
 
-// The colour each palette entry stands for (components held to 0..255), for one run; an index
-// outside the table stands for black.
+// The colour each palette entry stands for (components held to 0..255), for one run, looked up as
+// entries come up; an index outside the table stands for black.
 class IndexColours {
  public:
-  explicit IndexColours(const PaletteTable& palette);
+  explicit IndexColours(const PaletteTable& palette) : palette_(palette) { colours_.fill(kUnknown); }
   RgbColor operator()(std::int32_t n) const {
-    return n >= 0 && static_cast<std::size_t>(n) < colours_.size() ? colours_[static_cast<std::size_t>(n)] : 0;
+    if (n < 0 || static_cast<std::size_t>(n) >= colours_.size()) return 0;
+    RgbColor& c = colours_[static_cast<std::size_t>(n)];
+    if (c == kUnknown) {
+      const PaletteEntry& e = palette_[static_cast<std::size_t>(n)];
+      c = EntryColour(e.R, e.G, e.B);
+    }
+    return c;
   }
 
  private:
-  std::array<RgbColor, PaletteTable::kSize> colours_{};
+  static constexpr RgbColor kUnknown = -1;
+  const PaletteTable& palette_;
+  mutable std::array<RgbColor, PaletteTable::kSize> colours_;
 };
 
 // Prepares EffectBuffer for the cells of `around` and fills them with the current image: each cell
