@@ -12,8 +12,12 @@ namespace tessaly {
 void Temp_Color_Check(EditorState& state) {
   const PaletteTable& palette = state.SkinPalette;
   const RgbColor w = state.WorkColor;
-  const NearestMatch m =
-      (w >= 0 && w <= 0xFFFFFF) ? state.MatchCache.LookupMatch(palette, w) : ScanNearestMatch(palette, w);
+  Apply_Match(state,
+              (w >= 0 && w <= 0xFFFFFF) ? state.MatchCache.LookupMatch(palette, w) : ScanNearestMatch(palette, w));
+}
+
+void Apply_Match(EditorState& state, const NearestMatch& m) {
+  const PaletteTable& palette = state.SkinPalette;
   // The best colour is part of the editor's state: a scan that ends on an exact match leaves it on
   // the nearest entry before that match, and one that finds nothing close enough leaves it alone.
   if (m.Best >= 0) {

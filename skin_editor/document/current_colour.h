@@ -3,6 +3,8 @@
 // picture1.
 #pragma once
 
+#include "document/colour_match.h"
+
 namespace tessaly {
 
 class EditorState;
@@ -14,6 +16,11 @@ class Host;
 // that are no colour, or palettes with components far above 255) WorkColor becomes the matching's
 // best colour as an earlier matching left it (MatchBestColor) and CurrentIndex is kept.
 void Temp_Color_Check(EditorState& state);
+
+// What Temp_Color_Check does with the result of its scan (the entry chosen and the entry the best
+// colour rests on, see NearestMatch): for code that found that result itself, for instance from a
+// table of the results it has already seen.
+void Apply_Match(EditorState& state, const NearestMatch& m);
 
 // CurrentRed, CurrentGreen, CurrentBlue := the components of CurrentColor, shown in Text1..Text3.
 void RGB_Color(EditorState& state, Host& host);

@@ -1,8 +1,20 @@
 #include "effects/effects_registry.h"
 
+#include "effects/area_filters.h"
+#include "effects/brush_effects.h"
+
 namespace tessaly {
 
-// Not built yet: the hooks stay empty and their callers skip them.
-void RegisterEffects(ToolRegistry&) {}
+void RegisterEffects(ToolRegistry& registry) {
+  registry.AreaEffects["BlurA"] = Blur_Area;
+  registry.AreaEffects["Sharp"] = Sharp_Area;
+  registry.AreaEffects["Emboss"] = Emboss_Area;
+  registry.AreaEffects["Light"] = Light_Area;
+  registry.AreaEffects["Tint"] = Tint_Area;
+  registry.AreaEffects["Diffuse"] = Diffuse_Area;
+  registry.TintArea = Tint_Area;
+  registry.BlurBrush = [](EditorState& state, Host&) { BlurBr(state); };
+  registry.AirbrushDab = Airbrush_Dab;
+}
 
 }  // namespace tessaly

@@ -1,0 +1,59 @@
+// Opens a PCX skin (keeping its own palette), applies one area effect to the
+// whole skin or lightens the whole image, and saves it: for timing whole runs
+// beside other programs.
+//   tessaly_effect_run IN.pcx EFFECT OUT.pcx   EFFECT: BlurA Sharp Emboss Light
+//   Tint Diffuse Lightt (OUT gets the extension .PCX; Tint tints towards red
+//   with TintValue 5)
+#include <cstdio>
+#include <string>
+
+#include "app/set_up_editor.h"
+#include "app/start_up.h"
+#include "document/editor_state.h"
+#include "effects/lighten_image.h"
+#include "formats/skin_file.h"
+#include "quiet_host.h"
+
+int main(int argc, char **argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s IN.pcx EFFECT OUT.pcx\n", argv[0]);
+    return 2;
+  }
+  tessaly::EditorState state;
+  tessaly::SetUpEditor(state);
+  tessaly::bench::QuietHost host;
+  const std::string exe = argv[0];
+  const std::size_t slash = exe.rfind('/');
+  state.ProgramDirectory = slash == std::string::npos ? "." : exe.substr(0, slash);
+  tessaly::Form_Load(state, host);
+  host.ImportPalette = true;
+  tessaly::Open_PCX_File(state, host, argv[1]);
+  if (!host.LastMessage.empty()) {
+    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
+    return 1;
+  }
+  const std::string effect = argv[2];
+  if (effect == "Lightt") {
+    tessaly::Lightt_Click(state, host);
+  } else {
+    const auto hook = state.Tools.AreaEffects.find(effect);
+    if (hook == state.Tools.AreaEffects.end()) {
+      std::fprintf(stderr, "no effect %s\n", argv[2]);
+      return 2;
+    }
+    state.AreaX1 = state.AreaY1 = 0;
+    state.AreaX2 = state.SkinWidth;
+    state.AreaY2 = state.SkinHeight;
+    state.CurrentRed = 255;
+    state.CurrentGreen = state.CurrentBlue = 0;
+    state.TintValue = 5;
+    hook->second(state, host);
+  }
+  host.SaveName = argv[3];
+  tessaly::ex_Click(state, host);
+  if (!host.LastMessage.empty()) {
+    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
+    return 1;
+  }
+  return 0;
+}
