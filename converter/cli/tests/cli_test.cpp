@@ -166,7 +166,8 @@ TEST_F(Cli, OptionsOfAConversion) {
   Write("r.BAK", "old backup");
   EXPECT_EQ(Run({"--table", "1", "--reverse", "--backup", Path("r.txt")}).code, 0);
   EXPECT_EQ(Read("r.txt"), "\xB9\r\n");
-  EXPECT_EQ(Read("r.BAK"), "\xB1");
+  EXPECT_EQ(Read("r.BAK"), "old backup");
+  EXPECT_EQ(Read("r~1.BAK"), "\xB1");
 
   Write("n.html", "<html>\r\n<title>t</title>");
   EXPECT_EQ(Run({"--table", "1", "--no-iso-tag", "--to", Path("out"), Path("n.html")}).code, 0);

@@ -179,7 +179,10 @@ TEST_F(Engine, LinesEndAtCarriageReturnsAndAtByte26) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"a\nb\nc", "a\nb\nc\r\n"},             // line feeds alone stay inside the line
+      {"a\nb\rc", "a\nb\r\nc\r\n"},         // beside a carriage return a line feed is a character
+      {"a\nb\nc", "a\nb\nc\n"},               // without any, line feeds end the lines
+      {"a\nb\x1A\r", "a\nb\n"},               // a carriage return after Ctrl+Z does not count
+      {"abc", "abc\r\n"},                     // no line end at all: CR LF, as for any file
       {"a\rb", "a\r\nb\r\n"},                 // a lone carriage return ends a line
       {"a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"},  // empty lines are kept, no line after the last end
       {"a\r\r\n", "a\r\n\r\n"},
@@ -255,11 +258,37 @@ TEST_F(Engine, FileChangedWhileConvertedIsLeftAsChanged) {
   }
 }
 
-TEST_F(Engine, LineFeedFileIsOneLineForHtmlTests) {
+// A page whose lines end in LF alone has lines of its own: its "<html>" and title lines count,
+// and the charset declaration takes only its own line with it, not the whole page.
+TEST_F(Engine, LineFeedFileKeepsItsLinesAndTheirEnds) {
   Write("lf.html", "<html>\n<title>T</title>\n");
   Convert("lf.html");
-  // No line is exactly "<html>" and none begins with "<TITLE>": no marker, no tag.
-  EXPECT_EQ(Read("lf.html"), "<html>\n<title>T</title>\n\r\n");
+  EXPECT_EQ(Read("lf.html"), MarkerLine() + "\n<html>\n" + kMeta + "\n<title>T</title>\n");
+
+  Write("w.txt", "A\n\"text/html; charset=windows-1250\"\nZ\n");
+  EXPECT_EQ(Convert("w.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("w.txt"), "A\nZ\n");
+}
+
+// Only the element that declares the charset goes when the line holds more; a line that holds
+// nothing else goes whole, and so does one where the element does not begin and end.
+TEST_F(Engine, CharsetDeclarationSharingItsLineTakesOnlyItsElement) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">";
+  const Case cases[] = {
+      {"<head>" + meta + "<title>T</title>\r\nx", Crlf({"<head><title>T</title>", "x"})},
+      {"a " + meta + " b " + meta + " c\r\n", Crlf({"a  b  c"})},
+      {"  " + meta + "\t\r\nx", Crlf({"x"})},
+      {"content=\"TEXT/HTML; CHARSET=WINDOWS-1250\"> rest\r\nx", Crlf({"x"})},  // no '<' before it
+      {"<meta content=\"text/html; charset=windows-1250\"\r\n>", Crlf({">"})},  // no '>' after it
+  };
+  for (const Case& c : cases) {
+    Write("m.txt", c.in);
+    EXPECT_EQ(Convert("m.txt").Outcome, FileOutcome::Converted) << c.in;
+    EXPECT_EQ(Read("m.txt"), c.out) << c.in;
+  }
 }
 
 TEST_F(Engine, TextCheckLooksAtTheFirst33BytesOfLongerFiles) {
@@ -361,36 +390,54 @@ TEST_F(Engine, WarnsBeforeOverwritingWithoutBackup) {
   EXPECT_EQ(host_.questions.size(), 2u);
 }
 
-TEST_F(Engine, BackupKeepsThePreviousFileAndReplacesAnOlderBackup) {
+// A backup never replaces another file: when the ".BAK" name is taken the backup takes the first
+// free name of "NAME~1.BAK", "NAME~2.BAK", ..., and the result and the summary name it.
+TEST_F(Engine, BackupNeverReplacesAnotherFile) {
   host_.settings.Backup = true;
   Write("b.txt", "\xB9");
-  Write("b.BAK", "older");
   Write("noext", "\x9C");
-  EXPECT_EQ(Convert("b.txt").Outcome, FileOutcome::Converted);
+  FileResult first = Convert("b.txt");
+  EXPECT_EQ(first.Outcome, FileOutcome::Converted);
+  EXPECT_EQ(first.Backup, Path("b.BAK"));
+  EXPECT_FALSE(first.BackupNumbered);
   EXPECT_EQ(Convert("noext").Outcome, FileOutcome::Converted);
   EXPECT_EQ(Read("b.txt"), "\xB1\r\n");
   EXPECT_EQ(Read("b.BAK"), "\xB9");
   EXPECT_EQ(Read("noext.BAK"), "\x9C");
+
+  // Converting again keeps the true original in b.BAK; a.html and a.txt keep one backup each.
+  FileResult again = Convert("b.txt");
+  EXPECT_EQ(again.Backup, Path("b~1.BAK"));
+  EXPECT_TRUE(again.BackupNumbered);
+  EXPECT_EQ(Read("b.BAK"), "\xB9");
+  EXPECT_EQ(Read("b~1.BAK"), "\xB1\r\n");
+  Write("a.html", "\xB9");
+  Write("a.txt", "\x9C");
+  Write("a~1.BAK", "someone's file");
+  ConversionEngine engine(tables_, host_);
+  const BatchSummary summary = engine.ConvertSelected(Direction::Convert, dir_, {"a.html", "a.txt"});
+  EXPECT_EQ(Read("a.BAK"), "\xB9");
+  EXPECT_EQ(Read("a~1.BAK"), "someone's file");
+  EXPECT_EQ(Read("a~2.BAK"), "\x9C");
+  ASSERT_EQ(summary.NumberedBackups.size(), 1u);
+  EXPECT_EQ(summary.NumberedBackups[0].File, Path("a.txt"));
+  EXPECT_EQ(summary.NumberedBackups[0].Backup, Path("a~2.BAK"));
 }
 
 TEST_F(Engine, FileIsLeftAloneWhenTheBackupCannotBeMade) {
   host_.settings.Backup = true;
-  Write("b.txt", "\xB9");
-  MakeDir("b.BAK");
-  Write("b.BAK/keep", "x");
-  // A file whose name is its own backup name can't be kept either, also not when the result
-  // goes elsewhere.
+  // A file whose name is its own backup name can't be kept, also not when the result goes
+  // elsewhere.
   Write("old.BAK", "\xB9");
   MakeDir("out");
   for (bool copy : {false, true}) {
     host_.settings.CopyToDirectory = copy;
     host_.settings.DestinationDirectory = Path("out");
-    for (const char* name : {"b.txt", "old.BAK"}) {
-      FileResult r = Convert(name);
-      EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed) << name;
-      EXPECT_FALSE(r.Detail.empty()) << name;
-      EXPECT_EQ(Read(name), "\xB9") << name;
-    }
+    FileResult r = Convert("old.BAK");
+    EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed);
+    EXPECT_EQ(r.Failure, FileError::Kind::Backup);
+    EXPECT_FALSE(r.Detail.empty());
+    EXPECT_EQ(Read("old.BAK"), "\xB9");
   }
   EXPECT_EQ(Listing(Path("out")), std::vector<std::string>{});
 }
@@ -513,6 +560,7 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
                         Case{dir_, Path("s.txt"), {"out", "s.BAK", "s.txt"}}}) {
     host_.settings.DestinationDirectory = c.destination;
     Write("s.txt", "\xB9");
+    ::unlink(Path("s.BAK").c_str());
     FileResult r = Convert("s.txt");
     EXPECT_EQ(r.Outcome, FileOutcome::Converted) << c.destination;
     EXPECT_EQ(r.Target, c.target);

@@ -1,0 +1,50 @@
+// Writing a converted file: its lines with their ends, the marker line on top of an HTML file,
+// through the program's one file writer (ReplaceFile).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text_input.h"
+#include "tables/replace_file.h"
+
+namespace verbena {
+
+// The line put on top of every converted HTML file; the same in every run.
+const std::string& MarkerLine();
+
+// The lines of one file on their way to the new file.
+class TextOutput {
+ public:
+  // An HTML file (hasHtmlLine) gets the marker line at once.
+  TextOutput(FileSink& sink, bool hasHtmlLine, LineEnd ends);
+  // One line and its end; in an HTML file a copy of the marker line is left out, so that a file
+  // converted twice carries one, at the top.
+  void Put(std::string_view line);
+
+ private:
+  FileSink& sink_;
+  bool html_;
+  std::string_view end_;
+};
+
+// Writes a text file in the place of `target` (ReplaceFile). With `backupOf`, that file is first
+// moved to the first free name of BackupNameInSequence: a backup never replaces another file, and
+// `replaced->Backup` tells the name taken.
+std::optional<FileError> ReplaceTextFile(const std::string& target, const std::string& backupOf,
+                                         bool hasHtmlLine, LineEnd ends,
+                                         const std::function<std::optional<FileError>(TextOutput&)>& write,
+                                         Replaced* replaced = nullptr);
+
+// The lines, each followed by its line end (CR LF unless `ends` says LF), with the marker line on
+// top when hasHtmlLine (and any other copy of it left out), in the place of `target` as
+// ReplaceTextFile does it. Returns an empty text on success, otherwise the reason (UTF-8); on
+// failure `target` and `backupOf` are unchanged.
+std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
+                         bool hasHtmlLine, const std::string& backupOf = {},
+                         LineEnd ends = LineEnd::CrLf);
+
+}  // namespace verbena

@@ -1,0 +1,95 @@
+// Verbena's one way of replacing a file: the new contents are written to a fresh file beside the
+// target, flushed to the disk, given the old file's owner and permissions, and renamed over the
+// target; then the directory is flushed too. A crash at any moment leaves either the old file or
+// the new one under the target's name, never a mix, and a failure leaves the target (and the file
+// named for a backup) as they were, with no temporary file behind.
+//
+// Both the table store and the converted files are written here. Later additions belong here too
+// (a lock for the store, anonymous temporaries, refusing targets that are not regular files).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace verbena {
+
+// Why a file was not written or converted. Detail is the reason in UTF-8 for people; code looks
+// only at the kind.
+struct FileError {
+  enum class Kind {
+    Backup,             // the previous file could not be moved to its backup name
+    Write,              // the new file could not be made, written, flushed or renamed
+    ReadOnly,           // the file may not be written and no backup moves it out of the way
+    NoDestinationName,  // no name could be made for the result in the destination directory
+    NotEnoughMemory,    // a line or the result did not fit in memory
+    Endless,            // a pair of the table would make a line grow without end: given up
+    Changed,            // the file changed while it was converted
+    Read,               // reading the file failed part way
+  };
+  Kind Type = Kind::Write;
+  std::string Detail;
+  int SystemError = 0;  // errno of the failed call, when one failed
+};
+
+// Buffered output to the new file, written through the descriptor it was created with.
+class FileSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kChunk + 4096); }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void Put(std::string_view bytes) {
+    if (failed()) return;
+    buffer_.append(bytes);
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  // Writes out what is buffered; false (errno kept in error()) once any write failed.
+  bool Flush();
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  // The descriptor itself, for writers that do their own transfers (they Flush first).
+  int fd() const { return fd_; }
+  // Records a failure of such a transfer.
+  void Fail(int error) { error_ = error; }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+// Writes the whole new contents; returns none, or why it stopped (the new file is then dropped).
+using ContentWriter = std::function<std::optional<FileError>(FileSink&)>;
+
+struct ReplaceOptions {
+  // A file to move to a backup name before the new file takes the target's name (usually the
+  // target itself). Empty: no backup.
+  std::string BackupOf;
+  // The backup names to try, from 0 on. The first that names nothing is taken, and no file is
+  // ever replaced, unless ReplaceOlderBackup: then name 0 is taken, replacing what it names.
+  std::function<std::string(int attempt)> BackupNames;
+  bool ReplaceOlderBackup = false;
+  // Fail (Write, EEXIST) instead of replacing a target that exists at the moment of the rename.
+  bool NeverReplaceTarget = false;
+};
+
+struct Replaced {
+  std::string Target;  // the file written: the target, or where its symbolic link points
+  std::string Backup;  // where BackupOf went; empty without a backup
+};
+
+// Replaces `target` with what `write` writes. A target that is a symbolic link is written where
+// the link points, and the link stays. A new file gets the permissions 0666 less the umask; one
+// that replaces a file takes its permissions and its owner (at least its group, for a user who may
+// not give files away).
+std::optional<FileError> ReplaceFile(const std::string& target, const ContentWriter& write,
+                                     const ReplaceOptions& options = {}, Replaced* replaced = nullptr);
+
+// The reason for errno `error` in UTF-8.
+std::string ErrorText(int error);
+
+}  // namespace verbena
