@@ -390,6 +390,7 @@ StoreRead ReadStoreFile(const std::string& path) {
   TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
   if (!stream.IsOpen()) {
     const int e = stream.LastError();
+    read.Condition = e == ENOENT ? StoreRead::State::Missing : StoreRead::State::Unreadable;
     read.Problem = e == ENOENT ? "The table store " + path + " does not exist."
                                : "The table store " + path + " can't be read: " + ErrorText(e) + ".";
     return read;
@@ -397,6 +398,7 @@ StoreRead ReadStoreFile(const std::string& path) {
   struct stat st;
   const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (!regular) {
+    read.Condition = StoreRead::State::Unreadable;
     read.Problem = "The table store " + path + " is not a regular file.";
     return read;
   }
@@ -406,7 +408,10 @@ StoreRead ReadStoreFile(const std::string& path) {
     damage = "it goes on after its last table";
   }
   if (st.st_size == 0) damage = "it is empty";
-  if (!damage.empty()) read.Problem = "The table store " + path + " is damaged: " + damage + ".";
+  if (!damage.empty()) {
+    read.Condition = StoreRead::State::Damaged;
+    read.Problem = "The table store " + path + " is damaged: " + damage + ".";
+  }
   try {
     stream.Close();
   } catch (const std::system_error&) {

@@ -124,6 +124,8 @@ T_Konv LoadStoreFile(const std::string& path);
 
 // A store file as read, and what was wrong with it.
 struct StoreRead {
+  enum class State { Whole, Missing, Unreadable, Damaged };
+  State Condition = State::Whole;
   T_Konv Set;
   // Empty when the file was read whole. Otherwise one sentence naming the file (UTF-8): it is
   // missing, can't be read, or is damaged (shorter than its counts, not a table store at all, or
