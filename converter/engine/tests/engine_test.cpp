@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tables/tcstream.h"
+#include "testing/pattern_cases.h"
 #include "testing/scratch_dir.h"
 
 namespace verbena {
@@ -455,6 +456,7 @@ TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(r.Failure, FileError::Kind::Write);
   EXPECT_FALSE(r.Detail.empty());
   EXPECT_EQ(Read("big.txt"), std::string(64, '\xB9'));
   // No half-written file is left behind.
@@ -466,6 +468,7 @@ TEST_F(Engine, TableThatNeverEndsFailsTheFileAndLeavesIt) {
   Write("endless.txt", "x\r\naab\r\n");
   FileResult r = Convert("endless.txt");
   EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(r.Failure, FileError::Kind::Endless);
   EXPECT_NE(r.Detail.find("'ab' -> 'bbaa'"), std::string::npos) << r.Detail;
   EXPECT_EQ(Read("endless.txt"), "x\r\naab\r\n");
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"endless.txt"});
@@ -474,7 +477,9 @@ TEST_F(Engine, TableThatNeverEndsFailsTheFileAndLeavesIt) {
 TEST_F(Engine, ReadOnlyFileNeedsABackup) {
   Write("ro.txt", "\xB9");
   ASSERT_EQ(::chmod(Path("ro.txt").c_str(), 0444), 0);
-  EXPECT_EQ(Convert("ro.txt").Outcome, FileOutcome::WriteFailed);
+  const FileResult refused = Convert("ro.txt");
+  EXPECT_EQ(refused.Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(refused.Failure, FileError::Kind::ReadOnly);
   EXPECT_EQ(Read("ro.txt"), "\xB9");
   host_.settings.Backup = true;
   EXPECT_EQ(Convert("ro.txt").Outcome, FileOutcome::Converted);
@@ -573,9 +578,13 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
 TEST_F(Engine, MissingDestinationDirectoryIsReported) {
   host_.settings.CopyToDirectory = true;
   Write("s.txt", "\xB9");
-  for (const std::string& destination : {Path("nowhere"), std::string()}) {
+  const std::pair<std::string, FileError::Kind> cases[] = {{Path("nowhere"), FileError::Kind::Write},
+                                                           {std::string(), FileError::Kind::NoDestinationName}};
+  for (const auto& [destination, kind] : cases) {
     host_.settings.DestinationDirectory = destination;
-    EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed) << destination;
+    const FileResult r = Convert("s.txt");
+    EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed) << destination;
+    EXPECT_EQ(r.Failure, kind) << destination;
     EXPECT_EQ(Read("s.txt"), "\xB9");
   }
 }
@@ -797,6 +806,41 @@ TEST_F(TreeRun, ConfirmationAsksForEveryFile) {
   EXPECT_EQ(ConvertedPaths(), std::vector<std::string>{"root/sub/c.html"});
 }
 
+// The host is asked before every file; once it says stop, the run ends there: the files done stay
+// converted, the rest are untouched, and the window is enabled again.
+struct CancellingHost : FakeHost {
+  std::size_t stopAfter = 0;
+  int asked = 0;
+  bool CancelRequested() override {
+    ++asked;
+    return results.size() >= stopAfter;
+  }
+};
+
+TEST_F(TreeRun, CancelEndsTheRunBeforeTheNextFile) {
+  for (std::size_t stopAfter : {0u, 1u, 2u}) {
+    CancellingHost host;
+    host.settings = host_.settings;
+    host.stopAfter = stopAfter;
+    ConversionEngine engine(tables_, host);
+    const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path("root"), "*.html");
+    EXPECT_TRUE(summary.Cancelled) << stopAfter;
+    EXPECT_EQ(summary.Converted, stopAfter);
+    EXPECT_EQ(host.results.size(), stopAfter);
+    EXPECT_EQ(host.windowEnabled, (std::vector<bool>{false, true}));
+    for (const FileResult& r : host.results) EXPECT_EQ(testing::ReadFile(r.Path), "\xB1\r\n");
+  }
+  // Not cancelled: every file is asked about, and the run says it was not cancelled.
+  CancellingHost host;
+  host.settings = host_.settings;
+  host.stopAfter = 100;
+  ConversionEngine engine(tables_, host);
+  const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path("root"), "*.html");
+  EXPECT_FALSE(summary.Cancelled);
+  EXPECT_GE(host.asked, static_cast<int>(host.results.size()));
+  EXPECT_EQ(Read("root/ro/inner/g.html"), "\xB1\r\n");
+}
+
 TEST_F(TreeRun, EmptyPatternRunsNothing) {
   ConversionEngine engine(tables_, host_);
   engine.ConvertTree(Direction::Convert, Path("root"), " \t ");
@@ -825,21 +869,27 @@ TEST_F(Engine, DroppedFilesDeconvertOnlyStrictlyInsideThePicture) {
   EXPECT_EQ(host_.beeps, 2);
 }
 
-TEST(Patterns, WildcardsIgnoreLetterCase) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  for (const Case& c : {Case{"*.html", "index.HTML", true}, Case{"*.html", "index.htm", false},
-                        Case{"*.htm", "a.html", false}, Case{"*.*", "README", true},
-                        Case{"?.txt", "ą.txt", true}, Case{"?.txt", "ab.txt", false},
-                        Case{"a*b*c", "aXbYbZc", true}, Case{"a*b*c", "aXbYbZ", false},
-                        Case{"*", "", true}, Case{"", "a", false}, Case{"index.*", "index.php", true}}) {
+TEST(Patterns, OneRuleForEveryName) {
+  for (const testing::PatternCase& c : testing::kPatternCases) {
     EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
   }
   EXPECT_EQ(TrimControl("\t *.html \r\n"), "*.html");
   EXPECT_EQ(TrimControl(" \x01 "), "");
+}
+
+// The tree run takes exactly the files that the pattern rule matches.
+TEST_F(Engine, TreeRunMatchesNamesByThePatternRule) {
+  int n = 0;
+  for (const testing::PatternCase& c : testing::kPatternCases) {
+    if (*c.name == '\0') continue;
+    const std::string directory = "t" + std::to_string(n++);
+    MakeDir(directory);
+    Write(directory + "/" + c.name, "\xB9");
+    ConversionEngine engine(tables_, host_);
+    const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path(directory), c.pattern);
+    EXPECT_EQ(summary.Converted, c.matches ? 1u : 0u) << c.pattern << " " << c.name;
+    EXPECT_EQ(Read(directory + "/" + c.name), c.matches ? "\xB1\r\n" : "\xB9") << c.pattern << " " << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The one file writer: what it leaves behind when writing, backing up or renaming fails.
+#include "tables/replace_file.h"
+#include "testing/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace verbena {
+namespace {
+
+class Replace : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  void Write(const std::string& name, const std::string& bytes) { testing::WriteFile(Path(name), bytes); }
+  std::string Read(const std::string& name) const { return testing::ReadFile(Path(name)); }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(scratch_.Dir())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static ContentWriter Writes(std::string text) {
+    return [text](FileSink& sink) -> std::optional<FileError> {
+      sink.Put(text);
+      return std::nullopt;
+    };
+  }
+  // Backups named "NAME.1", "NAME.2", ... for the tests.
+  ReplaceOptions Backup(const std::string& name, bool replaceOlder = false) const {
+    ReplaceOptions o;
+    o.BackupOf = Path(name);
+    o.BackupNames = [this, name](int attempt) { return Path(name + "." + std::to_string(attempt + 1)); };
+    o.ReplaceOlderBackup = replaceOlder;
+    return o;
+  }
+
+  testing::ScratchDir scratch_{"verbena-replace"};
+};
+
+TEST_F(Replace, FailureAnywhereLeavesEverythingAsItWas) {
+  Write("t", "old");
+  Write("t.1", "older backup");
+  // The writer gives up part way.
+  const auto error = ReplaceFile(Path("t"), [](FileSink& sink) -> std::optional<FileError> {
+    sink.Put("half");
+    return FileError{FileError::Kind::Endless, "given up"};
+  }, Backup("t", true));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Type, FileError::Kind::Endless);
+  EXPECT_EQ(Read("t"), "old");
+  EXPECT_EQ(Read("t.1"), "older backup");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1"}));
+
+  // The rename over the target fails (a directory stands there): the backup goes back.
+  ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
+  Write("d/inside", "x");
+  ReplaceOptions o;
+  o.BackupOf = Path("t");
+  o.BackupNames = [this](int) { return Path("t.moved"); };
+  const auto renamed = ReplaceFile(Path("d"), Writes("new"), o);
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->Type, FileError::Kind::Write);
+  EXPECT_EQ(Read("t"), "old");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"d", "t", "t.1"}));
+}
+
+TEST_F(Replace, BackupsTakeTheFirstFreeNameOrReplaceWhenAsked) {
+  Write("t", "one");
+  Write("t.1", "someone's");
+  Replaced replaced;
+  ASSERT_FALSE(ReplaceFile(Path("t"), Writes("two"), Backup("t"), &replaced));
+  EXPECT_EQ(replaced.Backup, Path("t.2"));
+  EXPECT_EQ(Read("t"), "two");
+  EXPECT_EQ(Read("t.1"), "someone's");
+  EXPECT_EQ(Read("t.2"), "one");
+
+  ASSERT_FALSE(ReplaceFile(Path("t"), Writes("three"), Backup("t", true), &replaced));
+  EXPECT_EQ(replaced.Backup, Path("t.1"));
+  EXPECT_EQ(Read("t.1"), "two");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1", "t.2"}));
+}
+
+TEST_F(Replace, NewFilesFollowTheUmaskAndATargetCanBeKeptFromReplacing) {
+  const mode_t old = ::umask(027);
+  ASSERT_FALSE(ReplaceFile(Path("new"), Writes("x")));
+  ::umask(old);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  ReplaceOptions never;
+  never.NeverReplaceTarget = true;
+  const auto error = ReplaceFile(Path("new"), Writes("y"), never);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->SystemError, EEXIST);
+  EXPECT_EQ(Read("new"), "x");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"new"});
+}
+
+}  // namespace
+}  // namespace verbena
