@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "tables/cp1250.h"
+#include "tables/t_konv.h"
 #include "tables/tcstream.h"
 
 namespace verbena {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // The first `count` characters of a UTF-8 name (bytes that are not UTF-8 count one each).
 std::string FirstCharacters(const std::string& name, int count) {
@@ -108,7 +100,7 @@ bool IsHtmlName(const std::string& path) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   const std::string_view extension = std::string_view(name).substr(dot);
-  return EqualsIgnoreCaseAscii(extension, ".htm") || EqualsIgnoreCaseAscii(extension, ".html");
+  return EqualsIgnoreCase1250(extension, ".htm") || EqualsIgnoreCase1250(extension, ".html");
 }
 
 std::optional<std::string> DestinationName(const std::string& path,

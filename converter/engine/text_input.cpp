@@ -7,6 +7,7 @@
 
 #include "engine/file_names.h"
 #include "tables/replace_file.h"
+#include "tables/t_konv.h"
 
 namespace verbena {
 
@@ -17,14 +18,6 @@ constexpr std::string_view kCharsetMarker1250 = "\"text/html; charset=windows-12
 constexpr std::size_t kBlock = 1 << 18;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 const std::string& UpperMarker() {
   static const std::string upper = [] {
@@ -144,7 +137,7 @@ bool TextInput::Unchanged(const std::string& path) const {
 }
 
 void TextInput::Take(std::string_view line, const std::function<void(std::string_view)>& take) {
-  if (html_ && !hasHtmlLine_ && EqualsIgnoreCaseAscii(line, "<html>")) hasHtmlLine_ = true;
+  if (html_ && !hasHtmlLine_ && EqualsIgnoreCase1250(line, "<html>")) hasHtmlLine_ = true;
   std::size_t at = FindIgnoringCase(line, UpperMarker());
   if (at == std::string_view::npos) return take(line);
   // Each element declaring the charset goes, from its '<' to its '>'; the line goes whole when

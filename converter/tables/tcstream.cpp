@@ -40,38 +40,52 @@ Extended80 Extended80::FromDouble(double value) {
   return e;
 }
 
-double Extended80::ToDouble() const {
+namespace {
+
+// The fields of an 80-bit extended number.
+struct ExtendedParts {
   std::uint64_t mantissa = 0;
-  for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | Bytes[static_cast<std::size_t>(i)];
-  const std::uint16_t signExp = static_cast<std::uint16_t>(Bytes[8] | (Bytes[9] << 8));
-  const bool negative = (signExp & 0x8000) != 0;
-  const int exponent = signExp & 0x7FFF;
-  const bool integerBit = (mantissa >> 63) != 0;
-  double magnitude;
-  if (exponent == 0x7FFF) {
-    if (!integerBit || (mantissa << 1) != 0) return std::nan("");
-    magnitude = HUGE_VAL;
-  } else if (exponent == 0) {
-    magnitude = std::ldexp(static_cast<double>(mantissa), -16382 - 63);
-  } else {
-    if (!integerBit) return std::nan("");
-    magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+  bool negative = false;
+  int exponent = 0;  // biased
+  bool integerBit = false;
+  bool NotANumber() const {  // a NaN, or an encoding with exponent set and integer bit clear
+    return (exponent == 0x7FFF && (!integerBit || (mantissa << 1) != 0)) || (exponent != 0 && !integerBit);
   }
-  return negative ? -magnitude : magnitude;
+};
+
+ExtendedParts PartsOf(const std::array<std::uint8_t, 10>& bytes) {
+  ExtendedParts p;
+  for (int i = 7; i >= 0; --i) p.mantissa = (p.mantissa << 8) | bytes[static_cast<std::size_t>(i)];
+  const std::uint16_t signExp = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+  p.negative = (signExp & 0x8000) != 0;
+  p.exponent = signExp & 0x7FFF;
+  p.integerBit = (p.mantissa >> 63) != 0;
+  return p;
+}
+
+}  // namespace
+
+double Extended80::ToDouble() const {
+  const ExtendedParts p = PartsOf(Bytes);
+  if (p.NotANumber()) return std::nan("");
+  double magnitude;
+  if (p.exponent == 0x7FFF) {
+    magnitude = HUGE_VAL;
+  } else if (p.exponent == 0) {
+    magnitude = std::ldexp(static_cast<double>(p.mantissa), -16382 - 63);
+  } else {
+    magnitude = std::ldexp(static_cast<double>(p.mantissa), p.exponent - 16383 - 63);
+  }
+  return p.negative ? -magnitude : magnitude;
 }
 
 std::partial_ordering Extended80::CompareWith(std::uint32_t number) const {
-  std::uint64_t mantissa = 0;
-  for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | Bytes[static_cast<std::size_t>(i)];
-  const std::uint16_t signExp = static_cast<std::uint16_t>(Bytes[8] | (Bytes[9] << 8));
-  const bool negative = (signExp & 0x8000) != 0;
-  const int exponent = signExp & 0x7FFF;
-  const bool integerBit = (mantissa >> 63) != 0;
-  if (exponent == 0x7FFF) {
-    if (!integerBit || (mantissa << 1) != 0) return std::partial_ordering::unordered;
-    return negative ? std::partial_ordering::less : std::partial_ordering::greater;  // infinity
-  }
-  if (exponent != 0 && !integerBit) return std::partial_ordering::unordered;
+  const ExtendedParts p = PartsOf(Bytes);
+  if (p.NotANumber()) return std::partial_ordering::unordered;
+  const std::uint64_t mantissa = p.mantissa;
+  const bool negative = p.negative;
+  const int exponent = p.exponent;
+  if (exponent == 0x7FFF) return negative ? std::partial_ordering::less : std::partial_ordering::greater;  // infinity
   if (mantissa == 0) return number == 0 ? std::partial_ordering::equivalent : std::partial_ordering::less;
   if (negative) return std::partial_ordering::less;
   if (number == 0) return std::partial_ordering::greater;
