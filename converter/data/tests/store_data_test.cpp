@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tables/tcstream.h"
 
@@ -130,12 +131,14 @@ TEST_F(ShippedStore, EntityTablesRoundTripAllBytes) {
     EXPECT_EQ(converted, expected) << table.Name;
     table.Reverse = true;
     EXPECT_EQ(table.ConvertLine(converted), all) << table.Name;
+    // Each byte alone too (all converted first, then all back: the direction is a table setting).
+    std::vector<std::string> singles;
+    table.Reverse = false;
+    for (int b = 0; b < 256; ++b) singles.push_back(table.ConvertLine(std::string(1, static_cast<char>(b))));
+    table.Reverse = true;
     for (int b = 0; b < 256; ++b) {
-      const std::string byte(1, static_cast<char>(b));
-      table.Reverse = false;
-      const std::string one = table.ConvertLine(byte);
-      table.Reverse = true;
-      EXPECT_EQ(table.ConvertLine(one), byte) << table.Name << " byte " << b;
+      EXPECT_EQ(table.ConvertLine(singles[static_cast<std::size_t>(b)]), std::string(1, static_cast<char>(b)))
+          << table.Name << " byte " << b;
     }
   }
   EXPECT_EQ(set_.Table(4).PairCount(), 123);  // Windows-1250 leaves five bytes undefined
