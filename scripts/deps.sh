@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool fonts-dejavu-core
-  netpbm python3 python3-pil imagemagick hyperfine time
+  netpbm python3 python3-pil imagemagick hyperfine time recode
 )
 missing=()
 for p in "${packages[@]}"; do

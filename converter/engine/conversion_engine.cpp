@@ -65,14 +65,18 @@ unsigned AttributesOf(const struct stat& st) {
   return a;
 }
 
-// The file as read once: where the meta tag goes and how many lines there are.
+// The file as read once: where the meta tag goes and how many lines there are. Only an HTML file
+// (by its name) can get the marker line or the meta tag; any other is not read ahead.
 struct Scanned {
+  bool done = false;
   MetaTagScan metaTag;
   std::size_t lines = 0;
 };
 
-Scanned Scan(TextInput& input) {
+Scanned Scan(TextInput& input, const std::string& path) {
   Scanned scanned;
+  if (!IsHtmlName(path)) return scanned;
+  scanned.done = true;
   input.ForEachLine([&](std::string_view line) {
     scanned.metaTag.Add(line);
     ++scanned.lines;
@@ -90,23 +94,39 @@ FileOutcome LoadOutcome(LoadError error) {
 }
 
 // ConvertLines and SaveTextFile without holding the file's lines: the first reading found where
-// the meta tag goes (from the lines as read), the second converts and writes line by line.
+// the meta tag goes (from the lines as read), the second converts and writes line by line, or, for
+// a table that turns bytes into bytes and a file without marker line and meta tag, block by block.
 std::optional<FileError> WriteConverted(T_KArr& table, TextInput& input, const std::string& path,
                                         const Scanned& scanned, const std::string& target,
                                         const std::string& backupOf, Replaced& replaced) {
   const std::optional<std::size_t> metaTag = scanned.metaTag.Index(table.AddIsoTag);
+  std::optional<std::array<unsigned char, 256>> map = table.ByteMap();
+  if (map && ((*map)['\r'] != '\r' || (*map)['\n'] != '\n')) map.reset();
+  const bool blocks = map && !input.HasHtmlLine() && !metaTag;
   auto write = [&](TextOutput& out) -> std::optional<FileError> {
     std::string converted;
     std::size_t i = 0;
-    const bool read = input.ForEachLine([&](std::string_view line) {
+    auto put = [&](std::string_view line) {
       if (metaTag == i) out.Put(kMetaTag);
       ++i;
       converted.assign(line);
       table.ConvertLineInPlace(converted);
       out.Put(converted);
-    });
+    };
+    bool read = true;
+    bool byLines = !blocks;
+    if (blocks) {
+      const TextInput::BlockRun run = input.ConvertBlocks(*map, out, put);
+      read = run != TextInput::BlockRun::Failed;
+      if (run == TextInput::BlockRun::NeedsLines) {
+        if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed
+        byLines = true;
+        i = 0;
+      }
+    }
+    if (byLines) read = input.ForEachLine(put);
     if (!read) return FileError{FileError::Kind::Read, "reading failed: " + input.failure().Detail};
-    if (i != scanned.lines || !input.Unchanged(path)) {
+    if ((scanned.done && byLines && i != scanned.lines) || !input.Unchanged(path)) {
       return FileError{FileError::Kind::Changed, "the file changed while it was converted"};
     }
     return std::nullopt;
@@ -211,7 +231,7 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
   };
 
   TextInput input(path);
-  const Scanned scanned = Scan(input);
+  const Scanned scanned = Scan(input, path);
   if (!input.ok()) {
     result.Detail = input.failure().Detail;
     return finish(LoadOutcome(input.failure().Error));

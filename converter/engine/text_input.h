@@ -2,6 +2,7 @@
 // the Windows-1250 charset declaration that converting leaves out.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace verbena {
+
+class TextOutput;
 
 // How the lines of a file end: at a carriage return (an LF right after it belonging to the line
 // end), or, in a file that holds line feeds but no carriage return at all, at a line feed.
@@ -61,7 +64,26 @@ class TextInput {
   // False, with failure() set, when reading fails.
   bool ForEachLine(const std::function<void(std::string_view)>& take);
 
+  // The fast way for a table that turns bytes into bytes (T_KArr::ByteMap) and a file that gets
+  // no marker line and no meta tag: reads the file from its start in blocks and writes it to
+  // `out` converted by `map` (which must leave CR and LF as they are), exactly as ForEachLine,
+  // converting each line and TextOutput::Put would. Only a line that may hold the charset
+  // declaration is given to `take` as ForEachLine gives it, to convert and put. Memory stays
+  // bounded by the block size, except for such a line.
+  enum class BlockRun {
+    Done,
+    Failed,      // reading failed (failure() set)
+    NeedsLines,  // a declaration turned up in a line too long to hold, after its start was
+                 // written: `out` holds nothing useful, convert line by line instead
+  };
+  BlockRun ConvertBlocks(const std::array<unsigned char, 256>& map, TextOutput& out,
+                         const std::function<void(std::string_view)>& take);
+
  private:
+  std::size_t LastLineEnd(std::size_t from, bool atEnd) const;
+  bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const std::array<unsigned char, 256>& map,
+                  TextOutput& out, const std::function<void(std::string_view)>& take);
+  bool ReadBlock(off_t& offset, bool& end);
   void Open(const std::string& path);
   bool FindLineEnd();
   void Take(std::string_view line, const std::function<void(std::string_view)>& take);

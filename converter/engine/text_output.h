@@ -2,6 +2,7 @@
 // through the program's one file writer (ReplaceFile).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,14 @@ class TextOutput {
   // One line and its end; in an HTML file a copy of the marker line is left out, so that a file
   // converted twice carries one, at the top.
   void Put(std::string_view line);
+  // Whole lines as read (each with its line end, the last one's CR possibly bare), each byte
+  // turned into map[byte], each line end written as the file's line end: what Put would write
+  // for each line converted by the byte map. Not for an HTML file.
+  void PutMapped(std::string_view lines, const std::array<unsigned char, 256>& map);
+  // The same for the start of a line that goes on (no line end in it).
+  void PutMappedPart(std::string_view part, const std::array<unsigned char, 256>& map);
+  // Drops what was written, to write the file anew; false when that fails.
+  bool Restart() { return sink_.Restart(); }
 
  private:
   FileSink& sink_;

@@ -119,8 +119,8 @@ std::optional<FileError> MoveToBackup(const std::string& file, const ReplaceOpti
 std::string ErrorText(int error) { return std::strerror(error); }
 
 bool FileSink::Flush() {
-  const char* data = buffer_.data();
-  std::size_t size = buffer_.size();
+  const char* data = buffer_.get();
+  std::size_t size = size_;
   while (!failed() && size > 0) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
@@ -130,7 +130,13 @@ bool FileSink::Flush() {
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  buffer_.clear();
+  size_ = 0;
+  return !failed();
+}
+
+bool FileSink::Restart() {
+  size_ = 0;
+  if (!failed() && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) error_ = errno;
   return !failed();
 }
 

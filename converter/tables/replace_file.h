@@ -8,7 +8,10 @@
 // (a lock for the store, anonymous temporaries, refusing targets that are not regular files).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,14 +40,30 @@ struct FileError {
 // Buffered output to the new file, written through the descriptor it was created with.
 class FileSink {
  public:
-  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kChunk + 4096); }
+  explicit FileSink(int fd) : fd_(fd) {}
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
   void Put(std::string_view bytes) {
     if (failed()) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= kChunk) Flush();
+    std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+    Extended(bytes.size());
+  }
+  // Room for up to `size` more bytes at the end of the buffer, to be filled before the next call;
+  // Extended then takes in the `used` bytes written there.
+  char* Extend(std::size_t size) {
+    if (size_ + size > capacity_) {
+      const std::size_t capacity = std::max(size_ + size, kChunk + 4096);
+      std::unique_ptr<char[]> grown(new char[capacity]);
+      if (size_) std::memcpy(grown.get(), buffer_.get(), size_);
+      buffer_ = std::move(grown);
+      capacity_ = capacity;
+    }
+    return buffer_.get() + size_;
+  }
+  void Extended(std::size_t used) {
+    size_ = failed() ? 0 : size_ + used;
+    if (size_ >= kChunk) Flush();
   }
   // Writes out what is buffered; false (errno kept in error()) once any write failed.
   bool Flush();
@@ -54,12 +73,15 @@ class FileSink {
   int fd() const { return fd_; }
   // Records a failure of such a transfer.
   void Fail(int error) { error_ = error; }
+  // Drops everything written so far, to write the contents anew; false (error() set) on failure.
+  bool Restart();
 
  private:
   static constexpr std::size_t kChunk = 1 << 20;
   int fd_;
   int error_ = 0;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0, capacity_ = 0;
 };
 
 // Writes the whole new contents; returns none, or why it stopped (the new file is then dropped).

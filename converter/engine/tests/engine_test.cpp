@@ -343,6 +343,61 @@ TEST_F(Engine, ConvertFileWritesWhatTheLineFunctionsWrite) {
   }
 }
 
+// A table that turns bytes into bytes converts a plain text file block by block; the result must
+// be what reading the lines, converting them and writing them gives, byte for byte: line ends of
+// both kinds, bare carriage returns (also at block edges), byte 26, charset declarations (also in
+// lines longer than what is held at once) and random mixtures of them.
+TEST_F(Engine, BlockConversionWritesWhatTheLineFunctionsWrite) {
+  constexpr std::size_t kBlock = 1 << 18;
+  const std::string declaration = "<meta content=\"text/html; charset=windows-1250\">";
+  const std::string longLine(1536 * 1024, '\xB9');
+  std::vector<std::string> contents = {
+      "",
+      "a\rb\r\nc",
+      "a\nb\n",
+      "a\nb\x1A\r\nc",
+      std::string(kBlock - 1, 'x') + "\r\n" + std::string(kBlock, '\x9C') + "\r",
+      std::string(kBlock - 1, 'x') + "\rq",
+      std::string(kBlock * 2, 'y') + "\n" + declaration + "\nz",
+      "head " + declaration + " tail\r\n" + declaration + "\r\n-1250\" is no declaration\r\n",
+      longLine + "\r\nend",
+      longLine + declaration + " rest\r\nnext\r\n",  // found only after the line's start is written
+      // ... and with the element begun in the part written: only a whole line can drop it.
+      std::string(kBlock * 5 - 20, 'x') + declaration + " rest\r\n",
+      declaration + longLine + "\r\nnext",
+      longLine + "\n" + declaration + longLine + "\n",
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const std::string pieces[] = {"a", "\xB9", "\x9C", "\r", "\n", "\r\n", "<", ">", "\"", declaration, "-1250\"", "\x1A"};
+  for (int f = 0; f < 40; ++f) {
+    std::string text(33, 'p');  // passes the text check, whatever follows
+    const std::size_t count = next() % 400;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t piece = next() % (std::size(pieces) - (next() % 8 ? 1 : 0));  // byte 26 now and then
+      text += pieces[piece];
+    }
+    contents.push_back(text);
+  }
+  T_KArr& table = *tables_.FindById(tableId_);
+  ASSERT_TRUE(table.ByteMap());
+  for (std::size_t c = 0; c < contents.size(); ++c) {
+    for (Direction d : {Direction::Convert, Direction::Deconvert}) {
+      Write("fast.txt", contents[c]);
+      Write("ref.txt", contents[c]);
+      ASSERT_EQ(Convert("fast.txt", d).Outcome, FileOutcome::Converted) << c;
+      LoadResult loaded = LoadTextFile(Path("ref.txt"));
+      ASSERT_TRUE(loaded.File);
+      table.AddIsoTag = false;
+      table.Reverse = d == Direction::Deconvert;
+      table.ConvertLines(loaded.File->Lines);
+      ASSERT_EQ(SaveTextFile(loaded.File->Lines, Path("ref.txt"), false, {}, loaded.File->Ends), "");
+      ASSERT_EQ(Read("fast.txt"), Read("ref.txt")) << "content " << c;
+    }
+  }
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"fast.txt", "ref.txt"}));
+}
+
 TEST_F(Engine, FilesLeftAloneAreReported) {
   EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
   MakeDir("adir");
