@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -96,13 +98,14 @@ FileOutcome LoadOutcome(LoadError error) {
 // ConvertLines and SaveTextFile without holding the file's lines: the first reading found where
 // the meta tag goes (from the lines as read), the second converts and writes line by line, or, for
 // a table that turns bytes into bytes and a file without marker line and meta tag, block by block.
-std::optional<FileError> WriteConverted(T_KArr& table, TextInput& input, const std::string& path,
-                                        const Scanned& scanned, const std::string& target,
-                                        const std::string& backupOf, Replaced& replaced) {
+// The new file goes into `batch`; `done` hears how it ended.
+void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, const std::string& path,
+                    const Scanned& scanned, const std::string& target, const std::string& backupOf,
+                    ReplaceBatch& batch, const ReplaceBatch::Done& done) {
   const std::optional<std::size_t> metaTag = scanned.metaTag.Index(table.AddIsoTag);
   std::optional<std::array<unsigned char, 256>> map = table.ByteMap();
   if (map && ((*map)['\r'] != '\r' || (*map)['\n'] != '\n')) map.reset();
-  const bool blocks = map && !input.HasHtmlLine() && !metaTag;
+  const bool blocks = map && !input->HasHtmlLine() && !metaTag;
   auto write = [&](TextOutput& out) -> std::optional<FileError> {
     std::string converted;
     std::size_t i = 0;
@@ -116,7 +119,7 @@ std::optional<FileError> WriteConverted(T_KArr& table, TextInput& input, const s
     bool read = true;
     bool byLines = !blocks;
     if (blocks) {
-      const TextInput::BlockRun run = input.ConvertBlocks(*map, out, put);
+      const TextInput::BlockRun run = input->ConvertBlocks(*map, out, put);
       read = run != TextInput::BlockRun::Failed;
       if (run == TextInput::BlockRun::NeedsLines) {
         if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed
@@ -124,19 +127,26 @@ std::optional<FileError> WriteConverted(T_KArr& table, TextInput& input, const s
         i = 0;
       }
     }
-    if (byLines) read = input.ForEachLine(put);
-    if (!read) return FileError{FileError::Kind::Read, "reading failed: " + input.failure().Detail};
-    if ((scanned.done && byLines && i != scanned.lines) || !input.Unchanged(path)) {
+    if (byLines) read = input->ForEachLine(put);
+    if (!read) return FileError{FileError::Kind::Read, "reading failed: " + input->failure().Detail};
+    if (scanned.done && byLines && i != scanned.lines) {
       return FileError{FileError::Kind::Changed, "the file changed while it was converted"};
     }
+    input->DropBuffer();
     return std::nullopt;
   };
+  ReplaceOptions options = TextFileOptions(backupOf);
+  // Nobody may have written the file or saved another under its name since it was read.
+  options.LastCheck = [input, path]() -> std::optional<FileError> {
+    if (input->Unchanged(path)) return std::nullopt;
+    return FileError{FileError::Kind::Changed, "the file changed while it was converted"};
+  };
   try {
-    return ReplaceTextFile(target, backupOf, input.HasHtmlLine(), input.Ends(), write, &replaced);
+    batch.Add(target, TextFileWriter(input->HasHtmlLine(), input->Ends(), write), options, done);
   } catch (const std::length_error& e) {
-    return FileError{FileError::Kind::Endless, e.what()};
+    done(FileError{FileError::Kind::Endless, e.what()}, Replaced{});
   } catch (const std::bad_alloc&) {
-    return FileError{FileError::Kind::NotEnoughMemory, "not enough memory to convert " + path};
+    done(FileError{FileError::Kind::NotEnoughMemory, "not enough memory to convert " + path}, Replaced{});
   }
 }
 
@@ -214,27 +224,36 @@ std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& se
 
 FileResult ConversionEngine::ConvertFile(const std::string& path, Direction direction) {
   FileResult result;
-  result.Path = path;
+  Convert(path, direction, nullptr, [&](const FileResult& r) { result = r; });
+  return result;
+}
+
+void ConversionEngine::Convert(const std::string& path, Direction direction, ReplaceBatch* batch,
+                               const std::function<void(const FileResult&)>& finished) {
+  auto result = std::make_shared<FileResult>();
+  result->Path = path;
+  auto report = [this, finished](const FileResult& r) {
+    host_.FileFinished(r);
+    if (finished) finished(r);
+  };
   const EngineSettings settings = host_.ReadSettings();
   if (!tables_.FindById(settings.SelectedTableId)) {
-    result.Outcome = FileOutcome::NoTable;
-    host_.FileFinished(result);
-    return result;
+    result->Outcome = FileOutcome::NoTable;
+    return report(*result);
   }
   host_.SetWaitCursor(true);
   host_.SetStatus(path);
   auto finish = [&](FileOutcome outcome) {
-    result.Outcome = outcome;
+    result->Outcome = outcome;
     host_.SetWaitCursor(false);
-    host_.FileFinished(result);
-    return result;
+    report(*result);
   };
 
-  TextInput input(path);
-  const Scanned scanned = Scan(input, path);
-  if (!input.ok()) {
-    result.Detail = input.failure().Detail;
-    return finish(LoadOutcome(input.failure().Error));
+  const auto input = std::make_shared<TextInput>(path);
+  const Scanned scanned = Scan(*input, path);
+  if (!input->ok()) {
+    result->Detail = input->failure().Detail;
+    return finish(LoadOutcome(input->failure().Error));
   }
   // A link is converted where it points, so that the link itself stays.
   std::string source = path;
@@ -251,25 +270,37 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
   // The question lets the window run; the table is looked up again in case it went meanwhile.
   T_KArr* table = tables_.FindById(settings.SelectedTableId);
   if (!table) return finish(FileOutcome::NoTable);
-  table->AddIsoTag = input.HasHtmlLine() ? settings.AddIsoTag : false;
+  table->AddIsoTag = input->HasHtmlLine() ? settings.AddIsoTag : false;
   if (!answer) return finish(FileOutcome::Declined);
   table->Reverse = direction == Direction::Deconvert;
 
   Target target;
-  std::optional<FileError> error = ChooseTarget(settings, path, source, target);
-  Replaced replaced;
-  if (!error) error = WriteConverted(*table, input, path, scanned, target.path, target.backupOf, replaced);
-  if (error) {
+  if (std::optional<FileError> error = ChooseTarget(settings, path, source, target)) {
     if (target.madeTemp) ::unlink(target.path.c_str());
-    result.Failure = error->Type;
-    result.Detail = error->Detail;
+    result->Failure = error->Type;
+    result->Detail = error->Detail;
     return finish(FailureOutcome(error->Type));
   }
-  result.Target = target.path;
-  result.TargetIsTemporary = target.madeTemp;
-  result.Backup = replaced.Backup;
-  result.BackupNumbered = !replaced.Backup.empty() && replaced.Backup != BackupNameInSequence(target.backupOf, 0);
-  return finish(FileOutcome::Converted);
+  ReplaceBatch single;
+  WriteConverted(*table, input, path, scanned, target.path, target.backupOf, batch ? *batch : single,
+                 [result, target, report](const std::optional<FileError>& error, const Replaced& replaced) {
+                   if (error) {
+                     if (target.madeTemp) ::unlink(target.path.c_str());
+                     result->Outcome = FailureOutcome(error->Type);
+                     result->Failure = error->Type;
+                     result->Detail = error->Detail;
+                   } else {
+                     result->Outcome = FileOutcome::Converted;
+                     result->Target = target.path;
+                     result->TargetIsTemporary = target.madeTemp;
+                     result->Backup = replaced.Backup;
+                     result->BackupNumbered = !replaced.Backup.empty() &&
+                                              replaced.Backup != BackupNameInSequence(target.backupOf, 0);
+                   }
+                   report(*result);
+                 });
+  host_.SetWaitCursor(false);
+  if (!batch) single.Commit();
 }
 
 void ConversionEngine::Tally(const FileResult& result, BatchSummary& summary) {
@@ -303,6 +334,10 @@ struct TreeWalk {
   BatchSummary summary;
   TreeProgress progress;
   std::set<std::pair<dev_t, ino_t>> visited;
+  // The files of a directory are replaced together, so that the disk is waited for once for them
+  // (not when results go to another directory, where each must see the names taken before it).
+  ReplaceBatch batch;
+  static constexpr std::size_t kBatchFiles = 64;
 
   // Asks the host; once it said stop, the run ends without asking again.
   bool Stopped() {
@@ -341,25 +376,7 @@ struct TreeWalk {
   }
 
   void ConvertMatching(const std::string& directory) {
-    for (const Entry& entry : ListDirectory(directory)) {
-      if (!S_ISREG(entry.st.st_mode) || !MatchesPattern(pattern, entry.name)) continue;
-      if (Stopped()) return;
-      const std::string path = JoinPath(directory, entry.name);
-      FileResult result;
-      if (host.ReadSettings().ConfirmEveryFile) {
-        const std::string question =
-            (direction == Direction::Convert ? "Konwersja pliku " : "Dekonwersja pliku ") + path +
-            "\nZgoda na to ?";
-        if (host.AskYesNo("UWAGA!", question, MessageIcon::Error)) {
-          result = engine.ConvertFile(path, direction);
-        } else {
-          result.Outcome = FileOutcome::Declined;
-          result.Path = path;
-          host.FileFinished(result);
-        }
-      } else {
-        result = engine.ConvertFile(path, direction);
-      }
+    auto finished = [this](const FileResult& result) {
       ConversionEngine::Tally(result, summary);
       if (result.Outcome == FileOutcome::Converted) {
         ++progress.FilesConverted;
@@ -367,14 +384,38 @@ struct TreeWalk {
         ++progress.FilesLeftAlone;
       }
       host.ReportTreeProgress(progress);
+    };
+    for (const Entry& entry : ListDirectory(directory)) {
+      if (!S_ISREG(entry.st.st_mode) || !MatchesPattern(pattern, entry.name)) continue;
+      if (Stopped()) break;
+      const std::string path = JoinPath(directory, entry.name);
+      const EngineSettings settings = host.ReadSettings();
+      bool convert = true;
+      if (settings.ConfirmEveryFile) {
+        const std::string question =
+            (direction == Direction::Convert ? "Konwersja pliku " : "Dekonwersja pliku ") + path +
+            "\nZgoda na to ?";
+        convert = host.AskYesNo("UWAGA!", question, MessageIcon::Error);
+      }
+      if (convert) {
+        engine.Convert(path, direction, &batch, finished);
+      } else {
+        FileResult declined;
+        declined.Outcome = FileOutcome::Declined;
+        declined.Path = path;
+        host.FileFinished(declined);
+        finished(declined);
+      }
+      if (settings.CopyToDirectory || batch.Pending() >= kBatchFiles) batch.Commit();
       host.ProcessEvents();
     }
+    batch.Commit();
   }
 };
 
 BatchSummary ConversionEngine::ConvertTree(Direction direction, const std::string& rootDirectory,
                                            const std::string& pattern) {
-  TreeWalk walk{*this, host_, direction, TrimControl(pattern), {}, {}, {}};
+  TreeWalk walk{*this, host_, direction, TrimControl(pattern), {}, {}, {}, {}};
   if (walk.pattern.empty()) return walk.summary;
   host_.SetWindowEnabled(false);
   walk.Walk(AbsolutePath(rootDirectory));

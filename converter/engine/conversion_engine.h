@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,6 +155,10 @@ class ConversionEngine {
 
  private:
   struct Target;
+  // ConvertFile, with the new file put into `batch` (replaced when the batch is committed) when
+  // one is given; `finished` hears the result after the host does.
+  void Convert(const std::string& path, Direction direction, ReplaceBatch* batch,
+               const std::function<void(const FileResult&)>& finished);
   std::optional<FileError> ChooseTarget(const EngineSettings& settings, const std::string& path,
                                         const std::string& source, Target& target) const;
   static void Tally(const FileResult& result, BatchSummary& summary);

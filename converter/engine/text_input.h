@@ -58,6 +58,11 @@ class TextInput {
   // True while `path` still names the file that was opened and that file is as it was then (same
   // size and time of change): nobody wrote it or saved another file under its name meanwhile.
   bool Unchanged(const std::string& path) const;
+  // Gives back the memory of the reading; the file stays open for Unchanged.
+  void DropBuffer() {
+    std::string().swap(buffer_);
+    std::string().swap(kept_);
+  }
 
   // Reads the file from its start and calls `take` for each line as LoadTextFile keeps it; notes
   // whether an ".htm"/".html" file has a "<html>" line. A line's view lasts until the next line.

@@ -78,31 +78,31 @@ void TextOutput::PutMappedPart(std::string_view part, const std::array<unsigned 
   sink_.Extended(MapBytes(part, map, false, sink_.Extend(part.size() * 2)));
 }
 
-std::optional<FileError> ReplaceTextFile(const std::string& target, const std::string& backupOf,
-                                         bool hasHtmlLine, LineEnd ends,
-                                         const std::function<std::optional<FileError>(TextOutput&)>& write,
-                                         Replaced* replaced) {
+ReplaceOptions TextFileOptions(const std::string& backupOf) {
   ReplaceOptions options;
   if (!backupOf.empty()) {
     options.BackupOf = backupOf;
     options.BackupNames = [backupOf](int attempt) { return BackupNameInSequence(backupOf, attempt); };
   }
-  return ReplaceFile(
-      target,
-      [&](FileSink& sink) {
-        TextOutput out(sink, hasHtmlLine, ends);
-        return write(out);
-      },
-      options, replaced);
+  return options;
+}
+
+ContentWriter TextFileWriter(bool hasHtmlLine, LineEnd ends,
+                             std::function<std::optional<FileError>(TextOutput&)> write) {
+  return [hasHtmlLine, ends, write = std::move(write)](FileSink& sink) {
+    TextOutput out(sink, hasHtmlLine, ends);
+    return write(out);
+  };
 }
 
 std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
                          bool hasHtmlLine, const std::string& backupOf, LineEnd ends) {
   const std::optional<FileError> error =
-      ReplaceTextFile(target, backupOf, hasHtmlLine, ends, [&](TextOutput& out) -> std::optional<FileError> {
-        for (const std::string& line : lines) out.Put(line);
-        return std::nullopt;
-      });
+      ReplaceFile(target, TextFileWriter(hasHtmlLine, ends, [&](TextOutput& out) -> std::optional<FileError> {
+                    for (const std::string& line : lines) out.Put(line);
+                    return std::nullopt;
+                  }),
+                  TextFileOptions(backupOf));
   return error ? error->Detail : std::string();
 }
 

@@ -40,17 +40,17 @@ class TextOutput {
   std::string_view end_;
 };
 
-// Writes a text file in the place of `target` (ReplaceFile). With `backupOf`, that file is first
-// moved to the first free name of BackupNameInSequence: a backup never replaces another file, and
-// `replaced->Backup` tells the name taken.
-std::optional<FileError> ReplaceTextFile(const std::string& target, const std::string& backupOf,
-                                         bool hasHtmlLine, LineEnd ends,
-                                         const std::function<std::optional<FileError>(TextOutput&)>& write,
-                                         Replaced* replaced = nullptr);
+// How a converted file replaces `target` (ReplaceFile): with `backupOf`, that file is first moved
+// to the first free name of BackupNameInSequence, so that a backup never replaces another file
+// (Replaced::Backup tells the name taken).
+ReplaceOptions TextFileOptions(const std::string& backupOf);
+// The contents of a text file: `write` puts its lines through a TextOutput.
+ContentWriter TextFileWriter(bool hasHtmlLine, LineEnd ends,
+                             std::function<std::optional<FileError>(TextOutput&)> write);
 
 // The lines, each followed by its line end (CR LF unless `ends` says LF), with the marker line on
 // top when hasHtmlLine (and any other copy of it left out), in the place of `target` as
-// ReplaceTextFile does it. Returns an empty text on success, otherwise the reason (UTF-8); on
+// TextFileOptions says. Returns an empty text on success, otherwise the reason (UTF-8); on
 // failure `target` and `backupOf` are unchanged.
 std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
                          bool hasHtmlLine, const std::string& backupOf = {},

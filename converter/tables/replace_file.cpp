@@ -1,5 +1,6 @@
 #include "tables/replace_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -140,26 +141,42 @@ bool FileSink::Restart() {
   return !failed();
 }
 
-std::optional<FileError> ReplaceFile(const std::string& target, const ContentWriter& write,
-                                     const ReplaceOptions& options, Replaced* replaced) {
+// A new file written and waiting for its name.
+struct ReplaceBatch::File {
+  std::string target;  // where the link points, when it is one
+  ReplaceOptions options;
+  Done done;
+  Temporary temp;
+  File(std::string target, ReplaceOptions options, Done done)
+      : target(std::move(target)), options(std::move(options)), done(std::move(done)), temp(this->target) {}
+};
+
+ReplaceBatch::ReplaceBatch() = default;
+ReplaceBatch::~ReplaceBatch() = default;
+
+std::size_t ReplaceBatch::Pending() const { return files_.size(); }
+
+void ReplaceBatch::Add(const std::string& target, const ContentWriter& write, const ReplaceOptions& options,
+                       Done done) {
   // A link is written where it points, so that the link itself stays.
-  std::string file = target;
+  std::string resolved = target;
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(target.c_str(), nullptr)) {
-      file = real;
+      resolved = real;
       std::free(real);
     }
   }
-  Temporary temp(file);
-  if (temp.fd() < 0) return WriteError("can't create a file in " + DirectoryOf(file), temp.error());
+  auto file = std::make_unique<File>(resolved, options, std::move(done));
+  const std::string& name = file->target;
+  Temporary& temp = file->temp;
+  auto fail = [&](const FileError& error) { file->done(error, Replaced{}); };
+  if (temp.fd() < 0) return fail(WriteError("can't create a file in " + DirectoryOf(name), temp.error()));
 
   FileSink sink(temp.fd());
-  if (std::optional<FileError> stopped = write(sink)) return stopped;
-  if (!sink.Flush()) return WriteError("writing " + file + " failed", sink.error());
-  if (::fsync(temp.fd()) != 0) return WriteError("writing " + file + " failed", errno);
-
-  if (::stat(file.c_str(), &st) == 0) {
+  if (std::optional<FileError> stopped = write(sink)) return fail(*stopped);
+  if (!sink.Flush()) return fail(WriteError("writing " + name + " failed", sink.error()));
+  if (::stat(name.c_str(), &st) == 0) {
     if (::fchown(temp.fd(), st.st_uid, st.st_gid) != 0 &&
         ::fchown(temp.fd(), static_cast<uid_t>(-1), st.st_gid) != 0) {
       // the file stays the writing user's
@@ -170,24 +187,59 @@ std::optional<FileError> ReplaceFile(const std::string& target, const ContentWri
     ::umask(mask);
     ::fchmod(temp.fd(), 0666 & ~mask);
   }
-  if (!temp.Close()) return WriteError("writing " + file + " failed", errno);
+  // The disk may start on it now; Commit waits for it.
+  (void)::sync_file_range(temp.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  files_.push_back(std::move(file));
+}
 
-  std::string backup;
-  if (!options.BackupOf.empty()) {
-    if (std::optional<FileError> failed = MoveToBackup(options.BackupOf, options, backup)) return failed;
+void ReplaceBatch::Commit() {
+  std::vector<std::unique_ptr<File>> files = std::move(files_);
+  files_.clear();
+  std::vector<std::optional<FileError>> errors(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Temporary& temp = files[i]->temp;
+    if (::fsync(temp.fd()) != 0 || !temp.Close()) errors[i] = WriteError("writing " + files[i]->target + " failed", errno);
   }
-  const bool renamed = options.NeverReplaceTarget ? RenameNoReplace(temp.path(), file)
-                                                  : ::rename(temp.path().c_str(), file.c_str()) == 0;
-  if (!renamed) {
-    const int e = errno;
-    if (!backup.empty()) (void)RenameNoReplace(backup, options.BackupOf);
-    return WriteError("can't replace " + file, e);
+  std::vector<std::string> directories;
+  std::vector<Replaced> replaced(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (errors[i]) continue;
+    File& f = *files[i];
+    if (f.options.LastCheck) {
+      if ((errors[i] = f.options.LastCheck())) continue;
+    }
+    std::string backup;
+    if (!f.options.BackupOf.empty()) {
+      if ((errors[i] = MoveToBackup(f.options.BackupOf, f.options, backup))) continue;
+    }
+    const bool renamed = f.options.NeverReplaceTarget ? RenameNoReplace(f.temp.path(), f.target)
+                                                      : ::rename(f.temp.path().c_str(), f.target.c_str()) == 0;
+    if (!renamed) {
+      const int e = errno;
+      if (!backup.empty()) (void)RenameNoReplace(backup, f.options.BackupOf);
+      errors[i] = WriteError("can't replace " + f.target, e);
+      continue;
+    }
+    f.temp.Kept();
+    replaced[i] = {f.target, backup};
+    for (const std::string& d : {DirectoryOf(f.target), backup.empty() ? std::string() : DirectoryOf(backup)}) {
+      if (!d.empty() && std::find(directories.begin(), directories.end(), d) == directories.end()) directories.push_back(d);
+    }
   }
-  temp.Kept();
-  SyncDirectory(DirectoryOf(file));
-  if (!backup.empty() && DirectoryOf(backup) != DirectoryOf(file)) SyncDirectory(DirectoryOf(backup));
-  if (replaced) *replaced = {file, backup};
-  return std::nullopt;
+  for (const std::string& d : directories) SyncDirectory(d);
+  for (std::size_t i = 0; i < files.size(); ++i) files[i]->done(errors[i], replaced[i]);
+}
+
+std::optional<FileError> ReplaceFile(const std::string& target, const ContentWriter& write,
+                                     const ReplaceOptions& options, Replaced* replaced) {
+  std::optional<FileError> result;
+  ReplaceBatch batch;
+  batch.Add(target, write, options, [&](const std::optional<FileError>& error, const Replaced& where) {
+    result = error;
+    if (replaced && !error) *replaced = where;
+  });
+  batch.Commit();
+  return result;
 }
 
 }  // namespace verbena

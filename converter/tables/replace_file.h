@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verbena {
 
@@ -97,6 +98,9 @@ struct ReplaceOptions {
   bool ReplaceOlderBackup = false;
   // Fail (Write, EEXIST) instead of replacing a target that exists at the moment of the rename.
   bool NeverReplaceTarget = false;
+  // Asked just before the backup and the rename; a FileError returned stops the file there (the
+  // source changed meanwhile, say).
+  std::function<std::optional<FileError>()> LastCheck;
 };
 
 struct Replaced {
@@ -110,6 +114,32 @@ struct Replaced {
 // not give files away).
 std::optional<FileError> ReplaceFile(const std::string& target, const ContentWriter& write,
                                      const ReplaceOptions& options = {}, Replaced* replaced = nullptr);
+
+// Several files replaced together, each as ReplaceFile does it, for less waiting on the disk: each
+// new file is written at once; Commit then flushes them all to the disk (the disk writes them
+// side by side), then gives each its name, and flushes each directory once. Each file on its own
+// is replaced whole or not at all. Files not committed are removed when the batch goes.
+class ReplaceBatch {
+ public:
+  // How one file ended: none, or why it was left as it was; `replaced` tells where it went.
+  using Done = std::function<void(const std::optional<FileError>& error, const Replaced& replaced)>;
+
+  ReplaceBatch();
+  ~ReplaceBatch();
+  ReplaceBatch(const ReplaceBatch&) = delete;
+  ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+
+  // Writes the new file for `target`. `done` is called when the file is replaced at Commit, or at
+  // once when writing it failed.
+  void Add(const std::string& target, const ContentWriter& write, const ReplaceOptions& options, Done done);
+  // Replaces every file added since the last Commit, calling each `done` in the order of Add.
+  void Commit();
+  std::size_t Pending() const;
+
+ private:
+  struct File;
+  std::vector<std::unique_ptr<File>> files_;
+};
 
 // The reason for errno `error` in UTF-8.
 std::string ErrorText(int error);

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "tables/tcstream.h"
 #include "testing/pattern_cases.h"
@@ -894,6 +895,35 @@ TEST_F(TreeRun, CancelEndsTheRunBeforeTheNextFile) {
   EXPECT_FALSE(summary.Cancelled);
   EXPECT_GE(host.asked, static_cast<int>(host.results.size()));
   EXPECT_EQ(Read("root/ro/inner/g.html"), "\xB1\r\n");
+}
+
+// A tree run replaces the files of a directory together, after all of them are written; a file
+// that someone changes in between is left as they made it, and the others are converted.
+struct EditingTreeHost : FakeHost {
+  // Run at the second pause for events: the first comes as the directory is entered, the second
+  // after its first file.
+  std::function<void()> edit;
+  int pauses = 0;
+  void ProcessEvents() override {
+    if (++pauses == 2) edit();
+  }
+};
+
+TEST_F(Engine, TreeRunLeavesAFileChangedBeforeItsDirectoryIsDone) {
+  MakeDir("batch");
+  Write("batch/a.txt", "\xB9\r\n");
+  Write("batch/b.txt", "\xB9\r\n");
+  EditingTreeHost host;
+  host.settings = host_.settings;
+  host.edit = [&] { std::ofstream(Path("batch/a.txt"), std::ios::binary | std::ios::app) << "edited\r\n"; };
+  ConversionEngine engine(tables_, host);
+  const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path("batch"), "*.txt");
+  EXPECT_EQ(summary.Converted, 1u);
+  EXPECT_EQ(Read("batch/a.txt"), "\xB9\r\nedited\r\n");
+  EXPECT_EQ(Read("batch/b.txt"), "\xB1\r\n");
+  ASSERT_EQ(host.results.size(), 2u);
+  EXPECT_EQ(host.results[0].Failure, FileError::Kind::Changed);
+  EXPECT_EQ(Listing(Path("batch")), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(TreeRun, EmptyPatternRunsNothing) {

@@ -102,5 +102,43 @@ TEST_F(Replace, NewFilesFollowTheUmaskAndATargetCanBeKeptFromReplacing) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"new"});
 }
 
+// Files replaced together: each is written at once and named at Commit, in order; one that fails
+// its last check (its source changed) or its rename stays as it was, the others are replaced.
+TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
+  Write("a", "old a");
+  Write("b", "old b");
+  ASSERT_EQ(::mkdir(Path("c").c_str(), 0755), 0);
+  Write("c/keep", "x");
+  std::vector<std::string> done;
+  auto note = [&](std::string name) {
+    return [&done, name](const std::optional<FileError>& error, const Replaced&) {
+      done.push_back(name + (error ? ": " + std::string(error->Type == FileError::Kind::Changed ? "changed" : "failed") : ""));
+    };
+  };
+  ReplaceBatch batch;
+  batch.Add(Path("a"), Writes("new a"), {}, note("a"));
+  ReplaceOptions changed;
+  changed.LastCheck = [] { return std::optional<FileError>(FileError{FileError::Kind::Changed, "changed"}); };
+  batch.Add(Path("b"), Writes("new b"), changed, note("b"));
+  batch.Add(Path("c"), Writes("a directory stands here"), {}, note("c"));
+  batch.Add(Path("d"), Writes("new d"), {}, note("d"));
+  EXPECT_EQ(batch.Pending(), 4u);
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(Read("a"), "old a");  // nothing is named before Commit
+  batch.Commit();
+  EXPECT_EQ(done, (std::vector<std::string>{"a", "b: changed", "c: failed", "d"}));
+  EXPECT_EQ(Read("a"), "new a");
+  EXPECT_EQ(Read("b"), "old b");
+  EXPECT_EQ(Read("d"), "new d");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  // A batch that goes without a Commit leaves nothing behind.
+  {
+    ReplaceBatch dropped;
+    dropped.Add(Path("e"), Writes("never"), {}, note("e"));
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
 }  // namespace
 }  // namespace verbena
