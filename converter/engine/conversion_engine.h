@@ -133,9 +133,10 @@ class ConversionEngine {
   // permissions of the one it replaces (the owner only where the user may give files away). A
   // symbolic link is converted where it points and stays a link. With backup on, a file whose
   // name is its own ".BAK" name is left alone (its backup can't be made), and a backup never
-  // replaces another file (FileResult::Backup). The file is read twice, in blocks (first to find
-  // where the meta tag goes, then to convert it line by line); one that changes in between is
-  // left alone.
+  // replaces another file (FileResult::Backup). The file is read in blocks: an HTML file twice
+  // (first to find where the meta tag goes, then to convert it line by line), any other once, and
+  // with a table that turns bytes into bytes block by block in bounded memory. One that changes
+  // before its result takes its place is left alone.
   FileResult ConvertFile(const std::string& path, Direction direction);
   // The selected files (names in list order) of `directory`; beeps after each, then "Done".
   // Nothing happens when no name is given.
@@ -145,7 +146,9 @@ class ConversionEngine {
   // below `rootDirectory`, the window disabled meanwhile, one beep at the end. Symbolic links are
   // never followed, to files or directories, and no directory is walked twice. The host's
   // CancelRequested is asked before every file and every directory: true ends the run there
-  // (Cancelled set; the files done stay converted, the others are untouched).
+  // (Cancelled set; the files done stay converted, the others are untouched). The results of a
+  // directory's files take their places together, once all of them are written (one wait for
+  // the disk instead of one per file), so the host hears of them then.
   BatchSummary ConvertTree(Direction direction, const std::string& rootDirectory,
                            const std::string& pattern);
   // Dropped files, in order: de-converted when the drop point lies strictly inside
