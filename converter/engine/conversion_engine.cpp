@@ -222,6 +222,29 @@ std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& se
   return std::nullopt;
 }
 
+bool ConversionEngine::AgreesToOverwrite(const EngineSettings& settings, const std::string& path) {
+  if (settings.Backup || !settings.WarnBeforeOverwrite || settings.CopyToDirectory) return true;
+  return host_.AskYesNo("UWAGA !!", "Plik: " + path + "\nZostanie zastąpiony wersja skonwertowaną \nZgoda na to ?",
+                        MessageIcon::Warning);
+}
+
+void ConversionEngine::RecordWrite(FileResult& result, const Target& target, const std::optional<FileError>& error,
+                                   const Replaced& replaced) {
+  if (error) {
+    // A ".TMP" name made for the result is not kept.
+    if (target.madeTemp) ::unlink(target.path.c_str());
+    result.Outcome = FailureOutcome(error->Type);
+    result.Failure = error->Type;
+    result.Detail = error->Detail;
+    return;
+  }
+  result.Outcome = FileOutcome::Converted;
+  result.Target = target.path;
+  result.TargetIsTemporary = target.madeTemp;
+  result.Backup = replaced.Backup;
+  result.BackupNumbered = !replaced.Backup.empty() && replaced.Backup != BackupNameInSequence(target.backupOf, 0);
+}
+
 FileResult ConversionEngine::ConvertFile(const std::string& path, Direction direction) {
   FileResult result;
   Convert(path, direction, nullptr, [&](const FileResult& r) { result = r; });
@@ -261,12 +284,7 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
     source = real;
     std::free(real);
   }
-  bool answer = true;
-  if (!settings.Backup && settings.WarnBeforeOverwrite && !settings.CopyToDirectory) {
-    answer = host_.AskYesNo("UWAGA !!",
-                            "Plik: " + path + "\nZostanie zastąpiony wersja skonwertowaną \nZgoda na to ?",
-                            MessageIcon::Warning);
-  }
+  const bool answer = AgreesToOverwrite(settings, path);
   // The question lets the window run; the table is looked up again in case it went meanwhile.
   T_KArr* table = tables_.FindById(settings.SelectedTableId);
   if (!table) return finish(FileOutcome::NoTable);
@@ -276,27 +294,14 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
 
   Target target;
   if (std::optional<FileError> error = ChooseTarget(settings, path, source, target)) {
-    if (target.madeTemp) ::unlink(target.path.c_str());
-    result->Failure = error->Type;
-    result->Detail = error->Detail;
-    return finish(FailureOutcome(error->Type));
+    RecordWrite(*result, target, error, {});
+    host_.SetWaitCursor(false);
+    return report(*result);
   }
   ReplaceBatch single;
   WriteConverted(*table, input, path, scanned, target.path, target.backupOf, batch ? *batch : single,
                  [result, target, report](const std::optional<FileError>& error, const Replaced& replaced) {
-                   if (error) {
-                     if (target.madeTemp) ::unlink(target.path.c_str());
-                     result->Outcome = FailureOutcome(error->Type);
-                     result->Failure = error->Type;
-                     result->Detail = error->Detail;
-                   } else {
-                     result->Outcome = FileOutcome::Converted;
-                     result->Target = target.path;
-                     result->TargetIsTemporary = target.madeTemp;
-                     result->Backup = replaced.Backup;
-                     result->BackupNumbered = !replaced.Backup.empty() &&
-                                              replaced.Backup != BackupNameInSequence(target.backupOf, 0);
-                   }
+                   RecordWrite(*result, target, error, replaced);
                    report(*result);
                  });
   host_.SetWaitCursor(false);

@@ -164,6 +164,10 @@ class ConversionEngine {
                const std::function<void(const FileResult&)>& finished);
   std::optional<FileError> ChooseTarget(const EngineSettings& settings, const std::string& path,
                                         const std::string& source, Target& target) const;
+  // The steps of a file: the overwrite question, where the result goes, what came of writing it.
+  bool AgreesToOverwrite(const EngineSettings& settings, const std::string& path);
+  static void RecordWrite(FileResult& result, const Target& target, const std::optional<FileError>& error,
+                          const Replaced& replaced);
   static void Tally(const FileResult& result, BatchSummary& summary);
   friend struct TreeWalk;
 
