@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times verbena-cli side by side with its peers, on a Polish Windows-1250 corpus of at least 50 MB
 # converted with the shipped "CP1250 -> ISO-8859-2" table:
-#   1. the whole corpus in place, against dd conv=fsync of the same bytes (the durable I/O limit),
-#      iconv and cat;
+#   1. the whole corpus in place, against dd conv=fsync writing the same bytes over a copy of the
+#      corpus (the durable I/O limit of replacing a file), iconv and cat;
 #   2. the corpus cut into a tree of 2000 files, against one recode process (and recode + sync);
 #   3. the largest memory use for the corpus with CR LF, with LF and with no line end at all.
 # Every result is first compared with iconv's or recode's. The files stay in WORK_DIR (a new
@@ -36,7 +36,7 @@ iconv -f CP1250 -t ISO-8859-2 "$corpus" > "$work/iconv.txt"
 cmp "$work/check.txt" "$work/iconv.txt"
 rm -f "$work/check.txt"
 hyperfine --warmup 2 --runs "$runs" \
-  --prepare "cp '$corpus' '$work/in-place.txt' && rm -f '$work/dd.txt' && sync" \
+  --prepare "cp '$corpus' '$work/in-place.txt' && cp '$corpus' '$work/dd.txt' && sync" \
   -n verbena-cli "'$cli' --store '$store' --table $table '$work/in-place.txt'" \
   -n "dd conv=fsync" "dd if='$corpus' of='$work/dd.txt' bs=1M conv=fsync status=none" \
   -n iconv "iconv -f CP1250 -t ISO-8859-2 '$corpus' > '$work/iconv.txt'" \
