@@ -3,14 +3,21 @@
 //   1 "CP1250 -> ISO-8859-2"   one pair for every byte whose character differs between the code
 //                              pages and that ISO-8859-2 also holds, to that character's byte;
 //   2 "ISO-8859-2 -> CP1250"   the same the other way;
-//   3 "Polskie litery CP1250 <-> ISO-8859-2"  the Polish letters whose bytes differ.
-// A character that the target code page lacks ("„", "€", "¶") gets no pair. Spelling it in ASCII
-// would give pairs such as "‹" -> "<" and "•" -> "o", and de-converting with the table would then
-// turn every "<" and every "o" of a page into those characters.
+//   3 "Polskie litery CP1250 <-> ISO-8859-2"  the Polish letters whose bytes differ;
+//   4 "CP1250 -> ISO-8859-2 (encje HTML)"  table 1, and every character that ISO-8859-2 lacks
+//                              ("„", "€", "–") as its numeric HTML entity ("&#8222;");
+//   5 "CP1250 -> encje HTML"   every non-ASCII character of Windows-1250 as its numeric entity;
+//   6 "ISO-8859-2 -> encje HTML"  the same for ISO-8859-2 (its C1 control bytes 0x80 to 0x9F are
+//                              no characters of a page and stay as they are).
+// In tables 1 and 2 a character that the target code page lacks gets no pair. Spelling it in
+// ASCII would give pairs such as "‹" -> "<" and "•" -> "o", and de-converting with the table would
+// then turn every "<" and every "o" of a page into those characters. An entity can't be mistaken
+// for text that way, so the entity tables de-convert exactly.
 // Pairs apply one after another, so a pair whose output byte is another pair's input byte must
 // come after that pair; the tables are ordered so, and the build fails on a cycle.
 //
 // Usage: verbena_make_store OUTPUT
+#include <cstdint>
 #include <cstdio>
 #include <iconv.h>
 #include <map>
@@ -46,6 +53,30 @@ std::optional<std::string> Recode(const std::string& text, const char* from, con
 struct Pair {
   std::string from, to;
 };
+
+// The code point of one byte of a code page; none when the code page leaves the byte undefined.
+std::optional<std::uint32_t> CodePoint(unsigned char byte, const char* codePage) {
+  const auto utf32 = Recode(std::string(1, static_cast<char>(byte)), codePage, "UTF-32LE");
+  if (!utf32 || utf32->size() != 4) return std::nullopt;
+  const auto u = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>((*utf32)[static_cast<std::size_t>(i)])); };
+  return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+}
+
+std::string Entity(std::uint32_t codePoint) { return "&#" + std::to_string(codePoint) + ";"; }
+
+// Pairs for every byte from `first` on that `source` defines and `target` (when given) lacks, to
+// the character's numeric entity.
+std::vector<Pair> EntityPairs(const char* source, const char* target, int first) {
+  std::vector<Pair> pairs;
+  for (int b = first; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const std::optional<std::uint32_t> code = CodePoint(static_cast<unsigned char>(b), source);
+    if (!code) continue;
+    if (target && Recode(byte, source, target)) continue;
+    pairs.push_back({byte, Entity(*code)});
+  }
+  return pairs;
+}
 
 // Pairs for every byte whose character differs between `source` and `target`, mapped to the
 // target's byte of the same character; bytes whose character the target lacks get none.
@@ -135,6 +166,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "verbena_make_store: the Polish letters chain; the table would not be exact\n");
       return 1;
     }
+  }
+
+  struct EntityTable {
+    const char* name;
+    std::vector<Pair> pairs;
+  };
+  std::vector<Pair> withEntities = DifferingBytes("CP1250", "ISO-8859-2");
+  for (Pair& p : EntityPairs("CP1250", "ISO-8859-2", 128)) withEntities.push_back(std::move(p));
+  for (EntityTable& t : std::vector<EntityTable>{{"CP1250 -> ISO-8859-2 (encje HTML)", std::move(withEntities)},
+                                                 {"CP1250 -> encje HTML", EntityPairs("CP1250", nullptr, 128)},
+                                                 {"ISO-8859-2 -> encje HTML", EntityPairs("ISO-8859-2", nullptr, 0xA0)}}) {
+    if (t.pairs.empty() || !OrderChains(t.pairs)) {
+      std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", t.name);
+      return 1;
+    }
+    T_KArr& table = *set.FindById(set.AddNew(t.name));
+    for (const Pair& p : t.pairs) table.AddPair(p.from, p.to);
   }
 
   std::remove(argv[1]);  // a fresh file, without a backup of an earlier build's

@@ -9,11 +9,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/file_names.h"
+#include "engine/text_input.h"
+#include "engine/text_output.h"
+#include "tables/replace_file.h"
 #include "tables/t_konv.h"
 
 namespace verbena {
@@ -39,7 +44,7 @@ enum class FileOutcome {
   NotText,       // the first 33 bytes hold a control character
   Unreadable,    // can't be opened or read
   Declined,      // the user answered No
-  BackupFailed,  // the ".BAK" copy could not be made; the file is untouched
+  BackupFailed,  // the backup could not be made; the file is untouched
   WriteFailed,   // the result could not be written; the original is untouched
 };
 
@@ -47,6 +52,14 @@ struct FileResult {
   FileOutcome Outcome = FileOutcome::NoTable;
   std::string Path;    // the file as given (absolute)
   std::string Target;  // where the result went (Converted only)
+  // Converted only: the result went to a new ".TMP" name because the file's own name was taken
+  // in the destination directory.
+  bool TargetIsTemporary = false;
+  // Converted with backup on: where the previous file went. The ".BAK" name, or, when that was
+  // taken, the first free one after it ("page~1.BAK", "page~2.BAK", ...).
+  std::string Backup;
+  bool BackupNumbered = false;  // Backup is not the ".BAK" name itself
+  std::optional<FileError::Kind> Failure;  // BackupFailed and WriteFailed: what went wrong
   std::string Detail;  // UTF-8, for failures: the system's reason
 };
 
@@ -64,6 +77,11 @@ struct BatchSummary {
   std::size_t Converted = 0;
   std::size_t LeftAlone = 0;  // every other outcome, and each directory a tree run could not read
   bool Cancelled = false;     // the host asked to stop; files done so far stay converted
+  // The files whose backups could not take the plain ".BAK" name, because it was taken.
+  struct MovedBackup {
+    std::string File, Backup;
+  };
+  std::vector<MovedBackup> NumberedBackups;
 };
 
 // A rectangle in the window's client coordinates.
@@ -102,47 +120,6 @@ class ConverterHost {
   virtual bool CancelRequested() { return false; }
 };
 
-// One file as lines: each without its line end. HasHtmlLine: an ".htm"/".html" file holding a
-// line that is exactly "<html>" (letter case ignored).
-struct TextFile {
-  std::vector<std::string> Lines;
-  bool HasHtmlLine = false;
-};
-
-enum class LoadError { Missing, NotText, Unreadable };
-struct LoadResult {
-  std::optional<TextFile> File;  // none when the file is left alone
-  LoadError Error = LoadError::Missing;
-  std::string Detail;  // UTF-8 reason for Unreadable
-};
-
-// Reads a file as lines: a line ends at CR (an LF right after it belongs to the line end), a lone
-// LF is part of the line, reading stops at the first byte 26; lines holding the Windows-1250
-// charset marker are left out. Files longer than 32 bytes must be text in their first 33 bytes.
-// Only regular files are read (a pipe or a device is Unreadable).
-LoadResult LoadTextFile(const std::string& path);
-
-// Writes the lines, each followed by CR LF, with the marker line on top when hasHtmlLine (and any
-// other copy of the marker line left out), to a new file in the target's directory that is renamed
-// over `target` once every byte is written and flushed. With `backupOf`, the file of that name is
-// first moved to its ".BAK" name (an older backup replaced). Returns an empty text on success,
-// otherwise the reason (UTF-8); on failure `target` and `backupOf` are unchanged.
-std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
-                         bool hasHtmlLine, const std::string& backupOf = {});
-
-// The line put on top of every converted HTML file; the same in every run.
-const std::string& MarkerLine();
-
-// Where the result of `path` goes in `destinationDirectory`: the file's name there, or, when that
-// name is taken, a new empty file created exclusively there, named after the first three
-// characters of the name, a hexadecimal number and ".TMP". None when no name could be made.
-std::optional<std::string> DestinationName(const std::string& path,
-                                           const std::string& destinationDirectory);
-
-// Wildcards '*' and '?' ('?' is one character), letter case ignored; "*.*" matches every name.
-bool MatchesPattern(std::string_view pattern, std::string_view name);
-// Without leading and trailing bytes of value 32 or less.
-std::string TrimControl(std::string_view text);
 // The drop point lies strictly inside the de-convert picture's rectangle.
 bool DropDeconverts(const ClientRect& deconvertPicture, int x, int y);
 
@@ -155,16 +132,23 @@ class ConversionEngine {
   // happens, the host hears of it through FileFinished. The new file keeps the owner, group and
   // permissions of the one it replaces (the owner only where the user may give files away). A
   // symbolic link is converted where it points and stays a link. With backup on, a file whose
-  // name is its own ".BAK" name is left alone (its backup can't be made). The file is read twice, in blocks (first to find where the meta tag
-  // goes, then to convert it line by line); one that changes in between is left alone.
+  // name is its own ".BAK" name is left alone (its backup can't be made), and a backup never
+  // replaces another file (FileResult::Backup). The file is read in blocks: an HTML file twice
+  // (first to find where the meta tag goes, then to convert it line by line), any other once, and
+  // with a table that turns bytes into bytes block by block in bounded memory. One that changes
+  // before its result takes its place is left alone.
   FileResult ConvertFile(const std::string& path, Direction direction);
   // The selected files (names in list order) of `directory`; beeps after each, then "Done".
   // Nothing happens when no name is given.
   BatchSummary ConvertSelected(Direction direction, const std::string& directory,
                                const std::vector<std::string>& selectedNames);
-  // Every file matching `pattern` (trimmed; empty: nothing happens) in the tree below
-  // `rootDirectory`, the window disabled meanwhile, one beep at the end. Symbolic links are never
-  // followed, to files or directories, and no directory is walked twice.
+  // Every file matching `pattern` (trimmed; empty: nothing happens; MatchesPattern) in the tree
+  // below `rootDirectory`, the window disabled meanwhile, one beep at the end. Symbolic links are
+  // never followed, to files or directories, and no directory is walked twice. The host's
+  // CancelRequested is asked before every file and every directory: true ends the run there
+  // (Cancelled set; the files done stay converted, the others are untouched). The results of a
+  // directory's files take their places together, once all of them are written (one wait for
+  // the disk instead of one per file), so the host hears of them then.
   BatchSummary ConvertTree(Direction direction, const std::string& rootDirectory,
                            const std::string& pattern);
   // Dropped files, in order: de-converted when the drop point lies strictly inside
@@ -173,6 +157,20 @@ class ConversionEngine {
                               const ClientRect& deconvertPicture);
 
  private:
+  struct Target;
+  // ConvertFile, with the new file put into `batch` (replaced when the batch is committed) when
+  // one is given; `finished` hears the result after the host does.
+  void Convert(const std::string& path, Direction direction, ReplaceBatch* batch,
+               const std::function<void(const FileResult&)>& finished);
+  std::optional<FileError> ChooseTarget(const EngineSettings& settings, const std::string& path,
+                                        const std::string& source, Target& target) const;
+  // The steps of a file: the overwrite question, where the result goes, what came of writing it.
+  bool AgreesToOverwrite(const EngineSettings& settings, const std::string& path);
+  static void RecordWrite(FileResult& result, const Target& target, const std::optional<FileError>& error,
+                          const Replaced& replaced);
+  static void Tally(const FileResult& result, BatchSummary& summary);
+  friend struct TreeWalk;
+
   T_Konv& tables_;
   ConverterHost& host_;
 };

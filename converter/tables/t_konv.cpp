@@ -389,6 +389,19 @@ const ConvertPlan& T_KArr::CurrentPlan() const {
   return *plan_;
 }
 
+std::optional<std::array<unsigned char, 256>> T_KArr::ByteMap() const {
+  std::array<unsigned char, 256> map;
+  for (std::size_t b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
+  for (const Step& step : CurrentPlan().steps) {
+    if (step.kind != ConvertPlan::Kind::Bytes) return std::nullopt;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (!step.single[map[b]]) return std::nullopt;
+      map[b] = step.map[map[b]];
+    }
+  }
+  return map;
+}
+
 void T_KArr::ConvertLineInPlace(std::string& line) const {
   const ConvertPlan& plan = CurrentPlan();
   for (const Step& step : plan.steps) ApplyStep(line, step);

@@ -5,6 +5,7 @@
 // byte by byte; nothing is decoded. The windows decode for display, the core never does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -102,6 +103,9 @@ class T_KArr {
   // std::length_error.
   std::string ConvertLine(std::string_view line) const;
   void ConvertLineInPlace(std::string& line) const;
+  // In the current direction: what each byte becomes, when the pairs only ever turn one byte
+  // into one byte (so that ConvertLine is that map applied to every byte); none otherwise.
+  std::optional<std::array<unsigned char, 256>> ByteMap() const;
 
   // Converts the lines of one file in place: every line by ConvertLine; then, when AddIsoTag is
   // set, no line began with kMetaTag and some line began with "<TITLE>" (letters a-z folded),

@@ -1,6 +1,9 @@
 #include "tables/tcstream.h"
 
+#include "tables/replace_file.h"
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -37,24 +40,66 @@ Extended80 Extended80::FromDouble(double value) {
   return e;
 }
 
-double Extended80::ToDouble() const {
+namespace {
+
+// The fields of an 80-bit extended number.
+struct ExtendedParts {
   std::uint64_t mantissa = 0;
-  for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | Bytes[static_cast<std::size_t>(i)];
-  const std::uint16_t signExp = static_cast<std::uint16_t>(Bytes[8] | (Bytes[9] << 8));
-  const bool negative = (signExp & 0x8000) != 0;
-  const int exponent = signExp & 0x7FFF;
-  const bool integerBit = (mantissa >> 63) != 0;
-  double magnitude;
-  if (exponent == 0x7FFF) {
-    if (!integerBit || (mantissa << 1) != 0) return std::nan("");
-    magnitude = HUGE_VAL;
-  } else if (exponent == 0) {
-    magnitude = std::ldexp(static_cast<double>(mantissa), -16382 - 63);
-  } else {
-    if (!integerBit) return std::nan("");
-    magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+  bool negative = false;
+  int exponent = 0;  // biased
+  bool integerBit = false;
+  bool NotANumber() const {  // a NaN, or an encoding with exponent set and integer bit clear
+    return (exponent == 0x7FFF && (!integerBit || (mantissa << 1) != 0)) || (exponent != 0 && !integerBit);
   }
-  return negative ? -magnitude : magnitude;
+};
+
+ExtendedParts PartsOf(const std::array<std::uint8_t, 10>& bytes) {
+  ExtendedParts p;
+  for (int i = 7; i >= 0; --i) p.mantissa = (p.mantissa << 8) | bytes[static_cast<std::size_t>(i)];
+  const std::uint16_t signExp = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+  p.negative = (signExp & 0x8000) != 0;
+  p.exponent = signExp & 0x7FFF;
+  p.integerBit = (p.mantissa >> 63) != 0;
+  return p;
+}
+
+}  // namespace
+
+double Extended80::ToDouble() const {
+  const ExtendedParts p = PartsOf(Bytes);
+  if (p.NotANumber()) return std::nan("");
+  double magnitude;
+  if (p.exponent == 0x7FFF) {
+    magnitude = HUGE_VAL;
+  } else if (p.exponent == 0) {
+    magnitude = std::ldexp(static_cast<double>(p.mantissa), -16382 - 63);
+  } else {
+    magnitude = std::ldexp(static_cast<double>(p.mantissa), p.exponent - 16383 - 63);
+  }
+  return p.negative ? -magnitude : magnitude;
+}
+
+std::partial_ordering Extended80::CompareWith(std::uint32_t number) const {
+  const ExtendedParts p = PartsOf(Bytes);
+  if (p.NotANumber()) return std::partial_ordering::unordered;
+  const std::uint64_t mantissa = p.mantissa;
+  const bool negative = p.negative;
+  const int exponent = p.exponent;
+  if (exponent == 0x7FFF) return negative ? std::partial_ordering::less : std::partial_ordering::greater;  // infinity
+  if (mantissa == 0) return number == 0 ? std::partial_ordering::equivalent : std::partial_ordering::less;
+  if (negative) return std::partial_ordering::less;
+  if (number == 0) return std::partial_ordering::greater;
+  // The whole number in the same form: its highest bit as the integer bit.
+  const int numberExponent = std::bit_width(number) - 1;
+  const std::uint64_t numberMantissa = std::uint64_t{number} << (63 - numberExponent);
+  // A denormal (exponent 0) lies below 1; otherwise the unbiased exponents decide, then the
+  // mantissas.
+  if (exponent == 0) return std::partial_ordering::less;
+  const int unbiased = exponent - 16383;
+  if (unbiased != numberExponent) {
+    return unbiased < numberExponent ? std::partial_ordering::less : std::partial_ordering::greater;
+  }
+  return mantissa <=> numberMantissa;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,14 +127,22 @@ TCSTREAM::TCSTREAM(const std::string& fileName, bool makeBackup, std::uint8_t mo
 }
 
 TCSTREAM::~TCSTREAM() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && !attached_) ::close(fd_);
+}
+
+void TCSTREAM::Attach(int fd, const std::string& fileName) {
+  if (fd_ >= 0 && !attached_) ::close(fd_);
+  fd_ = fd;
+  attached_ = true;
+  fileName_ = fileName;
+  mode_ = CreateNew;
+  lastError_ = 0;
 }
 
 void TCSTREAM::Open(const std::string& fileName, bool makeBackup, std::uint8_t mode) {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  if (fd_ >= 0 && !attached_) ::close(fd_);
+  fd_ = -1;
+  attached_ = false;
   fileName_ = fileName;
   mode_ = mode;
   if (makeBackup && mode == CreateNew && Exists(fileName)) {
@@ -116,6 +169,10 @@ void TCSTREAM::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
+  if (attached_) {
+    attached_ = false;
+    return;
+  }
   if (::close(fd) != 0) {
     lastError_ = errno;
     throw std::system_error(lastError_, std::generic_category(), "closing " + fileName_);
@@ -211,6 +268,7 @@ bool TCSTREAM::WriteString(const std::string& text) {
 
 std::string TCSTREAM::ReadString() {
   const std::int32_t length = ReadInteger();
+  if (lastError_ == 0 && (length < 0 || length > kMaxStoreText)) refusedText_ = true;
   if (lastError_ != 0 || length <= 0 || length > kMaxStoreText) return {};
   char buffer[kMaxStoreText];
   if (!ReadBlock(buffer, length)) return {};
@@ -239,12 +297,16 @@ bool WriteSet(TCSTREAM& stream, const T_Konv& set) {
   return ok;
 }
 
-T_Konv ReadSet(TCSTREAM& stream) {
+T_Konv ReadSet(TCSTREAM& stream, std::string* damage) {
   T_Konv set;
+  std::string found;  // the first damage met
+  auto note = [&found](std::string what) {
+    if (found.empty()) found = std::move(what);
+  };
   std::int64_t start = stream.Position();
   if (start < 0) start = 0;
-  const double version = stream.ReadExtended().ToDouble();
-  const bool oldLayout = !(version >= 2.0) || version > 100.0;
+  const Extended80 version = stream.ReadExtended();
+  const bool oldLayout = !(version.CompareWith(2) >= 0) || version.CompareWith(100) > 0;
   if (oldLayout) {
     stream.Seek(start);
     set.LastId = 0;
@@ -252,17 +314,27 @@ T_Konv ReadSet(TCSTREAM& stream) {
     set.LastId = stream.ReadInteger();
   }
   const std::int32_t tables = stream.ReadInteger();
-  if (stream.LastError() == 0 && tables >= 0 && tables <= kMaxStoreCount) {
+  if (stream.LastError() != 0) {
+    note("it ends before its number of tables");
+  } else if (tables < 0 || tables > kMaxStoreCount) {
+    note("it is not a table store (its number of tables reads as " + std::to_string(tables) + ")");
+  } else {
     // Each read below fails at the end of the file; the set then ends with what was read whole.
     bool atEnd = false;
     for (std::int32_t t = 0; t < tables && !atEnd; ++t) {
       const std::int32_t id = stream.ReadInteger();
-      if (stream.LastError() != 0) break;
+      if (stream.LastError() != 0) {
+        atEnd = true;
+        break;
+      }
       std::string name = stream.ReadString();
       atEnd = stream.LastError() != 0;
       auto table = std::make_unique<T_KArr>(id, std::move(name));
       const std::int32_t pairs = atEnd ? 0 : stream.ReadInteger();
       atEnd = atEnd || stream.LastError() != 0;
+      if (!atEnd && (pairs < 0 || pairs > kMaxStoreCount)) {
+        note("table " + std::to_string(t + 1) + " has " + std::to_string(pairs) + " pairs");
+      }
       if (!atEnd && pairs >= 0 && pairs <= kMaxStoreCount) {
         for (std::int32_t p = 0; p < pairs; ++p) {
           std::string from = stream.ReadString();
@@ -280,10 +352,16 @@ T_Konv ReadSet(TCSTREAM& stream) {
       }
       set.Append(std::move(table));
     }
+    if (atEnd) {
+      note("it is shorter than its counts: it ends in table " + std::to_string(set.Count()) + " of " +
+           std::to_string(tables));
+    }
   }
+  if (stream.RefusedText()) note("it holds a text length out of range");
   if (oldLayout) {
     for (int t = 0; t < set.Count(); ++t) set.Table(t).Id = set.NextId();
   }
+  if (damage) *damage = found;
   return set;
 }
 
@@ -321,6 +399,40 @@ T_Konv LoadStoreFile(const std::string& path) {
   return set;
 }
 
+StoreRead ReadStoreFile(const std::string& path) {
+  StoreRead read;
+  TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
+  if (!stream.IsOpen()) {
+    const int e = stream.LastError();
+    read.Condition = e == ENOENT ? StoreRead::State::Missing : StoreRead::State::Unreadable;
+    read.Problem = e == ENOENT ? "The table store " + path + " does not exist."
+                               : "The table store " + path + " can't be read: " + ErrorText(e) + ".";
+    return read;
+  }
+  struct stat st;
+  const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular) {
+    read.Condition = StoreRead::State::Unreadable;
+    read.Problem = "The table store " + path + " is not a regular file.";
+    return read;
+  }
+  std::string damage;
+  read.Set = ReadSet(stream, &damage);
+  if (damage.empty() && stream.Position() < st.st_size) {
+    damage = "it goes on after its last table";
+  }
+  if (st.st_size == 0) damage = "it is empty";
+  if (!damage.empty()) {
+    read.Condition = StoreRead::State::Damaged;
+    read.Problem = "The table store " + path + " is damaged: " + damage + ".";
+  }
+  try {
+    stream.Close();
+  } catch (const std::system_error&) {
+  }
+  return read;
+}
+
 std::optional<T_Konv> ReadImportFile(const std::string& path) {
   TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
   if (!stream.IsOpen()) return std::nullopt;
@@ -333,62 +445,44 @@ std::optional<T_Konv> ReadImportFile(const std::string& path) {
 }
 
 std::string SaveStoreFile(const std::string& path, const T_Konv& set) {
+  return SaveStoreFile(path, set, StoreSaveOptions{});
+}
+
+std::string SaveStoreFile(const std::string& path, const T_Konv& set, const StoreSaveOptions& how) {
+  const std::optional<FileError> error = SaveStore(path, set, how);
+  return error ? error->Detail : std::string();
+}
+
+std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, const StoreSaveOptions& how) {
   if (std::string refused = CheckStorable(set); !refused.empty()) {
-    return "not saved: " + refused;
+    return FileError{FileError::Kind::Write, "not saved: " + refused};
   }
-  // A store that is a symbolic link is saved where the link points, so that the link stays.
+  // A store that is a symbolic link is saved where the link points, so that the link stays; its
+  // backup lies beside the file itself.
   std::string target = AbsolutePath(path);
   if (char* real = ::realpath(target.c_str(), nullptr)) {
     target = real;
     std::free(real);
   }
-  // The set goes to a new file beside the target first; the old file becomes the backup and the
-  // new one takes its name only once every byte is on the disk.
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return "can't create a file beside " + target + ": " + std::strerror(errno);
-  ::close(fd);
-  auto fail = [&temp](const std::string& message) {
-    ::unlink(temp.c_str());
-    return message;
-  };
-  TCSTREAM stream(temp, false, TCSTREAM::CreateNew);
-  if (!stream.IsOpen()) return fail("can't write " + temp + ": " + std::strerror(stream.LastError()));
-  bool written = WriteSet(stream, set);
-  int error = stream.LastError();
-  if (written && !stream.Flush()) {
-    written = false;
-    error = stream.LastError();
+  ReplaceOptions options;
+  options.NeverReplaceTarget = how.NeverReplace;
+  if (!how.NeverReplace && Exists(target)) {
+    // The previous store becomes the backup, replacing the backup made before it.
+    options.BackupOf = target;
+    options.BackupNames = [backup = BackupName(target)](int) { return backup; };
+    options.ReplaceOlderBackup = true;
   }
-  try {
-    stream.Close();
-  } catch (const std::system_error& e) {
-    if (written) error = e.code().value();
-    written = false;
-  }
-  if (!written) return fail("writing " + target + " failed: " + std::strerror(error));
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    // The new store keeps the owner (at least the group) and the permissions of the old one.
-    if (::chown(temp.c_str(), st.st_uid, st.st_gid) != 0 &&
-        ::chown(temp.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
-      // it stays the saving user's
-    }
-    ::chmod(temp.c_str(), st.st_mode & 07777);
-    if (::rename(target.c_str(), BackupName(target).c_str()) != 0) {
-      return fail("can't move " + target + " to " + BackupName(target) + ": " + std::strerror(errno));
-    }
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
-    (void)::rename(BackupName(target).c_str(), target.c_str());
-    return fail("can't rename " + temp + " to " + target + ": " + std::strerror(e));
-  }
-  return {};
+  return ReplaceFile(
+      target,
+      [&](FileSink& sink) -> std::optional<FileError> {
+        TCSTREAM stream;
+        stream.Attach(sink.fd(), target);
+        if (!WriteSet(stream, set)) {
+          return FileError{FileError::Kind::Write, "writing " + target + " failed: " + ErrorText(stream.LastError())};
+        }
+        return std::nullopt;
+      },
+      options);
 }
 
 // ---------------------------------------------------------------------------------------------

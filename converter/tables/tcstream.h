@@ -14,10 +14,12 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "tables/replace_file.h"
 #include "tables/t_konv.h"
 
 namespace verbena {
@@ -37,6 +39,10 @@ struct Extended80 {
   static Extended80 FromDouble(double value);
   // The value as a double; NaN for a NaN or an invalid encoding (exponent set, integer bit clear).
   double ToDouble() const;
+  // The value compared exactly with a whole number, from the exponent and all 64 mantissa bits
+  // (100 + 2^-57 is greater than 100, 2 - 2^-63 less than 2); unordered for a NaN or an invalid
+  // encoding.
+  std::partial_ordering CompareWith(std::uint32_t number) const;
 };
 
 class TCSTREAM {
@@ -54,6 +60,9 @@ class TCSTREAM {
   // Never throws: afterwards IsOpen() and LastError() tell the outcome. An existing file that may
   // not be written is opened for reading only.
   void Open(const std::string& fileName, bool makeBackup, std::uint8_t mode);
+  // Writes and reads through a descriptor that someone else opened and closes (Close and the
+  // destruction leave it open).
+  void Attach(int fd, const std::string& fileName);
   // Throws std::system_error when closing the file fails.
   void Close();
   // Forces what was written to the disk (fsync); true on success.
@@ -82,6 +91,8 @@ class TCSTREAM {
   // Reads a length L; 0, a failed read, a negative L or one above kMaxStoreText gives an empty text
   // (the L bytes are then not skipped); otherwise the L bytes up to their first zero byte.
   std::string ReadString();
+  // True once ReadString met a length below 0 or above kMaxStoreText.
+  bool RefusedText() const { return refusedText_; }
 
  private:
   bool Transfer(void* buffer, int count, bool write);
@@ -89,6 +100,8 @@ class TCSTREAM {
   std::string fileName_;
   std::uint8_t mode_ = 0;
   int fd_ = -1;
+  bool attached_ = false;
+  bool refusedText_ = false;
   int lastError_ = 0;
 };
 
@@ -97,8 +110,10 @@ class TCSTREAM {
 bool WriteSet(TCSTREAM& stream, const T_Konv& set);
 // Reads a set from the stream's current position; never fails, at worst the set is empty. The old
 // layout is recognised and its tables renumbered 1 to N. Reading stops at the end of the file
-// (a damaged count makes no empty tables beyond it).
-T_Konv ReadSet(TCSTREAM& stream);
+// (a damaged count makes no empty tables beyond it). With `damage`, what this program's writer
+// never writes is described there (UTF-8): a file that ends before its counts do, a count out of
+// range, a text length out of range; it stays empty for a set read whole.
+T_Konv ReadSet(TCSTREAM& stream, std::string* damage = nullptr);
 
 // Why a set can't be written so that it reads back the same: a text over kMaxStoreText bytes or a
 // text holding a zero byte. Empty when the set can be stored. UTF-8.
@@ -106,6 +121,18 @@ std::string CheckStorable(const T_Konv& set);
 
 // Reads a store file (mode 0). A missing or unreadable file gives an empty set.
 T_Konv LoadStoreFile(const std::string& path);
+
+// A store file as read, and what was wrong with it.
+struct StoreRead {
+  enum class State { Whole, Missing, Unreadable, Damaged };
+  State Condition = State::Whole;
+  T_Konv Set;
+  // Empty when the file was read whole. Otherwise one sentence naming the file (UTF-8): it is
+  // missing, can't be read, or is damaged (shorter than its counts, not a table store at all, or
+  // longer than its tables); the set then holds what could be read, as LoadStoreFile gives it.
+  std::string Problem;
+};
+StoreRead ReadStoreFile(const std::string& path);
 // Reads an import file; none when it can't be opened.
 std::optional<T_Konv> ReadImportFile(const std::string& path);
 // Writes the set to `path` in mode 2 with a backup of the previous file (its ".BAK" name, an older
@@ -113,6 +140,12 @@ std::optional<T_Konv> ReadImportFile(const std::string& path);
 // where it points. Refuses, touching nothing, a set that CheckStorable rejects. Returns an empty
 // text on success, otherwise what went wrong (UTF-8).
 std::string SaveStoreFile(const std::string& path, const T_Konv& set);
+struct StoreSaveOptions {
+  bool NeverReplace = false;  // fail, touching nothing, when a file of that name exists
+};
+std::string SaveStoreFile(const std::string& path, const T_Konv& set, const StoreSaveOptions& how);
+// The same, telling what failed by its kind.
+std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, const StoreSaveOptions& how);
 
 // The absolute file name with its extension replaced by ".BAK" (".BAK" appended when the name has
 // none; a leading dot of a hidden file's name does not start an extension).

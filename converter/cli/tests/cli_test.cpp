@@ -1,7 +1,14 @@
-// verbena-cli end to end: the real binary on stores and files made here.
+// verbena-cli on stores and files made here: RunCli in-process, and the real binary where exit
+// codes, the split of standard output and error, the default store and signals are the point.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <thread>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/run_cli.h"
 #include "tables/tcstream.h"
 #include "testing/scratch_dir.h"
 
@@ -46,8 +54,23 @@ class Cli : public ::testing::Test {
   std::string Read(const std::string& name) const { return testing::ReadFile(Path(name)); }
   bool Exists(const std::string& name) const { return testing::PathExists(Path(name)); }
 
+  // In-process. Without a store given, the store beside the program is the build's and the
+  // user's own store lies in this test's directory (and does not exist).
   Result Run(const std::vector<std::string>& args, bool withStore = true) {
-    std::string command = Quote(VERBENA_CLI);
+    std::vector<std::string> all;
+    if (withStore) all = {"--store", store_};
+    all.insert(all.end(), args.begin(), args.end());
+    std::ostringstream out, err;
+    Result r;
+    r.code = RunCli(all, out, err, StoreLocation(VERBENA_STORE_FILE, Path("xdg/verbena/user.MV32Dta")));
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+
+  // The binary, with the environment given before it (NAME=value ...) and its own XDG data home.
+  Result RunBinary(const std::vector<std::string>& args, bool withStore = true, const std::string& env = {}) {
+    std::string command = "env XDG_DATA_HOME=" + Quote(Path("xdg")) + " " + env + " " + Quote(VERBENA_CLI);
     if (withStore) command += " --store " + Quote(store_);
     for (const auto& a : args) command += " " + Quote(a);
     command += " >" + Quote(Path(".out")) + " 2>" + Quote(Path(".err")) + " </dev/null";
@@ -105,36 +128,67 @@ TEST_F(Cli, HelpAndUsageErrors) {
   }
 }
 
-TEST_F(Cli, ListAndShowPrintTheBytesAsStored) {
-  Result list = Run({"--list"});
-  EXPECT_EQ(list.code, 0);
-  EXPECT_EQ(list.out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n");
-
-  Result show = Run({"--show", "2"});
-  EXPECT_EQ(show.code, 0);
-  EXPECT_EQ(show.out, "a\\\\b\\tc\tx\\r\\ny\n");
-
+// Names and pair texts go out as UTF-8, or with --raw as the bytes stored; either way with the
+// same escapes, so that a name holding a line break can't split a listing line.
+TEST_F(Cli, ListAndShowPrintUtf8OrTheRawBytesEscaped) {
+  T_Konv set = LoadStoreFile(store_);
+  set.Table(0).Name = "Dwie\nlinie\x01";
+  set.Table(1).AddPair("\x81", "\xA5");  // a byte Windows-1250 leaves undefined; Ą
+  ASSERT_EQ(SaveStoreFile(store_, set), "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--list"}, "1\t2\tDwie\\nlinie\\x01\n2\t2\tDziwne \xC4\x85\n"},
+      {{"--list", "--raw"}, "1\t2\tDwie\\nlinie\\x01\n2\t2\tDziwne \xB9\n"},
+      {{"--show", "1"}, "\xC4\x85\t\xC2\xB1\n\xC5\x9B\t\xC2\xB6\n"},
+      {{"--show", "1", "--raw"}, "\xB9\t\xB1\n\x9C\t\xB6\n"},
+      {{"--show", "2"}, "a\\\\b\\tc\tx\\r\\ny\n\\x81\t\xC4\x84\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, 0) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args.size();
+  }
   Result missing = Run({"--show", "7"});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("no table with id 7"), std::string::npos);
 }
 
-TEST_F(Cli, DefaultStoreIsTheOneBesideTheProgram) {
-  Result list = Run({"--list"}, /*withStore=*/false);
-  EXPECT_EQ(list.code, 0);
-  // The pair counts of the first two tables follow from the system's iconv; the names do not.
+// The binary: the store beside the program when the user has none of their own; results on
+// standard output, messages on standard error, and the exit codes.
+TEST_F(Cli, BinaryUsesTheStoreBesideTheProgramAndSplitsItsOutput) {
+  Result list = RunBinary({"--list"}, /*withStore=*/false);
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.err, "");
   std::vector<std::string> names;
-  std::size_t start = 0;
-  while (start < list.out.size()) {
-    const std::size_t end = list.out.find('\n', start);
-    const std::string line = list.out.substr(start, end - start);
+  std::istringstream lines(list.out);
+  for (std::string line; std::getline(lines, line);) {
     names.push_back(line.substr(line.rfind('\t') + 1));
     EXPECT_NE(line.substr(line.find('\t') + 1, 2), "0\t") << line;
-    start = end + 1;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"CP1250 -> ISO-8859-2", "ISO-8859-2 -> CP1250",
-                                             "Polskie litery CP1250 <-> ISO-8859-2"}));
+  ASSERT_GE(names.size(), 3u) << list.out;
+  EXPECT_EQ(names[0], "CP1250 -> ISO-8859-2");
   EXPECT_TRUE(list.out.starts_with("1\t"));
+
+  Write("b.txt", "\xB9");
+  Result r = RunBinary({"--table", "1", Path("b.txt"), Path("gone.txt")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "verbena-cli: " + Path("gone.txt") + ": left alone: no such file (" + std::strerror(ENOENT) + ")\n");
+  EXPECT_EQ(Read("b.txt"), "\xB1\r\n");
+
+  EXPECT_EQ(RunBinary({"--frobnicate"}).code, 2);
+  Result version = RunBinary({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_TRUE(version.out.starts_with("verbena-cli ")) << version.out;
+  EXPECT_EQ(version.err, "");
+
+  Result noStore = RunBinary({"--store", Path("nonexistent"), "--list"}, /*withStore=*/false);
+  EXPECT_EQ(noStore.code, 1);
+  EXPECT_EQ(noStore.out, "");
+  EXPECT_NE(noStore.err.find(Path("nonexistent")), std::string::npos) << noStore.err;
 }
 
 TEST_F(Cli, ConvertsFilesAndReportsEachOneLeftAlone) {
@@ -166,7 +220,8 @@ TEST_F(Cli, OptionsOfAConversion) {
   Write("r.BAK", "old backup");
   EXPECT_EQ(Run({"--table", "1", "--reverse", "--backup", Path("r.txt")}).code, 0);
   EXPECT_EQ(Read("r.txt"), "\xB9\r\n");
-  EXPECT_EQ(Read("r.BAK"), "\xB1");
+  EXPECT_EQ(Read("r.BAK"), "old backup");
+  EXPECT_EQ(Read("r~1.BAK"), "\xB1");
 
   Write("n.html", "<html>\r\n<title>t</title>");
   EXPECT_EQ(Run({"--table", "1", "--no-iso-tag", "--to", Path("out"), Path("n.html")}).code, 0);
@@ -234,12 +289,31 @@ TEST_F(Cli, PairsGoOutAndComeBackUnchanged) {
   EXPECT_EQ(Read("pairs.txt"), "a\\\\b\\tc\tx\\r\\ny\n");
 
   Write("more.txt", "\xB9\t\xB1\r\nq\\t\t\r\n\ne\tf\\\\");
-  Result imported = Run({"--import-pairs", Path("more.txt"), "--name", "  Nowa  "});
+  Result imported = Run({"--import-pairs", Path("more.txt"), "--name", "  Nowa  ", "--raw"});
   EXPECT_EQ(imported.code, 0) << imported.err;
   EXPECT_EQ(imported.out, "3\n");
-  EXPECT_EQ(Run({"--show", "3"}).out, "\xB9\t\xB1\nq\\t\t\ne\tf\\\\\n");
-  EXPECT_EQ(Run({"--list"}).out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t3\tNowa\n");
+  EXPECT_EQ(Run({"--show", "3", "--raw"}).out, "\xB9\t\xB1\nq\\t\t\ne\tf\\\\\n");
+  EXPECT_EQ(Run({"--list", "--raw"}).out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t3\tNowa\n");
   EXPECT_TRUE(Exists("store.BAK"));
+
+  // Without --raw the pair file is UTF-8, as --show prints it, and goes back to the same bytes;
+  // a byte Windows-1250 leaves undefined travels as \xHH.
+  T_Konv set = LoadStoreFile(store_);
+  set.Table(2).AddPair("\x81\xA5", "\x01");
+  ASSERT_EQ(SaveStoreFile(store_, set), "");
+  ASSERT_EQ(Run({"--export-pairs", "3", Path("utf8.txt")}).code, 0);
+  Result again = Run({"--import-pairs", Path("utf8.txt"), "--name", "Zażółć"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  T_Konv back = LoadStoreFile(store_);
+  EXPECT_EQ(back.FindById(4)->Pairs(), back.FindById(3)->Pairs());
+  EXPECT_EQ(back.FindById(4)->Name, "Za\xBF\xF3\xB3\xE6");
+  Write("euro.txt", "\xE2\x86\x92\tx\n");  // an arrow: no Windows-1250 byte for it
+  Result arrow = Run({"--import-pairs", Path("euro.txt"), "--name", "X"});
+  EXPECT_EQ(arrow.code, 1);
+  EXPECT_NE(arrow.err.find("euro.txt:1: Windows-1250 has no character"), std::string::npos) << arrow.err;
+  Write("cp.txt", "\xB9\tx\n");
+  EXPECT_EQ(Run({"--import-pairs", Path("cp.txt"), "--name", "X"}).code, 1);  // not UTF-8 without --raw
+  ASSERT_EQ(SaveStoreFile(store_, LoadStoreFile(Path("store.BAK"))), "");
 
   // A bad line names itself and the store stays as it was.
   Write("bad.txt", "a\tb\nno tab here\n");
@@ -287,7 +361,7 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   Result imported = Run({"--import", Path("copy.MV32Dta")});
   EXPECT_EQ(imported.code, 0);
-  EXPECT_EQ(Run({"--list"}).out,
+  EXPECT_EQ(Run({"--list", "--raw"}).out,
             "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t2\t(import 3) Polskie\n4\t1\t(import 4) Dziwne \xB9\n");
 
   EXPECT_EQ(Run({"--import", Path("nothing.MV32Dta")}).code, 1);
@@ -303,6 +377,131 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
   EXPECT_EQ(Run({"--delete", "3"}).code, 0);
   EXPECT_EQ(Run({"--delete", "3"}).code, 1);
   EXPECT_EQ(Lines(Run({"--list"}).out), 4);
+}
+
+// A store that is missing or damaged is reported once, naming the file, before anything is done:
+// commands that show tables still show what could be read and fail; the others fail untouched.
+TEST_F(Cli, MissingOrDamagedStoreIsReportedOnceAtStart) {
+  const std::string whole = Read("store.MV32Dta");
+  Write("short.MV32Dta", whole.substr(0, whole.size() - 3));
+  Write("text.MV32Dta", "<html>this is no table store</html>");
+  Write("empty.MV32Dta", "");
+  Write("longer.MV32Dta", whole + "junk");
+  Write("page.txt", "\xB9");
+  struct Case {
+    std::string store;
+    std::vector<std::string> args;
+    std::string says;  // in the one message
+    std::string out;
+  };
+  const Case cases[] = {
+      {"nonexistent", {"--list"}, "does not exist", ""},
+      {"nonexistent", {"--table", "1", Path("page.txt")}, "does not exist", ""},
+      {"short.MV32Dta", {"--list"}, "is damaged: it is shorter than its counts", "1\t2\tPolskie\n2\t0\tDziwne \xC4\x85\n"},
+      {"short.MV32Dta", {"--table", "1", Path("page.txt")}, "is damaged", ""},
+      {"short.MV32Dta", {"--delete", "1"}, "is damaged", ""},
+      {"text.MV32Dta", {"--list"}, "is damaged: it is not a table store", ""},
+      {"empty.MV32Dta", {"--list"}, "is damaged: it is empty", ""},
+      {"longer.MV32Dta", {"--copy", "1", "--name", "x"}, "is damaged: it goes on after its last table", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string before = Read(c.store);
+    std::vector<std::string> args = {"--store", Path(c.store)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args, /*withStore=*/false);
+    const std::string what = c.store + " " + c.args[0];
+    EXPECT_EQ(r.code, 1) << what;
+    EXPECT_EQ(r.out, c.out) << what;
+    EXPECT_EQ(Lines(r.err), 1) << what << ": " << r.err;
+    EXPECT_NE(r.err.find("The table store " + Path(c.store) + " " + c.says), std::string::npos) << what << ": " << r.err;
+    EXPECT_EQ(Read(c.store), before) << what;
+    EXPECT_EQ(Read("page.txt"), "\xB9") << what;
+  }
+  // Where a store is made, a missing one is no fault.
+  Write("pairs.txt", "a\tb\n");
+  Result made = Run({"--store", Path("new.MV32Dta"), "--import-pairs", Path("pairs.txt"), "--name", "N"}, false);
+  EXPECT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(LoadStoreFile(Path("new.MV32Dta")).Count(), 1);
+}
+
+// Results that could not take their own names are named on standard error: a result under a
+// temporary name in the destination directory, a backup after a taken ".BAK" name.
+TEST_F(Cli, ResultsUnderOtherNamesAreNamed) {
+  ASSERT_EQ(::mkdir(Path("out").c_str(), 0755), 0);
+  Write("p.txt", "\xB9");
+  Write("out/p.txt", "someone's");
+  Result copied = Run({"--table", "1", "--to", Path("out"), Path("p.txt")});
+  EXPECT_EQ(copied.code, 0);
+  EXPECT_EQ(Read("out/p.txt"), "someone's");
+  const std::string prefix = "verbena-cli: " + Path("p.txt") + ": written as " + Path("out/p.t");
+  EXPECT_TRUE(copied.err.starts_with(prefix)) << copied.err;
+  EXPECT_NE(copied.err.find(".TMP, since p.txt is taken in " + Path("out")), std::string::npos) << copied.err;
+  EXPECT_EQ(Lines(copied.err), 1);
+
+  Write("p.BAK", "older");
+  Result backedUp = Run({"--table", "1", "--backup", Path("p.txt")});
+  EXPECT_EQ(backedUp.code, 0);
+  EXPECT_EQ(backedUp.err, "verbena-cli: " + Path("p.txt") + ": the previous file is kept as " + Path("p~1.BAK") +
+                              ", since its \".BAK\" name is taken\n");
+  EXPECT_EQ(Read("p~1.BAK"), "\xB9");
+}
+
+// SIGINT or SIGTERM stop a tree run part way: exit 130, the summary says so, every file is either
+// converted whole or untouched, and no temporary file stays behind.
+TEST_F(Cli, SignalCancelsATreeRunPartWay) {
+  const std::string original = "\xB9\r\n";
+  const std::string converted = "\xB1\r\n";
+  for (int signal : {SIGINT, SIGTERM}) {
+    const std::string tree = Path("tree" + std::to_string(signal));
+    ASSERT_EQ(::mkdir(tree.c_str(), 0755), 0);
+    constexpr int kFiles = 1500;
+    char name[32];
+    for (int i = 0; i < kFiles; ++i) {
+      std::snprintf(name, sizeof name, "/f%04d.txt", i);
+      testing::WriteFile(tree + name, original);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen(Path(".err").c_str(), "w", stderr);
+      std::freopen("/dev/null", "w", stdout);
+      ::execl(VERBENA_CLI, VERBENA_CLI, "--store", store_.c_str(), "--table", "1", "--tree", tree.c_str(),
+              "--pattern", "*.txt", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Once the first file is converted the run is under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (testing::ReadFile(tree + "/f0000.txt") != converted && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 130) << "signal " << signal;
+    EXPECT_NE(Read(".err").find("verbena-cli: cancelled: "), std::string::npos) << Read(".err");
+    int done = 0, untouched = 0, other = 0, hidden = 0;
+    DIR* d = ::opendir(tree.c_str());
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      if (n[0] == '.') {
+        ++hidden;
+        continue;
+      }
+      const std::string content = testing::ReadFile(tree + "/" + n);
+      done += content == converted;
+      untouched += content == original;
+      other += content != converted && content != original;
+    }
+    ::closedir(d);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(done, 0);
+    EXPECT_GT(untouched, 0) << "the run ended before the signal came";
+    EXPECT_EQ(done + untouched, kFiles);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <iconv.h>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tables/tcstream.h"
 
@@ -31,7 +33,7 @@ class ShippedStore : public ::testing::Test {
   void SetUp() override {
     std::setlocale(LC_ALL, "C.UTF-8");
     set_ = LoadStoreFile(VERBENA_STORE_FILE);
-    ASSERT_EQ(set_.Count(), 3);
+    ASSERT_EQ(set_.Count(), 6);
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
@@ -65,11 +67,82 @@ class ShippedStore : public ::testing::Test {
   T_Konv set_;
 };
 
-TEST_F(ShippedStore, HasTheThreeTables) {
+TEST_F(ShippedStore, HasTheSixTables) {
   EXPECT_EQ(set_.Table(0).Name, "CP1250 -> ISO-8859-2");
   EXPECT_EQ(set_.Table(1).Name, "ISO-8859-2 -> CP1250");
   EXPECT_EQ(set_.Table(2).Name, "Polskie litery CP1250 <-> ISO-8859-2");
-  EXPECT_EQ(set_.LastId, 3);
+  EXPECT_EQ(set_.Table(3).Name, "CP1250 -> ISO-8859-2 (encje HTML)");
+  EXPECT_EQ(set_.Table(4).Name, "CP1250 -> encje HTML");
+  EXPECT_EQ(set_.Table(5).Name, "ISO-8859-2 -> encje HTML");
+  EXPECT_EQ(set_.LastId, 6);
+}
+
+// The numeric entity of a byte's character in a code page; none for a byte it leaves undefined.
+std::optional<std::string> EntityOf(unsigned char byte, const char* codePage) {
+  const auto utf32 = Iconv(std::string(1, static_cast<char>(byte)), codePage, "UTF-32LE");
+  if (!utf32 || utf32->size() != 4) return std::nullopt;
+  std::uint32_t code = 0;
+  for (int i = 3; i >= 0; --i) code = (code << 8) | static_cast<unsigned char>((*utf32)[static_cast<std::size_t>(i)]);
+  return "&#" + std::to_string(code) + ";";
+}
+
+// Windows-1250 to ISO-8859-2 with entities: every character ISO-8859-2 holds becomes its byte, the
+// 27 it lacks become entities, in one line as byte by byte (the pairs are ordered so that Ś,
+// which becomes 0xA6, is not then taken for Windows-1250's "¦" at 0xA6).
+TEST_F(ShippedStore, CodePageTableWithEntitiesConvertsEveryCharacter) {
+  T_KArr& table = set_.Table(3);
+  table.Reverse = false;
+  std::string line, expected;
+  int entities = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    std::string want = byte;
+    if (b >= 128) {
+      if (const auto iso = Iconv(byte, "CP1250", "ISO-8859-2")) {
+        want = *iso;
+      } else if (const auto entity = EntityOf(static_cast<unsigned char>(b), "CP1250")) {
+        want = *entity;
+        ++entities;
+      }
+    }
+    EXPECT_EQ(table.ConvertLine(byte), want) << "byte " << b;
+    line += byte;
+    expected += want;
+  }
+  EXPECT_EQ(entities, 27);
+  EXPECT_EQ(table.ConvertLine(line), expected);
+  EXPECT_EQ(table.ConvertLine("\x84" "cytat\x94 \x8C"), "&#8222;cytat&#8221; \xA6");
+}
+
+// The entity tables make any page ASCII, readable under any charset, and de-converting gives back
+// every one of the 256 bytes exactly.
+TEST_F(ShippedStore, EntityTablesRoundTripAllBytes) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (const auto& [index, codePage, first] : {std::tuple{4, "CP1250", 128}, std::tuple{5, "ISO-8859-2", 0xA0}}) {
+    T_KArr& table = set_.Table(index);
+    table.Reverse = false;
+    std::string expected;
+    for (int b = 0; b < 256; ++b) {
+      const auto entity = b >= first ? EntityOf(static_cast<unsigned char>(b), codePage) : std::nullopt;
+      expected += entity ? *entity : std::string(1, static_cast<char>(b));
+    }
+    const std::string converted = table.ConvertLine(all);
+    EXPECT_EQ(converted, expected) << table.Name;
+    table.Reverse = true;
+    EXPECT_EQ(table.ConvertLine(converted), all) << table.Name;
+    // Each byte alone too (all converted first, then all back: the direction is a table setting).
+    std::vector<std::string> singles;
+    table.Reverse = false;
+    for (int b = 0; b < 256; ++b) singles.push_back(table.ConvertLine(std::string(1, static_cast<char>(b))));
+    table.Reverse = true;
+    for (int b = 0; b < 256; ++b) {
+      EXPECT_EQ(table.ConvertLine(singles[static_cast<std::size_t>(b)]), std::string(1, static_cast<char>(b)))
+          << table.Name << " byte " << b;
+    }
+  }
+  EXPECT_EQ(set_.Table(4).PairCount(), 123);  // Windows-1250 leaves five bytes undefined
+  EXPECT_EQ(set_.Table(5).PairCount(), 96);
 }
 
 TEST_F(ShippedStore, CodePageTablesConvertExactlyAsIconv) {

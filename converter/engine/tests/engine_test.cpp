@@ -15,8 +15,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "tables/tcstream.h"
+#include "testing/pattern_cases.h"
 #include "testing/scratch_dir.h"
 
 namespace verbena {
@@ -179,7 +181,10 @@ TEST_F(Engine, LinesEndAtCarriageReturnsAndAtByte26) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"a\nb\nc", "a\nb\nc\r\n"},             // line feeds alone stay inside the line
+      {"a\nb\rc", "a\nb\r\nc\r\n"},         // beside a carriage return a line feed is a character
+      {"a\nb\nc", "a\nb\nc\n"},               // without any, line feeds end the lines
+      {"a\nb\x1A\r", "a\nb\n"},               // a carriage return after Ctrl+Z does not count
+      {"abc", "abc\r\n"},                     // no line end at all: CR LF, as for any file
       {"a\rb", "a\r\nb\r\n"},                 // a lone carriage return ends a line
       {"a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"},  // empty lines are kept, no line after the last end
       {"a\r\r\n", "a\r\n\r\n"},
@@ -255,11 +260,37 @@ TEST_F(Engine, FileChangedWhileConvertedIsLeftAsChanged) {
   }
 }
 
-TEST_F(Engine, LineFeedFileIsOneLineForHtmlTests) {
+// A page whose lines end in LF alone has lines of its own: its "<html>" and title lines count,
+// and the charset declaration takes only its own line with it, not the whole page.
+TEST_F(Engine, LineFeedFileKeepsItsLinesAndTheirEnds) {
   Write("lf.html", "<html>\n<title>T</title>\n");
   Convert("lf.html");
-  // No line is exactly "<html>" and none begins with "<TITLE>": no marker, no tag.
-  EXPECT_EQ(Read("lf.html"), "<html>\n<title>T</title>\n\r\n");
+  EXPECT_EQ(Read("lf.html"), MarkerLine() + "\n<html>\n" + kMeta + "\n<title>T</title>\n");
+
+  Write("w.txt", "A\n\"text/html; charset=windows-1250\"\nZ\n");
+  EXPECT_EQ(Convert("w.txt").Outcome, FileOutcome::Converted);
+  EXPECT_EQ(Read("w.txt"), "A\nZ\n");
+}
+
+// Only the element that declares the charset goes when the line holds more; a line that holds
+// nothing else goes whole, and so does one where the element does not begin and end.
+TEST_F(Engine, CharsetDeclarationSharingItsLineTakesOnlyItsElement) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">";
+  const Case cases[] = {
+      {"<head>" + meta + "<title>T</title>\r\nx", Crlf({"<head><title>T</title>", "x"})},
+      {"a " + meta + " b " + meta + " c\r\n", Crlf({"a  b  c"})},
+      {"  " + meta + "\t\r\nx", Crlf({"x"})},
+      {"content=\"TEXT/HTML; CHARSET=WINDOWS-1250\"> rest\r\nx", Crlf({"x"})},  // no '<' before it
+      {"<meta content=\"text/html; charset=windows-1250\"\r\n>", Crlf({">"})},  // no '>' after it
+  };
+  for (const Case& c : cases) {
+    Write("m.txt", c.in);
+    EXPECT_EQ(Convert("m.txt").Outcome, FileOutcome::Converted) << c.in;
+    EXPECT_EQ(Read("m.txt"), c.out) << c.in;
+  }
 }
 
 TEST_F(Engine, TextCheckLooksAtTheFirst33BytesOfLongerFiles) {
@@ -313,6 +344,61 @@ TEST_F(Engine, ConvertFileWritesWhatTheLineFunctionsWrite) {
   }
 }
 
+// A table that turns bytes into bytes converts a plain text file block by block; the result must
+// be what reading the lines, converting them and writing them gives, byte for byte: line ends of
+// both kinds, bare carriage returns (also at block edges), byte 26, charset declarations (also in
+// lines longer than what is held at once) and random mixtures of them.
+TEST_F(Engine, BlockConversionWritesWhatTheLineFunctionsWrite) {
+  constexpr std::size_t kBlock = 1 << 18;
+  const std::string declaration = "<meta content=\"text/html; charset=windows-1250\">";
+  const std::string longLine(1536 * 1024, '\xB9');
+  std::vector<std::string> contents = {
+      "",
+      "a\rb\r\nc",
+      "a\nb\n",
+      "a\nb\x1A\r\nc",
+      std::string(kBlock - 1, 'x') + "\r\n" + std::string(kBlock, '\x9C') + "\r",
+      std::string(kBlock - 1, 'x') + "\rq",
+      std::string(kBlock * 2, 'y') + "\n" + declaration + "\nz",
+      "head " + declaration + " tail\r\n" + declaration + "\r\n-1250\" is no declaration\r\n",
+      longLine + "\r\nend",
+      longLine + declaration + " rest\r\nnext\r\n",  // found only after the line's start is written
+      // ... and with the element begun in the part written: only a whole line can drop it.
+      std::string(kBlock * 5 - 20, 'x') + declaration + " rest\r\n",
+      declaration + longLine + "\r\nnext",
+      longLine + "\n" + declaration + longLine + "\n",
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const std::string pieces[] = {"a", "\xB9", "\x9C", "\r", "\n", "\r\n", "<", ">", "\"", declaration, "-1250\"", "\x1A"};
+  for (int f = 0; f < 40; ++f) {
+    std::string text(33, 'p');  // passes the text check, whatever follows
+    const std::size_t count = next() % 400;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t piece = next() % (std::size(pieces) - (next() % 8 ? 1 : 0));  // byte 26 now and then
+      text += pieces[piece];
+    }
+    contents.push_back(text);
+  }
+  T_KArr& table = *tables_.FindById(tableId_);
+  ASSERT_TRUE(table.ByteMap());
+  for (std::size_t c = 0; c < contents.size(); ++c) {
+    for (Direction d : {Direction::Convert, Direction::Deconvert}) {
+      Write("fast.txt", contents[c]);
+      Write("ref.txt", contents[c]);
+      ASSERT_EQ(Convert("fast.txt", d).Outcome, FileOutcome::Converted) << c;
+      LoadResult loaded = LoadTextFile(Path("ref.txt"));
+      ASSERT_TRUE(loaded.File);
+      table.AddIsoTag = false;
+      table.Reverse = d == Direction::Deconvert;
+      table.ConvertLines(loaded.File->Lines);
+      ASSERT_EQ(SaveTextFile(loaded.File->Lines, Path("ref.txt"), false, {}, loaded.File->Ends), "");
+      ASSERT_EQ(Read("fast.txt"), Read("ref.txt")) << "content " << c;
+    }
+  }
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"fast.txt", "ref.txt"}));
+}
+
 TEST_F(Engine, FilesLeftAloneAreReported) {
   EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
   MakeDir("adir");
@@ -361,36 +447,54 @@ TEST_F(Engine, WarnsBeforeOverwritingWithoutBackup) {
   EXPECT_EQ(host_.questions.size(), 2u);
 }
 
-TEST_F(Engine, BackupKeepsThePreviousFileAndReplacesAnOlderBackup) {
+// A backup never replaces another file: when the ".BAK" name is taken the backup takes the first
+// free name of "NAME~1.BAK", "NAME~2.BAK", ..., and the result and the summary name it.
+TEST_F(Engine, BackupNeverReplacesAnotherFile) {
   host_.settings.Backup = true;
   Write("b.txt", "\xB9");
-  Write("b.BAK", "older");
   Write("noext", "\x9C");
-  EXPECT_EQ(Convert("b.txt").Outcome, FileOutcome::Converted);
+  FileResult first = Convert("b.txt");
+  EXPECT_EQ(first.Outcome, FileOutcome::Converted);
+  EXPECT_EQ(first.Backup, Path("b.BAK"));
+  EXPECT_FALSE(first.BackupNumbered);
   EXPECT_EQ(Convert("noext").Outcome, FileOutcome::Converted);
   EXPECT_EQ(Read("b.txt"), "\xB1\r\n");
   EXPECT_EQ(Read("b.BAK"), "\xB9");
   EXPECT_EQ(Read("noext.BAK"), "\x9C");
+
+  // Converting again keeps the true original in b.BAK; a.html and a.txt keep one backup each.
+  FileResult again = Convert("b.txt");
+  EXPECT_EQ(again.Backup, Path("b~1.BAK"));
+  EXPECT_TRUE(again.BackupNumbered);
+  EXPECT_EQ(Read("b.BAK"), "\xB9");
+  EXPECT_EQ(Read("b~1.BAK"), "\xB1\r\n");
+  Write("a.html", "\xB9");
+  Write("a.txt", "\x9C");
+  Write("a~1.BAK", "someone's file");
+  ConversionEngine engine(tables_, host_);
+  const BatchSummary summary = engine.ConvertSelected(Direction::Convert, dir_, {"a.html", "a.txt"});
+  EXPECT_EQ(Read("a.BAK"), "\xB9");
+  EXPECT_EQ(Read("a~1.BAK"), "someone's file");
+  EXPECT_EQ(Read("a~2.BAK"), "\x9C");
+  ASSERT_EQ(summary.NumberedBackups.size(), 1u);
+  EXPECT_EQ(summary.NumberedBackups[0].File, Path("a.txt"));
+  EXPECT_EQ(summary.NumberedBackups[0].Backup, Path("a~2.BAK"));
 }
 
 TEST_F(Engine, FileIsLeftAloneWhenTheBackupCannotBeMade) {
   host_.settings.Backup = true;
-  Write("b.txt", "\xB9");
-  MakeDir("b.BAK");
-  Write("b.BAK/keep", "x");
-  // A file whose name is its own backup name can't be kept either, also not when the result
-  // goes elsewhere.
+  // A file whose name is its own backup name can't be kept, also not when the result goes
+  // elsewhere.
   Write("old.BAK", "\xB9");
   MakeDir("out");
   for (bool copy : {false, true}) {
     host_.settings.CopyToDirectory = copy;
     host_.settings.DestinationDirectory = Path("out");
-    for (const char* name : {"b.txt", "old.BAK"}) {
-      FileResult r = Convert(name);
-      EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed) << name;
-      EXPECT_FALSE(r.Detail.empty()) << name;
-      EXPECT_EQ(Read(name), "\xB9") << name;
-    }
+    FileResult r = Convert("old.BAK");
+    EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed);
+    EXPECT_EQ(r.Failure, FileError::Kind::Backup);
+    EXPECT_FALSE(r.Detail.empty());
+    EXPECT_EQ(Read("old.BAK"), "\xB9");
   }
   EXPECT_EQ(Listing(Path("out")), std::vector<std::string>{});
 }
@@ -408,6 +512,7 @@ TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(r.Failure, FileError::Kind::Write);
   EXPECT_FALSE(r.Detail.empty());
   EXPECT_EQ(Read("big.txt"), std::string(64, '\xB9'));
   // No half-written file is left behind.
@@ -419,6 +524,7 @@ TEST_F(Engine, TableThatNeverEndsFailsTheFileAndLeavesIt) {
   Write("endless.txt", "x\r\naab\r\n");
   FileResult r = Convert("endless.txt");
   EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(r.Failure, FileError::Kind::Endless);
   EXPECT_NE(r.Detail.find("'ab' -> 'bbaa'"), std::string::npos) << r.Detail;
   EXPECT_EQ(Read("endless.txt"), "x\r\naab\r\n");
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{"endless.txt"});
@@ -427,7 +533,9 @@ TEST_F(Engine, TableThatNeverEndsFailsTheFileAndLeavesIt) {
 TEST_F(Engine, ReadOnlyFileNeedsABackup) {
   Write("ro.txt", "\xB9");
   ASSERT_EQ(::chmod(Path("ro.txt").c_str(), 0444), 0);
-  EXPECT_EQ(Convert("ro.txt").Outcome, FileOutcome::WriteFailed);
+  const FileResult refused = Convert("ro.txt");
+  EXPECT_EQ(refused.Outcome, FileOutcome::WriteFailed);
+  EXPECT_EQ(refused.Failure, FileError::Kind::ReadOnly);
   EXPECT_EQ(Read("ro.txt"), "\xB9");
   host_.settings.Backup = true;
   EXPECT_EQ(Convert("ro.txt").Outcome, FileOutcome::Converted);
@@ -513,6 +621,7 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
                         Case{dir_, Path("s.txt"), {"out", "s.BAK", "s.txt"}}}) {
     host_.settings.DestinationDirectory = c.destination;
     Write("s.txt", "\xB9");
+    ::unlink(Path("s.BAK").c_str());
     FileResult r = Convert("s.txt");
     EXPECT_EQ(r.Outcome, FileOutcome::Converted) << c.destination;
     EXPECT_EQ(r.Target, c.target);
@@ -525,9 +634,13 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
 TEST_F(Engine, MissingDestinationDirectoryIsReported) {
   host_.settings.CopyToDirectory = true;
   Write("s.txt", "\xB9");
-  for (const std::string& destination : {Path("nowhere"), std::string()}) {
+  const std::pair<std::string, FileError::Kind> cases[] = {{Path("nowhere"), FileError::Kind::Write},
+                                                           {std::string(), FileError::Kind::NoDestinationName}};
+  for (const auto& [destination, kind] : cases) {
     host_.settings.DestinationDirectory = destination;
-    EXPECT_EQ(Convert("s.txt").Outcome, FileOutcome::WriteFailed) << destination;
+    const FileResult r = Convert("s.txt");
+    EXPECT_EQ(r.Outcome, FileOutcome::WriteFailed) << destination;
+    EXPECT_EQ(r.Failure, kind) << destination;
     EXPECT_EQ(Read("s.txt"), "\xB9");
   }
 }
@@ -749,6 +862,70 @@ TEST_F(TreeRun, ConfirmationAsksForEveryFile) {
   EXPECT_EQ(ConvertedPaths(), std::vector<std::string>{"root/sub/c.html"});
 }
 
+// The host is asked before every file; once it says stop, the run ends there: the files done stay
+// converted, the rest are untouched, and the window is enabled again.
+struct CancellingHost : FakeHost {
+  std::size_t stopAfter = 0;
+  int asked = 0;
+  bool CancelRequested() override {
+    ++asked;
+    return results.size() >= stopAfter;
+  }
+};
+
+TEST_F(TreeRun, CancelEndsTheRunBeforeTheNextFile) {
+  for (std::size_t stopAfter : {0u, 1u, 2u}) {
+    CancellingHost host;
+    host.settings = host_.settings;
+    host.stopAfter = stopAfter;
+    ConversionEngine engine(tables_, host);
+    const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path("root"), "*.html");
+    EXPECT_TRUE(summary.Cancelled) << stopAfter;
+    EXPECT_EQ(summary.Converted, stopAfter);
+    EXPECT_EQ(host.results.size(), stopAfter);
+    EXPECT_EQ(host.windowEnabled, (std::vector<bool>{false, true}));
+    for (const FileResult& r : host.results) EXPECT_EQ(testing::ReadFile(r.Path), "\xB1\r\n");
+  }
+  // Not cancelled: every file is asked about, and the run says it was not cancelled.
+  CancellingHost host;
+  host.settings = host_.settings;
+  host.stopAfter = 100;
+  ConversionEngine engine(tables_, host);
+  const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path("root"), "*.html");
+  EXPECT_FALSE(summary.Cancelled);
+  EXPECT_GE(host.asked, static_cast<int>(host.results.size()));
+  EXPECT_EQ(Read("root/ro/inner/g.html"), "\xB1\r\n");
+}
+
+// A tree run replaces the files of a directory together, after all of them are written; a file
+// that someone changes in between is left as they made it, and the others are converted.
+struct EditingTreeHost : FakeHost {
+  // Run at the second pause for events: the first comes as the directory is entered, the second
+  // after its first file.
+  std::function<void()> edit;
+  int pauses = 0;
+  void ProcessEvents() override {
+    if (++pauses == 2) edit();
+  }
+};
+
+TEST_F(Engine, TreeRunLeavesAFileChangedBeforeItsDirectoryIsDone) {
+  MakeDir("batch");
+  Write("batch/a.txt", "\xB9\r\n");
+  Write("batch/b.txt", "\xB9\r\n");
+  EditingTreeHost host;
+  host.settings = host_.settings;
+  host.edit = [&] { std::ofstream(Path("batch/a.txt"), std::ios::binary | std::ios::app) << "edited\r\n"; };
+  ConversionEngine engine(tables_, host);
+  const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path("batch"), "*.txt");
+  EXPECT_EQ(summary.Converted, 1u);
+  EXPECT_EQ(Read("batch/a.txt"), "\xB9\r\nedited\r\n");
+  EXPECT_EQ(Read("batch/b.txt"), "\xB1\r\n");
+  ASSERT_EQ(host.results.size(), 2u);
+  EXPECT_EQ(host.results[0].Failure, FileError::Kind::Changed);
+  EXPECT_EQ(Listing(Path("batch")), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
 TEST_F(TreeRun, EmptyPatternRunsNothing) {
   ConversionEngine engine(tables_, host_);
   engine.ConvertTree(Direction::Convert, Path("root"), " \t ");
@@ -777,21 +954,27 @@ TEST_F(Engine, DroppedFilesDeconvertOnlyStrictlyInsideThePicture) {
   EXPECT_EQ(host_.beeps, 2);
 }
 
-TEST(Patterns, WildcardsIgnoreLetterCase) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  for (const Case& c : {Case{"*.html", "index.HTML", true}, Case{"*.html", "index.htm", false},
-                        Case{"*.htm", "a.html", false}, Case{"*.*", "README", true},
-                        Case{"?.txt", "ą.txt", true}, Case{"?.txt", "ab.txt", false},
-                        Case{"a*b*c", "aXbYbZc", true}, Case{"a*b*c", "aXbYbZ", false},
-                        Case{"*", "", true}, Case{"", "a", false}, Case{"index.*", "index.php", true}}) {
+TEST(Patterns, OneRuleForEveryName) {
+  for (const testing::PatternCase& c : testing::kPatternCases) {
     EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
   }
   EXPECT_EQ(TrimControl("\t *.html \r\n"), "*.html");
   EXPECT_EQ(TrimControl(" \x01 "), "");
+}
+
+// The tree run takes exactly the files that the pattern rule matches.
+TEST_F(Engine, TreeRunMatchesNamesByThePatternRule) {
+  int n = 0;
+  for (const testing::PatternCase& c : testing::kPatternCases) {
+    if (*c.name == '\0') continue;
+    const std::string directory = "t" + std::to_string(n++);
+    MakeDir(directory);
+    Write(directory + "/" + c.name, "\xB9");
+    ConversionEngine engine(tables_, host_);
+    const BatchSummary summary = engine.ConvertTree(Direction::Convert, Path(directory), c.pattern);
+    EXPECT_EQ(summary.Converted, c.matches ? 1u : 0u) << c.pattern << " " << c.name;
+    EXPECT_EQ(Read(directory + "/" + c.name), c.matches ? "\xB1\r\n" : "\xB9") << c.pattern << " " << c.name;
+  }
 }
 
 }  // namespace

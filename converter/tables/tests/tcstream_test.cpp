@@ -149,6 +149,41 @@ TEST_F(StoreFiles, VersionDecidesTheLayout) {
   }
 }
 
+// The version is compared exactly, from all 64 bits of the mantissa: values a double can't tell
+// from 2 or 100 still decide the layout.
+TEST_F(StoreFiles, VersionIsComparedExactly) {
+  auto extended = [](std::uint64_t mantissa, std::uint16_t signExp) {
+    Extended80 e;
+    for (int i = 0; i < 8; ++i) e.Bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(mantissa >> (8 * i));
+    e.Bytes[8] = static_cast<std::uint8_t>(signExp);
+    e.Bytes[9] = static_cast<std::uint8_t>(signExp >> 8);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    Extended80 version;
+    bool current;
+  };
+  const Case cases[] = {
+      {"2", extended(0x8000000000000000ull, 0x4000), true},
+      {"100", extended(0xC800000000000000ull, 0x4005), true},
+      {"100 + 2^-57", extended(0xC800000000000001ull, 0x4005), false},
+      {"2 - 2^-63", extended(0xFFFFFFFFFFFFFFFFull, 0x3FFF), false},
+      {"-2", extended(0x8000000000000000ull, 0xC000), false},
+      {"2 without its integer bit", extended(0x0000000000000000ull, 0x4000), false},
+      {"a denormal", extended(0x7FFFFFFFFFFFFFFFull, 0x0000), false},
+  };
+  const Bytes body = Le32(5) + Le32(1) + Le32(5) + Str("T") + Le32(0);
+  for (const Case& c : cases) {
+    const Bytes file = Bytes(reinterpret_cast<const char*>(c.version.Bytes.data()), 10) + body;
+    T_Konv set = ReadBytes(file);
+    EXPECT_EQ(set.LastId == 5 && set.Count() == 1, c.current) << c.what;
+  }
+  EXPECT_EQ(extended(0xC800000000000001ull, 0x4005).CompareWith(100), std::partial_ordering::greater);
+  EXPECT_EQ(extended(0xFFFFFFFFFFFFFFFFull, 0x3FFF).CompareWith(2), std::partial_ordering::less);
+  EXPECT_EQ(extended(0xC000000000000000ull, 0x7FFF).CompareWith(2), std::partial_ordering::unordered);  // NaN
+}
+
 TEST_F(StoreFiles, EmptyOrMissingFileIsAnEmptySet) {
   T_Konv empty = ReadBytes("");
   EXPECT_EQ(empty.Count(), 0);

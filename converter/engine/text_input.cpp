@@ -1,0 +1,361 @@
+#include "engine/text_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "engine/file_names.h"
+#include "engine/text_output.h"
+#include "tables/replace_file.h"
+#include "tables/t_konv.h"
+
+namespace verbena {
+
+namespace {
+
+// Converting leaves this out (letters a-z compared as capitals).
+constexpr std::string_view kCharsetMarker1250 = "\"text/html; charset=windows-1250\"";
+constexpr std::size_t kBlock = 1 << 18;
+// The end of the charset declaration: no letters, so found by an exact search; a line that holds
+// it is looked at as a whole.
+constexpr std::string_view kDeclarationEnd = "-1250\"";
+// A line that goes on longer than this without a line end is written part by part.
+constexpr std::size_t kLongLine = 1 << 20;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+const std::string& UpperMarker() {
+  static const std::string upper = [] {
+    std::string m(kCharsetMarker1250);
+    for (char& c : m) c = UpperAscii(c);
+    return m;
+  }();
+  return upper;
+}
+
+// Where a text that holds no letters a-z stands in `line` with its letters a-z taken as capitals.
+std::size_t FindIgnoringCase(std::string_view line, std::string_view upperNeedle) {
+  const char first = upperNeedle[0];  // not a letter: found with memchr
+  std::size_t from = 0;
+  while (line.size() >= upperNeedle.size() && line.size() - from >= upperNeedle.size()) {
+    const void* hit = std::memchr(line.data() + from, first, line.size() - from - upperNeedle.size() + 1);
+    if (!hit) return std::string_view::npos;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+    std::size_t j = 1;
+    while (j < upperNeedle.size() && UpperAscii(line[at + j]) == upperNeedle[j]) ++j;
+    if (j == upperNeedle.size()) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Where kDeclarationEnd first stands in [data, data + size); npos when nowhere. Sixteen places at
+// a time are tested for its first and its last byte before the rest is compared.
+std::size_t FindDeclarationEnd(const char* data, std::size_t size) {
+  constexpr std::size_t k = kDeclarationEnd.size();
+  if (size < k) return std::string_view::npos;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i first = _mm_set1_epi8(kDeclarationEnd.front());
+  const __m128i last = _mm_set1_epi8(kDeclarationEnd.back());
+  for (; i + 16 + k - 1 <= size; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + k - 1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    while (mask) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (std::memcmp(data + at, kDeclarationEnd.data(), k) == 0) return at;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  const void* hit = ::memmem(data + i, size - i, kDeclarationEnd.data(), k);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : std::string_view::npos;
+}
+
+bool Blank(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > 32) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TextInput::TextInput(const std::string& path) : html_(IsHtmlName(path)) {
+  Open(path);
+  if (ok()) FindLineEnd();
+}
+
+TextInput::~TextInput() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TextInput::Fail(LoadError error, std::string detail) {
+  failed_ = true;
+  failure_.Error = error;
+  failure_.Detail = std::move(detail);
+}
+
+void TextInput::Open(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    Fail(errno == ENOENT || errno == ENOTDIR ? LoadError::Missing : LoadError::Unreadable, ErrorText(errno));
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) return Fail(LoadError::Unreadable, ErrorText(EISDIR));
+  // A pipe or a device could block the reading or never end.
+  if (!S_ISREG(st.st_mode)) return Fail(LoadError::Unreadable, "not a regular file");
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return Fail(LoadError::Unreadable, ErrorText(errno));
+  if (::fstat(fd_, &st) != 0) return Fail(LoadError::Unreadable, ErrorText(errno));
+  opened_ = st;
+  if (st.st_size > 32) {
+    unsigned char head[33];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+      const ssize_t n = ::pread(fd_, head + got, sizeof head - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Fail(LoadError::Unreadable, ErrorText(errno));
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < got; ++i) {
+      if (head[i] < 32 && head[i] != 9 && head[i] != 10 && head[i] != 13) return Fail(LoadError::NotText, {});
+    }
+  }
+}
+
+// A file with line feeds but without a carriage return before its end (or its byte 26) has LF
+// line ends; one with neither keeps the CR LF of every other file.
+bool TextInput::FindLineEnd() {
+  std::string block(kBlock, '\0');
+  bool lineFeed = false;
+  for (off_t offset = 0;;) {
+    ssize_t n;
+    do {
+      n = ::pread(fd_, block.data(), kBlock, offset);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      Fail(LoadError::Unreadable, ErrorText(errno));
+      return false;
+    }
+    const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    const std::size_t cr = got.find('\r');
+    const std::size_t eof = got.find('\x1A');
+    if (cr != std::string_view::npos && (eof == std::string_view::npos || cr < eof)) {
+      ends_ = LineEnd::CrLf;
+      return true;
+    }
+    const std::size_t lf = got.find('\n');
+    lineFeed = lineFeed || (lf != std::string_view::npos && (eof == std::string_view::npos || lf < eof));
+    if (n == 0 || eof != std::string_view::npos) {
+      ends_ = lineFeed ? LineEnd::Lf : LineEnd::CrLf;
+      return true;
+    }
+    offset += n;
+  }
+}
+
+bool TextInput::Unchanged(const std::string& path) const {
+  struct stat now, named;
+  if (fd_ < 0 || ::fstat(fd_, &now) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec && named.st_dev == opened_.st_dev &&
+         named.st_ino == opened_.st_ino;
+}
+
+void TextInput::Take(std::string_view line, const std::function<void(std::string_view)>& take) {
+  if (html_ && !hasHtmlLine_ && EqualsIgnoreCase1250(line, "<html>")) hasHtmlLine_ = true;
+  std::size_t at = FindIgnoringCase(line, UpperMarker());
+  if (at == std::string_view::npos) return take(line);
+  // Each element declaring the charset goes, from its '<' to its '>'; the line goes whole when
+  // nothing but blanks would stay or an element does not begin and end on it.
+  kept_.assign(line);
+  do {
+    const std::size_t open = kept_.rfind('<', at);
+    const std::size_t close = kept_.find('>', at + UpperMarker().size());
+    if (open == std::string::npos || close == std::string::npos) return;
+    kept_.erase(open, close - open + 1);
+    at = FindIgnoringCase(kept_, UpperMarker());
+  } while (at != std::string_view::npos);
+  if (Blank(kept_)) return;
+  take(kept_);
+}
+
+bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
+  if (failed_) return false;
+  hasHtmlLine_ = false;
+  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
+  buffer_.clear();
+  std::size_t pos = 0;      // start of the current line in buffer_
+  bool end = false;         // no more bytes: the end of the file or a byte 26
+  off_t offset = 0;
+  std::size_t scanned = 0;  // bytes from pos on known to hold no line end
+  for (;;) {
+    const void* hit = std::memchr(buffer_.data() + pos + scanned, endChar, buffer_.size() - pos - scanned);
+    // A CR as the last byte read may have its LF in the next block.
+    if (hit && (static_cast<const char*>(hit) + 1 < buffer_.data() + buffer_.size() || end ||
+                ends_ == LineEnd::Lf)) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data());
+      Take(std::string_view(buffer_).substr(pos, at - pos), take);
+      pos = at + 1;
+      if (ends_ == LineEnd::CrLf && pos < buffer_.size() && buffer_[pos] == '\n') ++pos;
+      scanned = 0;
+      continue;
+    }
+    if (end) {
+      if (pos < buffer_.size()) Take(std::string_view(buffer_).substr(pos), take);
+      return true;
+    }
+    scanned = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) - pos
+                  : buffer_.size() - pos;
+    // Keep the unfinished line, read the next block behind it.
+    buffer_.erase(0, pos);
+    pos = 0;
+    const std::size_t old = buffer_.size();
+    buffer_.resize(old + kBlock);
+    ssize_t n;
+    do {
+      n = ::pread(fd_, buffer_.data() + old, kBlock, offset);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      Fail(LoadError::Unreadable, ErrorText(errno));
+      return false;
+    }
+    buffer_.resize(old + static_cast<std::size_t>(n));
+    offset += n;
+    if (n == 0) end = true;
+    if (const void* eof = std::memchr(buffer_.data() + old, '\x1A', static_cast<std::size_t>(n))) {
+      buffer_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_.data()));
+      end = true;
+    }
+  }
+}
+
+bool TextInput::ReadBlock(off_t& offset, bool& end) {
+  const std::size_t old = buffer_.size();
+  buffer_.resize(old + kBlock);
+  ssize_t n;
+  do {
+    n = ::pread(fd_, buffer_.data() + old, kBlock, offset);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    buffer_.resize(old);
+    Fail(LoadError::Unreadable, ErrorText(errno));
+    return false;
+  }
+  buffer_.resize(old + static_cast<std::size_t>(n));
+  offset += n;
+  if (n == 0) end = true;
+  if (const void* eof = std::memchr(buffer_.data() + old, '\x1A', static_cast<std::size_t>(n))) {
+    buffer_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_.data()));
+    end = true;
+  }
+  return true;
+}
+
+// Where the whole lines from `from` on end: just behind the last line end in the buffer (a CR
+// as the very last byte does not count before the end of the file, its LF may follow); npos
+// when there is none.
+std::size_t TextInput::LastLineEnd(std::size_t from, bool atEnd) const {
+  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
+  std::size_t size = buffer_.size();
+  if (ends_ == LineEnd::CrLf && !atEnd && size > from && buffer_[size - 1] == '\r') --size;
+  const void* hit = size > from ? ::memrchr(buffer_.data() + from, endChar, size - from) : nullptr;
+  if (!hit) return std::string::npos;
+  std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) + 1;
+  if (ends_ == LineEnd::CrLf && end < buffer_.size() && buffer_[end] == '\n') ++end;
+  return end;
+}
+
+// Writes the whole lines [from, to); false when a declaration turned up in the first line while
+// its start was written already.
+bool TextInput::WriteLines(std::size_t from, std::size_t to, bool startWritten,
+                           const std::array<unsigned char, 256>& map, TextOutput& out,
+                           const std::function<void(std::string_view)>& take) {
+  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
+  const std::string_view all(buffer_);
+  std::size_t p = from;
+  while (p < to) {
+    const std::size_t found = FindDeclarationEnd(all.data() + p, to - p);
+    if (found == std::string_view::npos) break;
+    const std::size_t at = p + found;
+    // The line that holds it.
+    std::size_t lineStart = p;
+    if (const void* before = ::memrchr(all.data() + p, endChar, at - p)) {
+      lineStart = static_cast<std::size_t>(static_cast<const char*>(before) - all.data()) + 1;
+      if (ends_ == LineEnd::CrLf && all[lineStart] == '\n') ++lineStart;
+    } else if (p == from && startWritten) {
+      return false;
+    }
+    out.PutMapped(all.substr(p, lineStart - p), map);
+    const std::size_t lineEnd = static_cast<std::size_t>(
+        static_cast<const char*>(std::memchr(all.data() + at, endChar, to - at)) - all.data());
+    p = lineEnd + 1;
+    if (ends_ == LineEnd::CrLf && p < to && all[p] == '\n') ++p;
+    Take(all.substr(lineStart, lineEnd - lineStart), take);
+  }
+  out.PutMapped(all.substr(p, to - p), map);
+  return true;
+}
+
+TextInput::BlockRun TextInput::ConvertBlocks(const std::array<unsigned char, 256>& map, TextOutput& out,
+                                             const std::function<void(std::string_view)>& take) {
+  if (failed_) return BlockRun::Failed;
+  hasHtmlLine_ = false;
+  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
+  buffer_.clear();
+  off_t offset = 0;
+  bool end = false;
+  std::size_t pos = 0;        // what is not written yet begins here
+  bool startWritten = false;  // the line at pos began before it
+  for (;;) {
+    if (!ReadBlock(offset, end)) return BlockRun::Failed;
+    // The last line of the file ends with the file: given its line end, it is a whole line too.
+    if (end && pos < buffer_.size()) {
+      const std::size_t size = buffer_.size();
+      const bool ended = buffer_[size - 1] == endChar ||
+                         (ends_ == LineEnd::CrLf && buffer_[size - 1] == '\n' && size - pos >= 2 && buffer_[size - 2] == '\r');
+      if (!ended) buffer_.push_back(endChar);
+    }
+    if (const std::size_t whole = LastLineEnd(pos, end); whole != std::string::npos) {
+      if (!WriteLines(pos, whole, startWritten, map, out, take)) return BlockRun::NeedsLines;
+      pos = whole;
+      startWritten = false;
+    }
+    if (end) return BlockRun::Done;
+    // A line that goes on: held, unless it grows long and holds no declaration so far; then its
+    // start is written, all but the few bytes where a declaration could begin.
+    if (buffer_.size() - pos > kLongLine &&
+        FindDeclarationEnd(buffer_.data() + pos, buffer_.size() - pos) == std::string_view::npos) {
+      const std::size_t upTo = buffer_.size() - (kDeclarationEnd.size() - 1);
+      out.PutMappedPart(std::string_view(buffer_).substr(pos, upTo - pos), map);
+      pos = upTo;
+      startWritten = true;
+    }
+    buffer_.erase(0, pos);
+    pos = 0;
+  }
+}
+
+LoadResult LoadTextFile(const std::string& path) {
+  TextInput input(path);
+  TextFile file;
+  if (!input.ForEachLine([&](std::string_view line) { file.Lines.emplace_back(line); })) {
+    return input.failure();
+  }
+  file.HasHtmlLine = input.HasHtmlLine();
+  file.Ends = input.Ends();
+  LoadResult result;
+  result.File = std::move(file);
+  return result;
+}
+
+}  // namespace verbena

@@ -1,0 +1,108 @@
+// Reading a file to convert: the text check, lines and their ends, byte 26, the "<html>" line and
+// the Windows-1250 charset declaration that converting leaves out.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace verbena {
+
+class TextOutput;
+
+// How the lines of a file end: at a carriage return (an LF right after it belonging to the line
+// end), or, in a file that holds line feeds but no carriage return at all, at a line feed.
+// Written back the same way: CR LF, or LF. (A file with neither has one line, written with CR LF.)
+enum class LineEnd { CrLf, Lf };
+
+// One file as lines: each without its line end. HasHtmlLine: an ".htm"/".html" file holding a
+// line that is exactly "<html>" (letter case ignored).
+struct TextFile {
+  std::vector<std::string> Lines;
+  bool HasHtmlLine = false;
+  LineEnd Ends = LineEnd::CrLf;
+};
+
+enum class LoadError { Missing, NotText, Unreadable };
+struct LoadResult {
+  std::optional<TextFile> File;  // none when the file is left alone
+  LoadError Error = LoadError::Missing;
+  std::string Detail;  // UTF-8 reason for Unreadable
+};
+
+// Reads a file as lines (see LineEnd); reading stops at the first byte 26. The Windows-1250
+// charset declaration ("text/html; charset=windows-1250" in quotation marks, letters in any case)
+// is left out: the element that holds it, from its '<' to its '>', when the line holds more than
+// that element; the whole line otherwise. Files longer than 32 bytes must be text in their first
+// 33 bytes. Only regular files are read (a pipe or a device is Unreadable).
+LoadResult LoadTextFile(const std::string& path);
+
+// An open file to convert, checked and read as LoadTextFile reads it, as often as needed, without
+// holding all its lines.
+class TextInput {
+ public:
+  explicit TextInput(const std::string& path);
+  ~TextInput();
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+
+  bool ok() const { return !failed_; }
+  const LoadResult& failure() const { return failure_; }
+  bool HasHtmlLine() const { return hasHtmlLine_; }
+  LineEnd Ends() const { return ends_; }
+
+  // True while `path` still names the file that was opened and that file is as it was then (same
+  // size and time of change): nobody wrote it or saved another file under its name meanwhile.
+  bool Unchanged(const std::string& path) const;
+  // Gives back the memory of the reading; the file stays open for Unchanged.
+  void DropBuffer() {
+    std::string().swap(buffer_);
+    std::string().swap(kept_);
+  }
+
+  // Reads the file from its start and calls `take` for each line as LoadTextFile keeps it; notes
+  // whether an ".htm"/".html" file has a "<html>" line. A line's view lasts until the next line.
+  // False, with failure() set, when reading fails.
+  bool ForEachLine(const std::function<void(std::string_view)>& take);
+
+  // The fast way for a table that turns bytes into bytes (T_KArr::ByteMap) and a file that gets
+  // no marker line and no meta tag: reads the file from its start in blocks and writes it to
+  // `out` converted by `map` (which must leave CR and LF as they are), exactly as ForEachLine,
+  // converting each line and TextOutput::Put would. Only a line that may hold the charset
+  // declaration is given to `take` as ForEachLine gives it, to convert and put. Memory stays
+  // bounded by the block size, except for such a line.
+  enum class BlockRun {
+    Done,
+    Failed,      // reading failed (failure() set)
+    NeedsLines,  // a declaration turned up in a line too long to hold, after its start was
+                 // written: `out` holds nothing useful, convert line by line instead
+  };
+  BlockRun ConvertBlocks(const std::array<unsigned char, 256>& map, TextOutput& out,
+                         const std::function<void(std::string_view)>& take);
+
+ private:
+  std::size_t LastLineEnd(std::size_t from, bool atEnd) const;
+  bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const std::array<unsigned char, 256>& map,
+                  TextOutput& out, const std::function<void(std::string_view)>& take);
+  bool ReadBlock(off_t& offset, bool& end);
+  void Open(const std::string& path);
+  bool FindLineEnd();
+  void Take(std::string_view line, const std::function<void(std::string_view)>& take);
+  void Fail(LoadError error, std::string detail);
+
+  bool html_;
+  bool hasHtmlLine_ = false;
+  bool failed_ = false;
+  LineEnd ends_ = LineEnd::CrLf;
+  LoadResult failure_;
+  int fd_ = -1;
+  struct stat opened_ {};
+  std::string buffer_;
+  std::string kept_;  // a line with the charset declaration cut out
+};
+
+}  // namespace verbena

@@ -1,0 +1,109 @@
+#include "engine/text_output.h"
+
+#include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "engine/file_names.h"
+
+namespace verbena {
+
+namespace {
+
+// Never change: older marker lines are recognised by exact comparison.
+constexpr std::string_view kCredit = "(Koralin, http://koralin.example/)";
+
+}  // namespace
+
+const std::string& MarkerLine() {
+  static const std::string line = "<!-- Converted by Verbena " + std::string(kCredit) + " -->";
+  return line;
+}
+
+TextOutput::TextOutput(FileSink& sink, bool hasHtmlLine, LineEnd ends)
+    : sink_(sink), html_(hasHtmlLine), end_(ends == LineEnd::CrLf ? "\r\n" : "\n") {
+  if (html_) {
+    sink_.Put(MarkerLine());
+    sink_.Put(end_);
+  }
+}
+
+void TextOutput::Put(std::string_view line) {
+  if (html_ && line == MarkerLine()) return;
+  sink_.Put(line);
+  sink_.Put(end_);
+}
+
+namespace {
+
+// Converts `in` by `map` into `out` (room for twice its size); with `crlf`, a CR that no LF
+// follows gets one (the last byte's CR counts as such). Returns the bytes written.
+std::size_t MapBytes(std::string_view in, const std::array<unsigned char, 256>& map, bool crlf, char* out) {
+  const char* p = in.data();
+  const std::size_t n = in.size();
+  std::size_t i = 0, o = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time while no bare CR is among them; a table lookup for every byte, as
+  // branches on the bytes' values would be mispredicted all the time.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 17 <= n; i += 16) {
+    if (crlf) {
+      const int crs = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr));
+      if (crs & ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf))) {
+        break;
+      }
+    }
+    for (std::size_t k = 0; k < 16; ++k) out[o + k] = static_cast<char>(map[static_cast<unsigned char>(p[i + k])]);
+    o += 16;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = p[i];
+    out[o++] = static_cast<char>(map[static_cast<unsigned char>(c)]);
+    if (crlf && c == '\r' && (i + 1 == n || p[i + 1] != '\n')) out[o++] = '\n';
+  }
+  return o;
+}
+
+}  // namespace
+
+void TextOutput::PutMapped(std::string_view lines, const std::array<unsigned char, 256>& map) {
+  sink_.Extended(MapBytes(lines, map, end_ == "\r\n", sink_.Extend(lines.size() * 2)));
+}
+
+void TextOutput::PutMappedPart(std::string_view part, const std::array<unsigned char, 256>& map) {
+  sink_.Extended(MapBytes(part, map, false, sink_.Extend(part.size() * 2)));
+}
+
+ReplaceOptions TextFileOptions(const std::string& backupOf) {
+  ReplaceOptions options;
+  if (!backupOf.empty()) {
+    options.BackupOf = backupOf;
+    options.BackupNames = [backupOf](int attempt) { return BackupNameInSequence(backupOf, attempt); };
+  }
+  return options;
+}
+
+ContentWriter TextFileWriter(bool hasHtmlLine, LineEnd ends,
+                             std::function<std::optional<FileError>(TextOutput&)> write) {
+  return [hasHtmlLine, ends, write = std::move(write)](FileSink& sink) {
+    TextOutput out(sink, hasHtmlLine, ends);
+    return write(out);
+  };
+}
+
+std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
+                         bool hasHtmlLine, const std::string& backupOf, LineEnd ends) {
+  const std::optional<FileError> error =
+      ReplaceFile(target, TextFileWriter(hasHtmlLine, ends, [&](TextOutput& out) -> std::optional<FileError> {
+                    for (const std::string& line : lines) out.Put(line);
+                    return std::nullopt;
+                  }),
+                  TextFileOptions(backupOf));
+  return error ? error->Detail : std::string();
+}
+
+}  // namespace verbena

@@ -1,0 +1,59 @@
+// Writing a converted file: its lines with their ends, the marker line on top of an HTML file,
+// through the program's one file writer (ReplaceFile).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text_input.h"
+#include "tables/replace_file.h"
+
+namespace verbena {
+
+// The line put on top of every converted HTML file; the same in every run.
+const std::string& MarkerLine();
+
+// The lines of one file on their way to the new file.
+class TextOutput {
+ public:
+  // An HTML file (hasHtmlLine) gets the marker line at once.
+  TextOutput(FileSink& sink, bool hasHtmlLine, LineEnd ends);
+  // One line and its end; in an HTML file a copy of the marker line is left out, so that a file
+  // converted twice carries one, at the top.
+  void Put(std::string_view line);
+  // Whole lines as read (each with its line end, the last one's CR possibly bare), each byte
+  // turned into map[byte], each line end written as the file's line end: what Put would write
+  // for each line converted by the byte map. Not for an HTML file.
+  void PutMapped(std::string_view lines, const std::array<unsigned char, 256>& map);
+  // The same for the start of a line that goes on (no line end in it).
+  void PutMappedPart(std::string_view part, const std::array<unsigned char, 256>& map);
+  // Drops what was written, to write the file anew; false when that fails.
+  bool Restart() { return sink_.Restart(); }
+
+ private:
+  FileSink& sink_;
+  bool html_;
+  std::string_view end_;
+};
+
+// How a converted file replaces `target` (ReplaceFile): with `backupOf`, that file is first moved
+// to the first free name of BackupNameInSequence, so that a backup never replaces another file
+// (Replaced::Backup tells the name taken).
+ReplaceOptions TextFileOptions(const std::string& backupOf);
+// The contents of a text file: `write` puts its lines through a TextOutput.
+ContentWriter TextFileWriter(bool hasHtmlLine, LineEnd ends,
+                             std::function<std::optional<FileError>(TextOutput&)> write);
+
+// The lines, each followed by its line end (CR LF unless `ends` says LF), with the marker line on
+// top when hasHtmlLine (and any other copy of it left out), in the place of `target` as
+// TextFileOptions says. Returns an empty text on success, otherwise the reason (UTF-8); on
+// failure `target` and `backupOf` are unchanged.
+std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
+                         bool hasHtmlLine, const std::string& backupOf = {},
+                         LineEnd ends = LineEnd::CrLf);
+
+}  // namespace verbena

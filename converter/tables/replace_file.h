@@ -1,0 +1,147 @@
+// Verbena's one way of replacing a file: the new contents are written to a fresh file beside the
+// target, flushed to the disk, given the old file's owner and permissions, and renamed over the
+// target; then the directory is flushed too. A crash at any moment leaves either the old file or
+// the new one under the target's name, never a mix, and a failure leaves the target (and the file
+// named for a backup) as they were, with no temporary file behind.
+//
+// Both the table store and the converted files are written here. Later additions belong here too
+// (a lock for the store, anonymous temporaries, refusing targets that are not regular files).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verbena {
+
+// Why a file was not written or converted. Detail is the reason in UTF-8 for people; code looks
+// only at the kind.
+struct FileError {
+  enum class Kind {
+    Backup,             // the previous file could not be moved to its backup name
+    Write,              // the new file could not be made, written, flushed or renamed
+    ReadOnly,           // the file may not be written and no backup moves it out of the way
+    NoDestinationName,  // no name could be made for the result in the destination directory
+    NotEnoughMemory,    // a line or the result did not fit in memory
+    Endless,            // a pair of the table would make a line grow without end: given up
+    Changed,            // the file changed while it was converted
+    Read,               // reading the file failed part way
+  };
+  Kind Type = Kind::Write;
+  std::string Detail;
+  int SystemError = 0;  // errno of the failed call, when one failed
+};
+
+// Buffered output to the new file, written through the descriptor it was created with.
+class FileSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) {}
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void Put(std::string_view bytes) {
+    if (failed()) return;
+    std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+    Extended(bytes.size());
+  }
+  // Room for up to `size` more bytes at the end of the buffer, to be filled before the next call;
+  // Extended then takes in the `used` bytes written there.
+  char* Extend(std::size_t size) {
+    if (size_ + size > capacity_) {
+      const std::size_t capacity = std::max(size_ + size, kChunk + 4096);
+      std::unique_ptr<char[]> grown(new char[capacity]);
+      if (size_) std::memcpy(grown.get(), buffer_.get(), size_);
+      buffer_ = std::move(grown);
+      capacity_ = capacity;
+    }
+    return buffer_.get() + size_;
+  }
+  void Extended(std::size_t used) {
+    size_ = failed() ? 0 : size_ + used;
+    if (size_ >= kChunk) Flush();
+  }
+  // Writes out what is buffered; false (errno kept in error()) once any write failed.
+  bool Flush();
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  // The descriptor itself, for writers that do their own transfers (they Flush first).
+  int fd() const { return fd_; }
+  // Records a failure of such a transfer.
+  void Fail(int error) { error_ = error; }
+  // Drops everything written so far, to write the contents anew; false (error() set) on failure.
+  bool Restart();
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  int fd_;
+  int error_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
+// Writes the whole new contents; returns none, or why it stopped (the new file is then dropped).
+using ContentWriter = std::function<std::optional<FileError>(FileSink&)>;
+
+struct ReplaceOptions {
+  // A file to move to a backup name before the new file takes the target's name (usually the
+  // target itself). Empty: no backup.
+  std::string BackupOf;
+  // The backup names to try, from 0 on. The first that names nothing is taken, and no file is
+  // ever replaced, unless ReplaceOlderBackup: then name 0 is taken, replacing what it names.
+  std::function<std::string(int attempt)> BackupNames;
+  bool ReplaceOlderBackup = false;
+  // Fail (Write, EEXIST) instead of replacing a target that exists at the moment of the rename.
+  bool NeverReplaceTarget = false;
+  // Asked just before the backup and the rename; a FileError returned stops the file there (the
+  // source changed meanwhile, say).
+  std::function<std::optional<FileError>()> LastCheck;
+};
+
+struct Replaced {
+  std::string Target;  // the file written: the target, or where its symbolic link points
+  std::string Backup;  // where BackupOf went; empty without a backup
+};
+
+// Replaces `target` with what `write` writes. A target that is a symbolic link is written where
+// the link points, and the link stays. A new file gets the permissions 0666 less the umask; one
+// that replaces a file takes its permissions and its owner (at least its group, for a user who may
+// not give files away).
+std::optional<FileError> ReplaceFile(const std::string& target, const ContentWriter& write,
+                                     const ReplaceOptions& options = {}, Replaced* replaced = nullptr);
+
+// Several files replaced together, each as ReplaceFile does it, for less waiting on the disk: each
+// new file is written at once; Commit then flushes them all to the disk (the disk writes them
+// side by side), then gives each its name, and flushes each directory once. Each file on its own
+// is replaced whole or not at all. Files not committed are removed when the batch goes.
+class ReplaceBatch {
+ public:
+  // How one file ended: none, or why it was left as it was; `replaced` tells where it went.
+  using Done = std::function<void(const std::optional<FileError>& error, const Replaced& replaced)>;
+
+  ReplaceBatch();
+  ~ReplaceBatch();
+  ReplaceBatch(const ReplaceBatch&) = delete;
+  ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+
+  // Writes the new file for `target`. `done` is called when the file is replaced at Commit, or at
+  // once when writing it failed.
+  void Add(const std::string& target, const ContentWriter& write, const ReplaceOptions& options, Done done);
+  // Replaces every file added since the last Commit, calling each `done` in the order of Add.
+  void Commit();
+  std::size_t Pending() const;
+
+ private:
+  struct File;
+  std::vector<std::unique_ptr<File>> files_;
+};
+
+// The reason for errno `error` in UTF-8.
+std::string ErrorText(int error);
+
+}  // namespace verbena

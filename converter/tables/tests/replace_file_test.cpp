@@ -1,0 +1,144 @@
+// The one file writer: what it leaves behind when writing, backing up or renaming fails.
+#include "tables/replace_file.h"
+#include "testing/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace verbena {
+namespace {
+
+class Replace : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  void Write(const std::string& name, const std::string& bytes) { testing::WriteFile(Path(name), bytes); }
+  std::string Read(const std::string& name) const { return testing::ReadFile(Path(name)); }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(scratch_.Dir())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static ContentWriter Writes(std::string text) {
+    return [text](FileSink& sink) -> std::optional<FileError> {
+      sink.Put(text);
+      return std::nullopt;
+    };
+  }
+  // Backups named "NAME.1", "NAME.2", ... for the tests.
+  ReplaceOptions Backup(const std::string& name, bool replaceOlder = false) const {
+    ReplaceOptions o;
+    o.BackupOf = Path(name);
+    o.BackupNames = [this, name](int attempt) { return Path(name + "." + std::to_string(attempt + 1)); };
+    o.ReplaceOlderBackup = replaceOlder;
+    return o;
+  }
+
+  testing::ScratchDir scratch_{"verbena-replace"};
+};
+
+TEST_F(Replace, FailureAnywhereLeavesEverythingAsItWas) {
+  Write("t", "old");
+  Write("t.1", "older backup");
+  // The writer gives up part way.
+  const auto error = ReplaceFile(Path("t"), [](FileSink& sink) -> std::optional<FileError> {
+    sink.Put("half");
+    return FileError{FileError::Kind::Endless, "given up"};
+  }, Backup("t", true));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Type, FileError::Kind::Endless);
+  EXPECT_EQ(Read("t"), "old");
+  EXPECT_EQ(Read("t.1"), "older backup");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1"}));
+
+  // The rename over the target fails (a directory stands there): the backup goes back.
+  ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
+  Write("d/inside", "x");
+  ReplaceOptions o;
+  o.BackupOf = Path("t");
+  o.BackupNames = [this](int) { return Path("t.moved"); };
+  const auto renamed = ReplaceFile(Path("d"), Writes("new"), o);
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->Type, FileError::Kind::Write);
+  EXPECT_EQ(Read("t"), "old");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"d", "t", "t.1"}));
+}
+
+TEST_F(Replace, BackupsTakeTheFirstFreeNameOrReplaceWhenAsked) {
+  Write("t", "one");
+  Write("t.1", "someone's");
+  Replaced replaced;
+  ASSERT_FALSE(ReplaceFile(Path("t"), Writes("two"), Backup("t"), &replaced));
+  EXPECT_EQ(replaced.Backup, Path("t.2"));
+  EXPECT_EQ(Read("t"), "two");
+  EXPECT_EQ(Read("t.1"), "someone's");
+  EXPECT_EQ(Read("t.2"), "one");
+
+  ASSERT_FALSE(ReplaceFile(Path("t"), Writes("three"), Backup("t", true), &replaced));
+  EXPECT_EQ(replaced.Backup, Path("t.1"));
+  EXPECT_EQ(Read("t.1"), "two");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1", "t.2"}));
+}
+
+TEST_F(Replace, NewFilesFollowTheUmaskAndATargetCanBeKeptFromReplacing) {
+  const mode_t old = ::umask(027);
+  ASSERT_FALSE(ReplaceFile(Path("new"), Writes("x")));
+  ::umask(old);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  ReplaceOptions never;
+  never.NeverReplaceTarget = true;
+  const auto error = ReplaceFile(Path("new"), Writes("y"), never);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->SystemError, EEXIST);
+  EXPECT_EQ(Read("new"), "x");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"new"});
+}
+
+// Files replaced together: each is written at once and named at Commit, in order; one that fails
+// its last check (its source changed) or its rename stays as it was, the others are replaced.
+TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
+  Write("a", "old a");
+  Write("b", "old b");
+  ASSERT_EQ(::mkdir(Path("c").c_str(), 0755), 0);
+  Write("c/keep", "x");
+  std::vector<std::string> done;
+  auto note = [&](std::string name) {
+    return [&done, name](const std::optional<FileError>& error, const Replaced&) {
+      done.push_back(name + (error ? ": " + std::string(error->Type == FileError::Kind::Changed ? "changed" : "failed") : ""));
+    };
+  };
+  ReplaceBatch batch;
+  batch.Add(Path("a"), Writes("new a"), {}, note("a"));
+  ReplaceOptions changed;
+  changed.LastCheck = [] { return std::optional<FileError>(FileError{FileError::Kind::Changed, "changed"}); };
+  batch.Add(Path("b"), Writes("new b"), changed, note("b"));
+  batch.Add(Path("c"), Writes("a directory stands here"), {}, note("c"));
+  batch.Add(Path("d"), Writes("new d"), {}, note("d"));
+  EXPECT_EQ(batch.Pending(), 4u);
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(Read("a"), "old a");  // nothing is named before Commit
+  batch.Commit();
+  EXPECT_EQ(done, (std::vector<std::string>{"a", "b: changed", "c: failed", "d"}));
+  EXPECT_EQ(Read("a"), "new a");
+  EXPECT_EQ(Read("b"), "old b");
+  EXPECT_EQ(Read("d"), "new d");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  // A batch that goes without a Commit leaves nothing behind.
+  {
+    ReplaceBatch dropped;
+    dropped.Add(Path("e"), Writes("never"), {}, note("e"));
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+}  // namespace
+}  // namespace verbena
