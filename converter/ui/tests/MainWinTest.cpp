@@ -623,8 +623,8 @@ TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
     EXPECT_FALSE(win->isVisible());
 }
 
-// Runs once the engine stops a tree run when its host asks (ConverterHost::CancelRequested).
-TEST_F(MainWinTest, DISABLED_ACancelledTreeRunKeepsWhatItDidAndSaysSo)
+// The engine stops a tree run when its host asks (ConverterHost::CancelRequested).
+TEST_F(MainWinTest, ACancelledTreeRunKeepsWhatItDidAndSaysSo)
 {
     MakeTree({"a.txt", "b.txt", "c.txt"});
     auto win = Open();
