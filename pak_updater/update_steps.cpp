@@ -169,7 +169,6 @@ private:
         if (result.status == CopyResult::Status::WriteError)
             throw Failure{std::string(kWriteError), reason(write_name)};
         if (wanted >= 0 && result.copied != wanted) {
-            errno = EIO;
             throw Failure{std::string(kReadError), "\"" + read_name + "\": ended early"};
         }
     }

@@ -221,6 +221,7 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
     // Waits for the child, killing it when it runs past its time.
     int status = 0;
     bool timed_out = false;
+    bool signalled = false;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
@@ -231,7 +232,8 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (options.kill_after_seconds >= 0 && elapsed >= options.kill_after_seconds) {
-            ::kill(pid, SIGKILL);
+            ::kill(pid, signalled ? SIGKILL : options.kill_signal);
+            signalled = true;
         } else if (elapsed >= options.timeout_seconds) {
             timed_out = true;
             ::kill(pid, SIGKILL);

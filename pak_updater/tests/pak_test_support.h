@@ -81,7 +81,8 @@ struct SpawnOptions {
     bool faulty = false;              // run the test build with the fault hook instead
     std::vector<std::pair<std::string, std::string>> environment;  // added for the child
     double timeout_seconds = 60;      // then the child is killed and the exit code is kTimedOut
-    double kill_after_seconds = -1;   // SIGKILL the child after this long, when still running
+    double kill_after_seconds = -1;   // signal the child after this long, when still running
+    int kill_signal = 9;              // with this signal (then SIGKILL if it is still there)
 };
 
 inline constexpr int kTimedOut = -2;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -329,7 +330,7 @@ TEST_F(JournalTest, AJournalOfAnotherFileIsNotApplied)
     EXPECT_TRUE(read_bytes(dir_ / "a.pak.journal") == journal);
 }
 
-// The real program, killed from outside at several moments of an update of tens of megabytes,
+// The real program, killed from outside (SIGKILL, SIGTERM, SIGINT, SIGHUP) at several moments of an update of tens of megabytes,
 // with its own block and window sizes: the next run leaves exactly the archive an uninterrupted
 // update gives.
 struct KillCase {
@@ -362,13 +363,17 @@ TEST_P(KillTest, AKilledLargeUpdateIsFinishedByTheNextRun)
     ASSERT_EQ(read_bytes(dir / "a.pak"), expected);
 
     int killed = 0;
-    for (const double fraction : {0.05, 0.2, 0.4, 0.6, 0.8, 0.95}) {
+    const std::vector<std::pair<double, int>> kills{{0.05, SIGKILL}, {0.2, SIGTERM}, {0.4, SIGKILL},
+                                                    {0.6, SIGINT},   {0.8, SIGHUP},  {0.95, SIGKILL}};
+    for (const auto& [fraction, signal] : kills) {
         write_bytes(dir / "a.pak", before);
         SpawnOptions kill = options;
         kill.kill_after_seconds = whole * fraction;
+        kill.kill_signal = signal;
         const RunResult first = run_program({"a.pak", "first.bin"}, kill);
-        killed += first.exit_code == kKilled;
-        const std::string where = "killed after " + std::to_string(kill.kill_after_seconds) + " s";
+        killed += first.exit_code > 128;
+        const std::string where = "signal " + std::to_string(signal) + " after " +
+                                  std::to_string(kill.kill_after_seconds) + " s";
 
         const RunResult second = run_program({"a.pak", "first.bin"}, options);
         EXPECT_EQ(second.exit_code, 0) << where << "\n" << second.out << second.err;
