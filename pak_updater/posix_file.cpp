@@ -190,6 +190,12 @@ bool PosixFile::truncate(std::int64_t length) const
     return true;
 }
 
+void PosixFile::start_writeback(std::int64_t offset, std::int64_t length) const
+{
+    // Dropping the pages from the cache makes the system write the dirty ones out first.
+    ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+}
+
 bool PosixFile::sync() const
 {
     return ::fsync(fd_) == 0;
@@ -219,7 +225,8 @@ bool sync_directory_of(const std::string& path)
 }
 
 CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFile& target,
-                       std::int64_t to, std::int64_t count, unsigned char* buffer, std::size_t block)
+                       std::int64_t to, std::int64_t count, unsigned char* buffer, std::size_t block,
+                       bool write_behind)
 {
     CopyResult result;
     while (result.copied < count) {
@@ -236,6 +243,8 @@ CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFi
             result.status = CopyResult::Status::WriteError;
             return result;
         }
+        if (write_behind)
+            target.start_writeback(to + result.copied, n);
         result.copied += n;
         // read_at only comes up short at the end of the file.
         if (n < static_cast<std::int64_t>(want))

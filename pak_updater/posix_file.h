@@ -72,6 +72,9 @@ public:
     // Allocates the disk space of [offset, offset + length), growing the file if needed.
     bool reserve(std::int64_t offset, std::int64_t length) const;
     bool truncate(std::int64_t length) const;
+    // Asks the system to start writing [offset, offset + length) out now, so that a flush that
+    // follows has less to wait for. Only a hint.
+    void start_writeback(std::int64_t offset, std::int64_t length) const;
     bool sync() const;      // data and metadata
     bool datasync() const;  // data, and the metadata needed to read it back
 
@@ -97,8 +100,10 @@ struct CopyResult {
 
 // Copies at most `count` bytes from `source` at `from` into `target` at `to`, through `buffer`
 // of `block` bytes, block by block in rising order (so a move within one file towards its start
-// is safe). Stops early at the end of the source.
+// is safe). Stops early at the end of the source. With `write_behind`, each block written is
+// handed to start_writeback.
 CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFile& target,
-                       std::int64_t to, std::int64_t count, unsigned char* buffer, std::size_t block);
+                       std::int64_t to, std::int64_t count, unsigned char* buffer, std::size_t block,
+                       bool write_behind = false);
 
 }  // namespace bundlex

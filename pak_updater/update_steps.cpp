@@ -176,8 +176,9 @@ private:
     void copy(const PosixFile& from_file, std::int64_t from, const PosixFile& to_file, std::int64_t to,
               std::int64_t count, const std::string& from_name, const std::string& to_name)
     {
-        check(copy_blocks(from_file, from, to_file, to, count, c_.buffer, c_.block), count, from_name,
-              to_name);
+        // Every copy ends in a flush; the blocks go out to disk while the next ones are read.
+        check(copy_blocks(from_file, from, to_file, to, count, c_.buffer, c_.block, true), count,
+              from_name, to_name);
     }
 
     // Moves [O + L, end of data) down to O, where O and L are the cut member's offset and length.
@@ -246,6 +247,8 @@ private:
             sum.update(c_.buffer, n);
             if (!c_.journal.file().write_at(c_.buffer, n, c_.journal.scratch_offset() + done))
                 throw Failure{std::string(kWriteError), reason(c_.journal_path)};
+            c_.journal.file().start_writeback(c_.journal.scratch_offset() + done,
+                                              static_cast<std::int64_t>(n));
             done += static_cast<std::int64_t>(n);
         }
         if (!c_.journal.sync())

@@ -42,9 +42,11 @@ struct Failure {
 // How the data behind a cut-out member is moved. The archive's bytes do not depend on it.
 struct MoveTuning {
     // A member of at least this many bytes moves the data behind it in windows of its own
-    // length; a smaller one in windows of `scratch_window` bytes through the journal.
-    std::int64_t direct_window_min = std::int64_t{4} << 20;
-    std::int64_t scratch_window = std::int64_t{16} << 20;
+    // length, two flushes per window; a smaller one in windows of `scratch_window` bytes through
+    // the journal, which writes every byte twice but flushes less often. Around a shift of 1 MiB
+    // both cost about the same (bench/pak).
+    std::int64_t direct_window_min = std::int64_t{1} << 20;
+    std::int64_t scratch_window = std::int64_t{8} << 20;
 };
 
 struct StepsContext {

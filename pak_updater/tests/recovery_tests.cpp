@@ -335,7 +335,7 @@ TEST_F(JournalTest, AJournalOfAnotherFileIsNotApplied)
 // update gives.
 struct KillCase {
     const char* label;
-    std::size_t first_member;  // replaced; below 4 MiB the move goes through the scratch area
+    std::size_t first_member;  // replaced; below 1 MiB the move goes through the scratch area
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.label; }
@@ -386,7 +386,7 @@ TEST_P(KillTest, AKilledLargeUpdateIsFinishedByTheNextRun)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KillTest,
                          ::testing::Values(KillCase{"WindowsOfTheMembersLength", 5 << 20},
-                                           KillCase{"ScratchWindows", 1 << 20}),
+                                           KillCase{"ScratchWindows", 300 << 10}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
