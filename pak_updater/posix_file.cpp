@@ -89,7 +89,7 @@ PosixFile PosixFile::open_locked(const std::string& path, Access access, std::st
 
 PosixFile PosixFile::create_new(const std::string& path, std::string& why)
 {
-    PosixFile file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
+    PosixFile file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
     if (!file.is_open())
         why = std::strerror(errno);
     return file;

@@ -52,7 +52,7 @@ public:
     // I/O. On failure returns a closed file and puts the system's reason into `why`.
     static PosixFile open_locked(const std::string& path, Access access, std::string& why);
 
-    // Creates `path`, which must not exist, for reading and writing.
+    // Creates `path`, which must not exist, for reading and writing by its owner only.
     static PosixFile create_new(const std::string& path, std::string& why);
 
     // Opens an existing regular file for reading and writing, without a lock.
