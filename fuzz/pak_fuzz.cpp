@@ -208,11 +208,12 @@ public:
     StopAtWrite(std::uint64_t at, bool tear) : at_(at), tear_(tear) {}
     std::size_t before_write(std::size_t count) override
     {
-        if (++writes_ != at_)
-            return count;
-        if (tear_ && count > 1)
-            return count / 2;
-        stop();
+        if (++writes_ == at_) {
+            if (tear_ && count > 1)
+                return count / 2;
+            stop();
+        }
+        return count;
     }
     [[noreturn]] void stop() override { throw Stop{}; }
 

@@ -31,12 +31,12 @@ public:
 
     std::size_t before_write(std::size_t count) override
     {
-        ++writes_;
-        if (writes_ != stop_at_)
-            return count;
-        if (tear_ && count > 1)
-            return count / 2;
-        stop();
+        if (++writes_ == stop_at_) {
+            if (tear_ && count > 1)
+                return count / 2;
+            stop();
+        }
+        return count;
     }
 
     [[noreturn]] void stop() override
