@@ -15,7 +15,7 @@ namespace bundlex {
 
 // Member data is moved and copied through one buffer of this many bytes. The archive's bytes do
 // not depend on it; bench/pak measures the choice.
-inline constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{4} << 20;
 
 struct UpdateOptions {
     std::size_t block_size = kDefaultBlockSize;
