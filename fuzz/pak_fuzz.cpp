@@ -206,7 +206,7 @@ struct Stop {};
 class StopAtWrite : public bundlex::WriteFaults {
 public:
     StopAtWrite(std::uint64_t at, bool tear) : at_(at), tear_(tear) {}
-    std::size_t before_write(std::size_t count) override
+    std::size_t before_write(int, std::int64_t, std::size_t count) override
     {
         if (++writes_ == at_) {
             if (tear_ && count > 1)
@@ -215,6 +215,7 @@ public:
         }
         return count;
     }
+    void after_flush(int) override {}
     [[noreturn]] void stop() override { throw Stop{}; }
 
 private:

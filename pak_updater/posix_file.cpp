@@ -151,7 +151,7 @@ bool PosixFile::write_at(const void* buffer, std::size_t count, std::int64_t off
 {
     std::size_t allowed = count;
     if (faults_ != nullptr)
-        allowed = faults_->before_write(count);
+        allowed = faults_->before_write(fd_, offset, count);
     const auto* p = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < allowed) {
@@ -198,12 +198,18 @@ void PosixFile::start_writeback(std::int64_t offset, std::int64_t length) const
 
 bool PosixFile::sync() const
 {
-    return ::fsync(fd_) == 0;
+    const bool ok = ::fsync(fd_) == 0;
+    if (ok && faults_ != nullptr)
+        faults_->after_flush(fd_);
+    return ok;
 }
 
 bool PosixFile::datasync() const
 {
-    return ::fdatasync(fd_) == 0;
+    const bool ok = ::fdatasync(fd_) == 0;
+    if (ok && faults_ != nullptr)
+        faults_->after_flush(fd_);
+    return ok;
 }
 
 std::optional<FileIdentity> identity_of(const std::string& path)

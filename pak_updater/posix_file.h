@@ -27,12 +27,14 @@ struct FileIdentity {
 };
 
 // Lets a test stop the program at a chosen write. Every write to a file that carries it first
-// calls before_write with the write's size; the answer is how many of its bytes really go out.
-// When that is fewer than all, the write is cut there and stop() is called, which does not return.
+// calls before_write with the file's descriptor, the offset and the size; the answer is how many
+// of its bytes really go out. When that is fewer than all, the write is cut there and stop() is
+// called, which does not return. after_flush follows every successful flush of such a file.
 class WriteFaults {
 public:
     virtual ~WriteFaults() = default;
-    virtual std::size_t before_write(std::size_t count) = 0;
+    virtual std::size_t before_write(int descriptor, std::int64_t offset, std::size_t count) = 0;
+    virtual void after_flush(int descriptor) = 0;
     [[noreturn]] virtual void stop() = 0;
 };
 

@@ -108,13 +108,17 @@ protected:
         return run_program(args(files ? *files : GetParam().args), options);
     }
 
-    // Runs the test build stopped at its `stop_at`-th write; true when it got that far.
-    bool stopped_run(std::uint64_t stop_at, bool tear, const std::vector<std::string>* files = nullptr)
+    // Runs the test build stopped at its `stop_at`-th write; true when it got that far. With
+    // `lose`, the writes not yet flushed are undone first ("all" or "alternate").
+    bool stopped_run(std::uint64_t stop_at, bool tear, const std::vector<std::string>* files = nullptr,
+                     const std::string& lose = "")
     {
         Env env = GetParam().tuning;
         env.emplace_back("BUNDLEX_STOP_AT_WRITE", std::to_string(stop_at));
         if (tear)
             env.emplace_back("BUNDLEX_TEAR_WRITE", "1");
+        if (!lose.empty())
+            env.emplace_back("BUNDLEX_LOSE_UNFLUSHED", lose);
         const RunResult r = run(env, true, files);
         if (r.exit_code == 0) {
             EXPECT_EQ(read_bytes(archive()), expected_) << "an update with small windows differs";
@@ -159,6 +163,25 @@ TEST_P(RecoveryTest, AStopAtAnyWriteIsFinishedByTheNextRun)
             reset();
             const std::string where = (tear ? "torn write " : "before write ") + std::to_string(n);
             if (!stopped_run(n, tear))
+                break;
+            expect_recoverable(where);
+            expect_finished_by_the_next_run(where);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// A power cut loses the writes that were not flushed, in any order: here all of them, or every
+// other one, at every write in turn. What was flushed must be enough for the next run.
+TEST_P(RecoveryTest, APowerCutAtAnyWriteIsFinishedByTheNextRun)
+{
+    for (const std::string lose : {"all", "alternate"}) {
+        for (std::uint64_t n = 1;; ++n) {
+            ASSERT_LT(n, 100000u);
+            reset();
+            const std::string where = "power cut (" + lose + ") at write " + std::to_string(n);
+            if (!stopped_run(n, false, nullptr, lose))
                 break;
             expect_recoverable(where);
             expect_finished_by_the_next_run(where);
