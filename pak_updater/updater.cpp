@@ -1,16 +1,21 @@
 #include "updater.h"
 
+#include "journal.h"
+#include "pak_directory.h"
 #include "pak_format.h"
 #include "posix_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace bundlex {
@@ -18,19 +23,7 @@ namespace {
 
 constexpr std::string_view kBanner = "Bundlex - adds files to Quake PAK archives";
 constexpr std::string_view kUsage = "Usage : Bundlex <pakfile> <file> [<file>...]";
-
-constexpr std::string_view kOpenError = "Coun't open file";
-constexpr std::string_view kNotPackError = "not a PACK file";
-constexpr std::string_view kFormatError = "file format error";
-constexpr std::string_view kNameError = "file path and name too long (max. 56 characters)";
-constexpr std::string_view kWriteError = "file write error (disk full ?)";
-constexpr std::string_view kReadError = "file read error";
-constexpr std::string_view kTooLargeError = "archive too large (max. 2 GiB)";
-
-// Ends the run with "  ERROR: <message>." and exit code 1.
-struct Failure {
-    std::string_view message;
-};
+constexpr std::string_view kPathError = "file path must be relative and without '..'";
 
 void put_line(std::ostream& out, std::string_view head, std::string_view tail = {})
 {
@@ -38,18 +31,38 @@ void put_line(std::ostream& out, std::string_view head, std::string_view tail = 
     out.flush();
 }
 
-void put_error(std::ostream& out, std::string_view message)
+std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
+
+// A member name that a game cannot look up, and that an extractor trusting names would write
+// outside its folder: an absolute path, or one with a ".." component.
+bool leaves_the_folder(std::string_view name)
 {
-    out << "  ERROR: " << message << ".\n";
-    out.flush();
+    if (!name.empty() && name.front() == '/')
+        return true;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t slash = std::min(name.find('/', start), name.size());
+        if (name.substr(start, slash - start) == "..")
+            return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+std::string current_directory()
+{
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    return ec ? std::string() : dir;
 }
 
 class Update {
 public:
     Update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::size_t block_size)
+           const UpdateOptions& options)
         : archive_path_(args.front()), files_(args.begin() + 1, args.end()), out_(out), err_(err),
-          block_size_(std::max<std::size_t>(block_size, 1))
+          options_(options), block_(std::max<std::size_t>(options.block_size, 1)),
+          journal_path_(Journal::path_for(archive_path_)),
+          working_directory_(current_directory())
     {
     }
 
@@ -59,113 +72,108 @@ public:
         std::string why;
         archive_ = PosixFile::open_locked(archive_path_, PosixFile::Access::ReadWriteExclusive, why);
         if (!archive_.is_open())
-            throw Failure{kOpenError};
+            throw Failure{std::string(kOpenError), in_quotes(archive_path_) + ": " + why};
+        archive_.set_faults(options_.faults);
+        buffer_ = std::make_unique<unsigned char[]>(block_);
+
+        // A journal being written when a run was killed is of no use; the lock on the archive
+        // says that no other run is writing it now.
+        ::unlink(Journal::temporary_path_for(archive_path_).c_str());
+        if (identity_of(journal_path_) && recover())
+            return;
 
         read_directory();
         make_member_names();
         check_replaced_members();
-        check_final_size();
-        buffer_ = std::make_unique<unsigned char[]>(block_size_);
-
-        // While the update runs the archive carries no valid header, so that an interrupted run
-        // is never taken for a valid archive.
-        const std::array<unsigned char, kHeaderSize> zeros{};
-        write(zeros.data(), zeros.size(), 0);
-        sync();
-
-        for (std::size_t i = 0; i < files_.size(); ++i)
-            put_file(files_[i], names_[i]);
-
-        write_directory_and_header();
+        JournalPlan plan = make_plan();
+        begin(std::move(plan));
+        carry_out(context(out_));
+        remove_journal();
     }
 
 private:
-    void write(const void* data, std::size_t count, std::int64_t offset)
+    StepsContext context(std::ostream& lines)
     {
-        if (!archive_.write_at(data, count, offset))
-            throw Failure{kWriteError};
+        return {archive_, archive_path_, *journal_, journal_path_, lines, err_, buffer_.get(), block_,
+                options_.tuning};
     }
 
-    void sync()
+    [[noreturn]] void fail_with_errno(std::string_view message, const std::string& name)
     {
-        if (!archive_.sync())
-            throw Failure{kWriteError};
+        throw Failure{std::string(message), in_quotes(name) + ": " + std::strerror(errno)};
     }
 
-    static void check(const CopyResult& result)
+    void note(const std::string& text)
     {
-        switch (result.status) {
-        case CopyResult::Status::Ok:
-            return;
-        case CopyResult::Status::ReadError:
-            throw Failure{kReadError};
-        case CopyResult::Status::WriteError:
-            throw Failure{kWriteError};
-        case CopyResult::Status::TooLarge:
-            throw Failure{kTooLargeError};
-        }
+        err_ << "bundlex: " << in_quotes(archive_path_) << ": " << text << '\n';
+        err_.flush();
+    }
+
+    void remove_journal()
+    {
+        std::string why;
+        if (!journal_->remove(why))
+            throw Failure{std::string(kWriteError), in_quotes(journal_path_) + ": " + why};
+        journal_.reset();
     }
 
     // Reads and checks the header and the directory before anything is written, so that a
     // damaged archive is refused unchanged.
     void read_directory()
     {
-        std::array<unsigned char, kHeaderSize> head{};
-        if (archive_.read_at(head.data(), head.size(), 0) != std::int64_t{kHeaderSize})
-            throw Failure{kNotPackError};
-        const std::optional<PakHeader> header = decode_header(head.data());
+        if (archive_.read_at(header_.data(), header_.size(), 0) != std::int64_t{kHeaderSize})
+            throw Failure{std::string(kNotPackError), in_quotes(archive_path_) + ": shorter than a header"};
+        const std::optional<PakHeader> header = decode_header(header_.data());
         if (!header)
-            throw Failure{kNotPackError};
+            throw Failure{std::string(kNotPackError), in_quotes(archive_path_) + ": does not begin with PACK"};
 
         const std::int64_t file_size = archive_.size();
         const std::int64_t dir_offset = header->dir_offset;
         const std::int64_t dir_length = header->dir_length;
         if (file_size < 0 || dir_offset < 0 || dir_length < 0 || dir_offset + dir_length > file_size ||
             (dir_length > 0 && dir_offset < std::int64_t{kHeaderSize}))
-            throw Failure{kFormatError};
+            throw Failure{std::string(kFormatError), in_quotes(archive_path_) + ": directory out of place"};
 
         // A remainder of less than one entry is dropped.
         const auto count = static_cast<std::size_t>(dir_length) / kEntrySize;
-        entries_.reserve(count + files_.size());
+        std::vector<PakEntry> entries;
+        entries.reserve(count + files_.size());
         std::array<unsigned char, kEntrySize * 128> chunk{};
         for (std::size_t done = 0; done < count;) {
             const std::size_t n = std::min(count - done, chunk.size() / kEntrySize);
             const std::int64_t bytes = static_cast<std::int64_t>(n * kEntrySize);
             if (archive_.read_at(chunk.data(), n * kEntrySize,
                                  dir_offset + static_cast<std::int64_t>(done * kEntrySize)) != bytes)
-                throw Failure{kFormatError};
+                throw Failure{std::string(kFormatError), in_quotes(archive_path_) + ": directory cut short"};
             for (std::size_t i = 0; i < n; ++i) {
                 const PakEntry entry = decode_entry(chunk.data() + i * kEntrySize);
                 if (entry.offset < std::int64_t{kHeaderSize} || entry.length < 0 ||
                     std::int64_t{entry.offset} + entry.length > file_size)
-                    throw Failure{kFormatError};
-                entries_.push_back(entry);
+                    throw Failure{std::string(kFormatError),
+                                  in_quotes(archive_path_) + ": a member lies outside the file"};
+                entries.push_back(entry);
             }
             done += n;
         }
+        archive_size_ = file_size;
+        dir_ = PakDirectory(std::move(entries));
     }
 
-    // Every member name is checked before the first write, so that a name that is too long
-    // leaves the archive as it was. An argument too long for a member name is refused the same
-    // way, whatever its length.
+    // Every member name is checked before the first write, so that a refused name leaves the
+    // archive as it was.
     void make_member_names()
     {
         names_.reserve(files_.size());
         for (const std::string& file : files_) {
             std::string name = member_name(file);
             if (name.size() > kMaxNameLength)
-                throw Failure{kNameError};
+                throw Failure{std::string(kNameError),
+                              in_quotes(file) + ": " + std::to_string(name.size()) + " characters"};
+            if (leaves_the_folder(name))
+                throw Failure{std::string(kPathError) + " (" + file + ")",
+                              in_quotes(file) + ": no game finds a member named " + in_quotes(name)};
             names_.push_back(std::move(name));
         }
-    }
-
-    std::optional<std::size_t> find_last(std::string_view name) const
-    {
-        for (std::size_t i = entries_.size(); i-- > 0;) {
-            if (names_match(entries_[i], name))
-                return i;
-        }
-        return std::nullopt;
     }
 
     // Cutting a member out moves everything behind it down. That is only sound when no other
@@ -173,133 +181,165 @@ private:
     // or end up pointing in front of it. Such an archive is refused before the first write.
     void check_replaced_members() const
     {
+        const std::vector<PakEntry>& entries = dir_.entries();
         std::unordered_set<std::string_view> seen;
         for (const std::string& name : names_) {
             if (!seen.insert(name).second)
                 continue;  // a name given again replaces the member added for it just before
-            const std::optional<std::size_t> found = find_last(name);
-            if (!found || entries_[*found].length == 0)
+            const std::optional<std::size_t> found = dir_.find_last(name);
+            if (!found || entries[*found].length == 0)
                 continue;  // nothing to cut out
-            const PakEntry& cut = entries_[*found];
+            const PakEntry& cut = entries[*found];
             const std::int64_t begin = cut.offset;
             const std::int64_t end = begin + cut.length;
-            for (std::size_t j = 0; j < entries_.size(); ++j) {
+            for (std::size_t j = 0; j < entries.size(); ++j) {
                 if (j == *found)
                     continue;
-                const PakEntry& other = entries_[j];
+                const PakEntry& other = entries[j];
                 const bool shares = other.length > 0 && other.offset < end &&
                                     begin < std::int64_t{other.offset} + other.length;
                 const bool points_inside = begin < other.offset && other.offset < end;
                 if (shares || points_inside)
-                    throw Failure{kFormatError};
+                    throw Failure{std::string(kFormatError),
+                                  in_quotes(archive_path_) + ": member " + in_quotes(name) +
+                                      " shares its data with another"};
             }
         }
     }
 
-    // The format's offsets are signed 32-bit, so the archive cannot grow past 2 GiB. Where the
-    // files' sizes show that it would, the update is refused before the first write; the copy
-    // checks again for files that grow meanwhile or do not tell their size. The estimate is an
-    // upper bound: cutting a member out lowers the end of the data by at least its length.
-    void check_final_size() const
+    // Opens every file argument once to learn its identity and size, and plays the update through
+    // on the directory alone: the archive's final size, what the journal must hold, and whether
+    // the archive would pass the format's 2 GiB, all known before the first write.
+    JournalPlan make_plan()
     {
-        std::int64_t end = data_end();
-        auto count = static_cast<std::int64_t>(entries_.size());
-        std::unordered_map<std::string_view, std::int64_t> added;  // name -> size put in for it
+        JournalPlan plan;
+        plan.archive = archive_.identity().value_or(FileIdentity{});
+        plan.header = header_;
+        plan.working_directory = working_directory_;
+        plan.entries = dir_.entries();
+
+        PakDirectory dir = dir_;
         for (std::size_t i = 0; i < files_.size(); ++i) {
-            const std::optional<std::int64_t> size = archive_.size_of_other_file(files_[i]);
-            if (!size)
-                continue;  // passed over when its turn comes
-            if (const auto it = added.find(names_[i]); it != added.end()) {
-                end -= it->second;
-                --count;
-            } else if (const std::optional<std::size_t> found = find_last(names_[i])) {
-                end -= entries_[*found].length;
-                --count;
+            JournalFile f{files_[i], false, {}};
+            std::string why;
+            const PosixFile file =
+                PosixFile::open_locked(files_[i], PosixFile::Access::ReadShared, why);
+            if (file.is_open()) {
+                f.identity = file.identity().value_or(FileIdentity{});
+                if (f.identity.same_file(plan.archive))
+                    why = "it is the archive itself";
+                else
+                    f.usable = true;
             }
-            end += *size;
-            ++count;
-            added[names_[i]] = *size;
+            if (!f.usable) {
+                err_ << "warning: can't open " << in_quotes(files_[i]) << " (" << why << "), passed over\n";
+                err_.flush();
+                plan.files.push_back(std::move(f));
+                continue;
+            }
+            if (const std::optional<std::size_t> found = dir.find_last(names_[i])) {
+                const PakEntry cut = dir.entries()[*found];
+                const std::int64_t behind = dir.data_end() - cut.offset - cut.length;
+                plan.save_capacity = std::max<std::int64_t>(plan.save_capacity, cut.length);
+                plan.scratch_capacity = std::max(
+                    plan.scratch_capacity, scratch_capacity(cut.length, behind, options_.tuning));
+                dir.cut(*found);
+            }
+            if (dir.data_end() + f.identity.size > kMaxOffset)
+                throw Failure{std::string(kTooLargeError), in_quotes(files_[i]) + ": does not fit"};
+            dir.add(names_[i], f.identity.size);
+            plan.files.push_back(std::move(f));
         }
-        if (end + count * static_cast<std::int64_t>(kEntrySize) > kMaxOffset)
-            throw Failure{kTooLargeError};
+        plan.final_size = dir.final_size();
+        if (plan.final_size > kMaxOffset)
+            throw Failure{std::string(kTooLargeError), in_quotes(archive_path_) + ": would pass 2 GiB"};
+        return plan;
     }
 
-    std::int64_t data_end() const
-    {
-        std::int64_t end = kHeaderSize;
-        for (const PakEntry& entry : entries_)
-            end = std::max(end, std::int64_t{entry.offset} + entry.length);
-        return end;
-    }
-
-    void put_file(const std::string& file, const std::string& name)
+    // The journal first, then the space the archive grows by, then the header is zeroed, so that
+    // an interrupted run is never taken for a complete archive.
+    void begin(JournalPlan plan)
     {
         std::string why;
-        const PosixFile source = PosixFile::open_locked(file, PosixFile::Access::ReadShared, why);
-        if (!source.is_open()) {
-            err_ << "warning: can't open \"" << file << "\" (" << why << "), passed over\n";
-            err_.flush();
-            return;
+        const std::int64_t final_size = plan.final_size;
+        journal_ = Journal::create(journal_path_, Journal::temporary_path_for(archive_path_),
+                                   std::move(plan), options_.faults, why);
+        if (!journal_)
+            throw Failure{std::string(kWriteError), in_quotes(journal_path_) + ": " + why};
+        if (!reserve(final_size)) {
+            const int error = errno;
+            archive_.truncate(archive_size_);
+            archive_.sync();
+            remove_journal();
+            errno = error;
+            fail_with_errno(kWriteError, archive_path_);
         }
-
-        if (const std::optional<std::size_t> found = find_last(name)) {
-            put_line(out_, "removing: ", name);
-            const std::int64_t offset = entries_[*found].offset;
-            const std::int64_t length = entries_[*found].length;
-            if (length > 0)
-                check(copy_blocks(archive_, offset + length, archive_, offset, buffer_.get(),
-                                  block_size_, std::numeric_limits<std::int64_t>::max()));
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*found));
-            for (PakEntry& entry : entries_) {
-                if (entry.offset > offset)
-                    entry.offset -= static_cast<std::int32_t>(length);
-            }
-        }
-
-        put_line(out_, "  adding: ", file);
-        const std::int64_t start = data_end();
-        if (start > kMaxOffset)
-            throw Failure{kTooLargeError};
-        const CopyResult copied =
-            copy_blocks(source, 0, archive_, start, buffer_.get(), block_size_, kMaxOffset);
-        check(copied);
-        entries_.push_back(make_entry(name, static_cast<std::int32_t>(start),
-                                      static_cast<std::int32_t>(copied.copied)));
+        const std::array<unsigned char, kHeaderSize> zeros{};
+        if (!archive_.write_at(zeros.data(), zeros.size(), 0) || !archive_.sync())
+            fail_with_errno(kWriteError, archive_path_);
     }
 
-    // Data and directory first, then the file is cut behind the directory and flushed, and only
-    // then does the archive get its header back.
-    void write_directory_and_header()
+    bool reserve(std::int64_t final_size)
     {
-        const std::int64_t dir_offset = data_end();
-        const std::int64_t dir_length = static_cast<std::int64_t>(entries_.size() * kEntrySize);
-        if (dir_offset + dir_length > kMaxOffset)
-            throw Failure{kTooLargeError};
+        const std::int64_t size = archive_.size();
+        return size >= final_size || archive_.reserve(size, final_size - size);
+    }
 
-        std::array<unsigned char, kEntrySize * 128> chunk{};
-        std::size_t filled = 0;
-        std::int64_t at = dir_offset;
-        for (const PakEntry& entry : entries_) {
-            encode_entry(entry, chunk.data() + filled);
-            filled += kEntrySize;
-            if (filled == chunk.size()) {
-                write(chunk.data(), filled, at);
-                at += static_cast<std::int64_t>(filled);
-                filled = 0;
-            }
-        }
-        if (filled > 0)
-            write(chunk.data(), filled, at);
+    // Finishes or undoes the update that left the journal. Returns true when this run's command is
+    // the journal's, which is then complete.
+    bool recover()
+    {
+        std::string why;
+        journal_ = Journal::open(journal_path_, why);
+        if (!journal_)
+            throw Failure{std::string(kOpenError), in_quotes(journal_path_) + ": " + why +
+                                                       "; the archive is left as it is"};
+        const JournalPlan& plan = journal_->plan();
+        const std::optional<FileIdentity> archive = archive_.identity();
+        if (!archive || !archive->same_file(plan.archive))
+            throw Failure{std::string(kOpenError),
+                          in_quotes(journal_path_) + ": belongs to another file; remove it if the "
+                                                  "archive is whole"};
 
-        if (!archive_.truncate(dir_offset + dir_length))
-            throw Failure{kWriteError};
-        sync();
+        std::vector<std::string> planned;
+        for (const JournalFile& f : plan.files)
+            planned.push_back(f.argument);
+        const bool same = planned == files_ && plan.working_directory == working_directory_;
 
         std::array<unsigned char, kHeaderSize> head{};
-        encode_header({static_cast<std::int32_t>(dir_offset), static_cast<std::int32_t>(dir_length)},
-                      head.data());
-        write(head.data(), head.size(), 0);
-        sync();
+        const bool whole_header =
+            archive_.read_at(head.data(), head.size(), 0) == std::int64_t{kHeaderSize};
+        // Only the program writes the header while the journal exists: 12 zero bytes at the
+        // start and the new header at the end. A header that reads as a PACK header, unless the
+        // update was at its end, is one that nothing of the update has touched.
+        const Progress& at = journal_->progress();
+        const bool finishing = at.file == plan.files.size();
+        const bool untouched = at.file == 0 && at.phase == Progress::Phase::Start;
+
+        if (whole_header && decode_header(head.data()) && !finishing) {
+            if (untouched && head == plan.header) {
+                // Stopped before the first change: only the reserved space is to be given back.
+                if (archive_.size() > plan.archive.size &&
+                    (!archive_.truncate(plan.archive.size) || !archive_.sync()))
+                    fail_with_errno(kWriteError, archive_path_);
+                note("the interrupted update had not begun; the archive is as it was");
+            } else {
+                note("removed " + in_quotes(journal_path_) +
+                     ", which does not describe the archive as it is now");
+            }
+            remove_journal();
+            return false;
+        }
+        // Otherwise the header is zero, or cut short by the stop while it was written: the update
+        // is under way.
+        if (!reserve(plan.final_size))
+            fail_with_errno(kWriteError, archive_path_);
+        std::ostream nowhere(nullptr);
+        carry_out(context(same ? out_ : nowhere));
+        remove_journal();
+        note(same ? "finished the update that was interrupted"
+                  : "finished the update that was interrupted, before this one");
+        return same;
     }
 
     std::string archive_path_;
@@ -307,16 +347,22 @@ private:
     std::vector<std::string> names_;
     std::ostream& out_;
     std::ostream& err_;
-    std::size_t block_size_;
+    const UpdateOptions& options_;
+    std::size_t block_;
+    std::string journal_path_;
+    std::string working_directory_;
     PosixFile archive_;
-    std::vector<PakEntry> entries_;
+    std::array<unsigned char, kHeaderSize> header_{};
+    std::int64_t archive_size_ = 0;
+    PakDirectory dir_;
+    std::optional<Journal> journal_;
     std::unique_ptr<unsigned char[]> buffer_;
 };
 
 }  // namespace
 
 int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                std::size_t block_size)
+                const UpdateOptions& options)
 {
     if (args.size() < 2) {
         put_line(out, kBanner);
@@ -324,13 +370,18 @@ int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     try {
-        Update(args, out, err, block_size).run();
+        Update(args, out, err, options).run();
         return 0;
     } catch (const Failure& failure) {
-        put_error(out, failure.message);
+        out << "  ERROR: " << failure.message << ".\n";
+        out.flush();
+        if (!failure.reason.empty())
+            err << "bundlex: " << failure.reason << '\n';
     } catch (const std::bad_alloc&) {
-        put_error(out, "not enough memory");
+        out << "  ERROR: not enough memory.\n";
+        out.flush();
     }
+    err.flush();
     return 1;
 }
 

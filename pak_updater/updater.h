@@ -1,5 +1,10 @@
 // Bundlex: puts files into an existing PACK archive in place, replacing members of the same name.
+// An update that is interrupted (killed, power cut, full disk) is finished by the next run on the
+// same archive, from the journal it leaves beside the archive.
 #pragma once
+
+#include "posix_file.h"
+#include "update_steps.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -10,13 +15,21 @@ namespace bundlex {
 
 // Member data is moved and copied through one buffer of this many bytes. The archive's bytes do
 // not depend on it; bench/pak measures the choice.
-inline constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{4} << 20;
+
+struct UpdateOptions {
+    std::size_t block_size = kDefaultBlockSize;
+    MoveTuning tuning;
+    // Tests only: sees every write to the archive and its journal.
+    WriteFaults* faults = nullptr;
+};
 
 // Runs one update. `args` are the command-line arguments after the program name: the archive,
-// then the files to put in. Progress and error lines go to `out`, a warning for each file that is
-// passed over goes to `err`. Returns the exit code: 0 when the update is complete, 1 after an
-// error line, 2 after the usage lines.
+// then the files to put in. Progress and error lines go to `out`; the reasons of errors, a
+// warning for each file that is passed over and what was done to finish an interrupted update go
+// to `err`. Returns the exit code: 0 when the update is complete, 1 after an error line, 2 after
+// the usage lines.
 int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                std::size_t block_size = kDefaultBlockSize);
+                const UpdateOptions& options = {});
 
 }  // namespace bundlex

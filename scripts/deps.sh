@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, when any is missing.
+# "scripts/deps.sh fuzz" also installs clang and libFuzzer for scripts/fuzz.sh.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -9,6 +10,9 @@ packages=(
   netpbm python3 python3-pil imagemagick hyperfine time recode
   dpkg-dev lintian desktop-file-utils appstream strace
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

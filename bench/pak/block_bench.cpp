@@ -19,5 +19,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
-    return bundlex::run_bundlex(args, std::cout, std::cerr, static_cast<std::size_t>(block));
+    bundlex::UpdateOptions options;
+    options.block_size = static_cast<std::size_t>(block);
+    return bundlex::run_bundlex(args, std::cout, std::cerr, options);
 }

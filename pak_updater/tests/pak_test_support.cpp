@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,10 +126,47 @@ RunResult run_core(const std::vector<std::string>& args, std::size_t block_size)
     std::ostringstream out;
     std::ostringstream err;
     RunResult result;
-    result.exit_code = run_bundlex(args, out, err, block_size);
+    UpdateOptions options;
+    options.block_size = block_size;
+    result.exit_code = run_bundlex(args, out, err, options);
     result.out = out.str();
     result.err = err.str();
     return result;
+}
+
+std::optional<std::vector<Member>> read_members(const std::string& bytes)
+{
+    const auto i32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])} << (8 * i);
+        return static_cast<std::int32_t>(v);
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "PACK") != 0)
+        return std::nullopt;
+    const std::int64_t dir_offset = i32(4);
+    const std::int64_t dir_length = i32(8);
+    if (dir_offset < 12 || dir_length < 0 || dir_length % 64 != 0 ||
+        dir_offset + dir_length > static_cast<std::int64_t>(bytes.size()))
+        return std::nullopt;
+    std::vector<Member> members;
+    for (std::int64_t at = dir_offset; at < dir_offset + dir_length; at += 64) {
+        const auto entry = static_cast<std::size_t>(at);
+        const std::string field = bytes.substr(entry, 56);
+        const std::int64_t offset = i32(entry + 56);
+        const std::int64_t length = i32(entry + 60);
+        if (offset < 12 || length < 0 || offset + length > static_cast<std::int64_t>(bytes.size()))
+            return std::nullopt;
+        members.push_back({field.substr(0, field.find('\0')),
+                           bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length))});
+    }
+    return members;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& options)
@@ -136,7 +174,7 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
     ScratchDir capture;
     const std::string out_path = capture / "stdout";
     const std::string err_path = capture / "stderr";
-    std::string program = BUNDLEX_PROGRAM;
+    std::string program = options.faulty ? BUNDLEX_FAULTY_PROGRAM : BUNDLEX_PROGRAM;
     if (options.as_unprivileged_user && ::geteuid() == 0) {
         // The build tree may lie where that user cannot reach; a copy beside the captured output
         // can always be run.
@@ -171,6 +209,8 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
+        for (const auto& [name, value] : options.environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         if (options.as_unprivileged_user && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(126);
@@ -178,13 +218,32 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    // Waits for the child, killing it when it runs past its time.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+    bool timed_out = false;
+    bool signalled = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
             throw std::runtime_error("waitpid failed");
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (options.kill_after_seconds >= 0 && elapsed >= options.kill_after_seconds) {
+            ::kill(pid, signalled ? SIGKILL : options.kill_signal);
+            signalled = true;
+        } else if (elapsed >= options.timeout_seconds) {
+            timed_out = true;
+            ::kill(pid, SIGKILL);
+        }
+        ::usleep(200);
     }
     RunResult result;
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exit_code = timed_out ? kTimedOut
+                       : WIFEXITED(status) ? WEXITSTATUS(status)
+                                           : 128 + WTERMSIG(status);
     result.out = read_bytes(out_path);
     result.err = read_bytes(err_path);
     return result;

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,11 +68,25 @@ struct RunResult {
 
 RunResult run_core(const std::vector<std::string>& args, std::size_t block_size);
 
+// The members of a complete archive in directory order, or nothing when its header or directory
+// is not sound.
+std::optional<std::vector<Member>> read_members(const std::string& archive_bytes);
+
+bool exists(const std::string& path);
+
 struct SpawnOptions {
     std::string working_dir;          // empty: the test's own
     std::int64_t file_size_limit = -1;  // RLIMIT_FSIZE for the child, -1 for none
     bool as_unprivileged_user = false;  // when root, run a copy of it as uid/gid 65534
+    bool faulty = false;              // run the test build with the fault hook instead
+    std::vector<std::pair<std::string, std::string>> environment;  // added for the child
+    double timeout_seconds = 60;      // then the child is killed and the exit code is kTimedOut
+    double kill_after_seconds = -1;   // signal the child after this long, when still running
+    int kill_signal = 9;              // with this signal (then SIGKILL if it is still there)
 };
+
+inline constexpr int kTimedOut = -2;
+inline constexpr int kKilled = 128 + 9;
 
 // Runs the bundlex executable with `args` and collects its exit code and output.
 RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& options = {});

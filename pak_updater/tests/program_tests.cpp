@@ -23,6 +23,7 @@ struct ProgramCase {
     std::vector<std::string> args;
     int exit_code;
     std::string out;
+    std::string err = "";  // the whole of standard error
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.label; }
@@ -43,7 +44,8 @@ TEST_P(ProgramTest, ExitCodeAndOutputLines)
 
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(exists(dir / "good.pak.journal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,9 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"Replace", {"good.pak", "Skin.PCX"}, 0,
                     "Updating: good.pak\nremoving: skin.pcx\n  adding: Skin.PCX\n"},
         ProgramCase{"NotAPackFile", {"bad.pak", "Skin.PCX"}, 1,
-                    "Updating: bad.pak\n  ERROR: not a PACK file.\n"},
+                    "Updating: bad.pak\n  ERROR: not a PACK file.\n",
+                    "bundlex: \"bad.pak\": does not begin with PACK\n"},
         ProgramCase{"MissingArchive", {"none.pak", "Skin.PCX"}, 1,
-                    "Updating: none.pak\n  ERROR: Coun't open file.\n"}),
+                    "Updating: none.pak\n  ERROR: Coun't open file.\n",
+                    "bundlex: \"none.pak\": No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramLockTest, ASecondRunOnTheSameArchiveGetsTheOpenError)
@@ -83,48 +87,48 @@ TEST(ProgramLockTest, ASecondRunOnTheSameArchiveGetsTheOpenError)
     EXPECT_EQ(read_bytes(archive), before);
 }
 
-struct WriteFailureCase {
+struct FullDiskCase {
     const char* label;
     std::size_t file_size;
     std::int64_t file_size_limit;
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.label; }
 
-class WriteFailureTest : public ::testing::TestWithParam<WriteFailureCase> {};
+class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
 
-// With the file size capped, a write to the archive fails. The run reports it, and whatever
-// was written by then, the header stays zero: the data and the directory go first, the header
-// last.
-TEST_P(WriteFailureTest, LeavesTheArchiveWithoutAValidHeader)
+// With the file size capped, the space an update needs cannot be had. The run says so before its
+// first change: the archive stays byte for byte as it was and no journal is left.
+TEST_P(FullDiskTest, IsRefusedWithTheArchiveUntouched)
 {
-    const WriteFailureCase& c = GetParam();
+    const FullDiskCase& c = GetParam();
     ScratchDir dir;
     const std::string archive = dir / "a.pak";
-    const std::string before = pak_bytes({{"old.txt", pattern(100, 1)}});  // 176 bytes
+    const std::string before = pak_bytes({{"old.txt", pattern(20000, 1)}});
     write_bytes(archive, before);
+    write_bytes(dir / "old.txt", pattern(20000, 3));
     write_bytes(dir / "new.bin", pattern(c.file_size, 2));
 
     SpawnOptions options;
     options.working_dir = dir.path();
     options.file_size_limit = c.file_size_limit;
-    const RunResult r = run_program({"a.pak", "new.bin"}, options);
+    const RunResult r = run_program({"a.pak", "old.txt", "new.bin"}, options);
 
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "Updating: a.pak\n  adding: new.bin\n  ERROR: file write error (disk full ?).\n");
-    const std::string after = read_bytes(archive);
-    ASSERT_GE(after.size(), 12u);
-    EXPECT_EQ(after.substr(0, 12), std::string(12, '\0'));
-    EXPECT_EQ(after.substr(12, 100), before.substr(12, 100)) << "the old member's data stays";
+    EXPECT_EQ(r.out, "Updating: a.pak\n  ERROR: file write error (disk full ?).\n");
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(read_bytes(archive), before);
+    EXPECT_FALSE(exists(dir / "a.pak.journal"));
+    EXPECT_FALSE(exists(dir / "a.pak.journal.new"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, WriteFailureTest,
+    Limits, FullDiskTest,
     ::testing::Values(
-        // The data of the 1000-byte file runs into the limit.
-        WriteFailureCase{"WhileCopyingData", 1000, 600},
-        // The data fits (it ends at 212), the directory of two entries does not.
-        WriteFailureCase{"WhileWritingTheDirectory", 100, 250}),
+        // Not even the journal fits.
+        FullDiskCase{"NoRoomForTheJournal", 100, 600},
+        // The journal fits, the archive cannot grow by the new file.
+        FullDiskCase{"NoRoomForTheArchiveToGrow", 30000, 40000}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // File arguments are only read: a file its owner may not write is still added. When the tests
@@ -132,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadOnlyFileTest, IsAdded)
 {
     ScratchDir dir;
-    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0777);  // the journal goes beside the archive
     const std::string archive = dir / "a.pak";
     write_bytes(archive, header_bytes(12, 0));
     ::chmod(archive.c_str(), 0666);
@@ -149,6 +153,31 @@ TEST(ReadOnlyFileTest, IsAdded)
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "Updating: a.pak\n  adding: ro.txt\n");
     EXPECT_EQ(read_bytes(archive), pak_bytes({{"ro.txt", "read only"}}));
+}
+
+// The journal goes beside the archive: where it cannot be made, the update is refused before its
+// first change.
+TEST(ReadOnlyFolderTest, AnArchiveWhoseFolderCannotBeWrittenIsLeftUnchanged)
+{
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string archive = dir / "a.pak";
+    const std::string before = pak_bytes({{"old.txt", "old"}});
+    write_bytes(archive, before);
+    ::chmod(archive.c_str(), 0666);
+    write_bytes(dir / "new.txt", "new");
+    ::chmod((dir / "new.txt").c_str(), 0644);
+
+    SpawnOptions options;
+    options.working_dir = dir.path();
+    options.as_unprivileged_user = true;
+    const RunResult r = run_program({"a.pak", "new.txt"}, options);
+
+    ASSERT_NE(r.exit_code, 127) << "the program could not be started as an unprivileged user";
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "Updating: a.pak\n  ERROR: file write error (disk full ?).\n");
+    EXPECT_EQ(r.err, "bundlex: \"a.pak.journal\": Permission denied\n");
+    EXPECT_EQ(read_bytes(archive), before);
 }
 
 }  // namespace

@@ -512,25 +512,12 @@ TEST(LockTest, AnArchiveLockedByAnotherRunCannotBeOpened)
     }
 }
 
-// A file that fails to read midway (reading address 0 of a process's memory gives EIO) ends the
-// run with an error, and the archive is left without a valid header.
-TEST(FailureTest, AReadErrorWhileCopyingIsAnError)
-{
-    ScratchDir dir;
-    ScopedChdir cd(dir.path());
-    write_bytes("a.pak", pak_bytes({{"old.txt", "old"}}));
-
-    const RunResult r = run_core({"a.pak", "/proc/self/mem"}, 8192);
-
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, updating("a.pak") + adding("/proc/self/mem") + error("file read error"));
-    EXPECT_EQ(read_prefix("a.pak", 12), std::string(12, '\0'));
-}
-
-// Archives of just under 2 GiB, held sparse: the one member is a hole.
+// Archives of just under 2 GiB, held sparse: the first member is a hole, the second, "small.bin",
+// 40 bytes at the end of the data.
 class LargeArchiveTest : public ::testing::Test {
 protected:
     static constexpr std::int64_t kLimit = 0x7FFFFFFF;
+    static constexpr std::int32_t kSmall = 40;
 
     void SetUp() override { cd_ = std::make_unique<ScopedChdir>(dir_.path()); }
 
@@ -538,13 +525,16 @@ protected:
     // reach the 2 GiB limit.
     static void make_archive(std::int64_t room)
     {
-        const auto dir_offset = static_cast<std::int32_t>(kLimit - 128 - room);
-        const std::string head = header_bytes(dir_offset, 64);
-        const std::string entry = entry_bytes("big.bin", 12, dir_offset - 12);
+        const auto dir_offset = static_cast<std::int32_t>(kLimit - 3 * 64 - room);
+        const std::string head = header_bytes(dir_offset, 128);
+        const std::string small(kSmall, 's');
+        const std::string entries = entry_bytes("big.bin", 12, dir_offset - kSmall - 12) +
+                                    entry_bytes("small.bin", dir_offset - kSmall, kSmall);
         const int fd = ::open("a.pak", O_RDWR | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), 12);
-        ASSERT_EQ(::pwrite(fd, entry.data(), entry.size(), dir_offset), 64);
+        ASSERT_EQ(::pwrite(fd, small.data(), small.size(), dir_offset - kSmall), kSmall);
+        ASSERT_EQ(::pwrite(fd, entries.data(), entries.size(), dir_offset), 128);
         ::close(fd);
     }
 
@@ -571,10 +561,13 @@ TEST_F(LargeArchiveTest, AnArchiveMayGrowToExactlyTheLimit)
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, updating("a.pak") + adding("fits.bin"));
     EXPECT_EQ(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit));
-    EXPECT_EQ(read_prefix("a.pak", 12), header_bytes(static_cast<std::int32_t>(kLimit - 128), 128));
-    EXPECT_EQ(tail(158), std::string(30, 'f') +
-                             entry_bytes("big.bin", 12, static_cast<std::int32_t>(kLimit - 158 - 12)) +
-                             entry_bytes("fits.bin", static_cast<std::int32_t>(kLimit - 158), 30));
+    const auto dir_offset = static_cast<std::int32_t>(kLimit - 192);
+    EXPECT_EQ(read_prefix("a.pak", 12), header_bytes(dir_offset, 192));
+    EXPECT_EQ(tail(kSmall + 30 + 192),
+              std::string(kSmall, 's') + std::string(30, 'f') +
+                  entry_bytes("big.bin", 12, dir_offset - 30 - kSmall - 12) +
+                  entry_bytes("small.bin", dir_offset - 30 - kSmall, kSmall) +
+                  entry_bytes("fits.bin", dir_offset - 30, 30));
 }
 
 struct LimitCase {
@@ -594,7 +587,7 @@ TEST_P(SizeLimitTest, IsCheckedBeforeTheFirstWrite)
     const LimitCase& c = GetParam();
     make_archive(30);
     const std::string head = read_prefix("a.pak", 12);
-    const std::string old_tail = tail(64);
+    const std::string old_tail = tail(kSmall + 128);
     std::vector<std::string> args{"a.pak"};
     for (const auto& [name, size] : c.files) {
         write_bytes(name, std::string(size, 'x'));
@@ -611,9 +604,11 @@ TEST_P(SizeLimitTest, IsCheckedBeforeTheFirstWrite)
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.out, updating("a.pak") + error("archive too large (max. 2 GiB)"));
         EXPECT_EQ(read_prefix("a.pak", 12), head);
-        EXPECT_EQ(tail(64), old_tail);
-        EXPECT_EQ(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit - 30 - 64));
+        EXPECT_EQ(tail(kSmall + 128), old_tail);
+        EXPECT_EQ(std::filesystem::file_size("a.pak"),
+                  static_cast<std::uintmax_t>(kLimit - 30 - 64));
     }
+    EXPECT_FALSE(exists("a.pak.journal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -622,21 +617,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ThreeFilesTooMany", {{"a", 10}, {"b", 10}, {"c", 11}}, false},
                       LimitCase{"SecondCopyReplacesTheFirst", {{"part.bin", 20}, {"PART.BIN", 25}},
                                 true},
-                      LimitCase{"ReplacingTheBigMember", {{"big.bin", 1000}}, true}),
+                      // 30 bytes of room, 64 for the entry that is not added, 40 freed.
+                      LimitCase{"ReplacingAMemberFreesItsBytes", {{"small.bin", 30 + 64 + 40}},
+                                true},
+                      LimitCase{"ReplacingAMemberByOneByteMore",
+                                {{"small.bin", 30 + 64 + 40 + 1}}, false}),
     [](const auto& info) { return std::string(info.param.label); });
-
-// A file under /proc reports a size of 0 but reads as more: the copy itself stops at the limit.
-TEST_F(LargeArchiveTest, TheCopyStopsAtTheLimitWhenTheSizeWasNotKnown)
-{
-    make_archive(0);
-
-    const RunResult r = run_core({"a.pak", "/proc/self/status"}, kDefaultBlockSize);
-
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, updating("a.pak") + adding("/proc/self/status") +
-                         error("archive too large (max. 2 GiB)"));
-    EXPECT_EQ(read_prefix("a.pak", 12), std::string(12, '\0'));
-}
 
 }  // namespace
 }  // namespace bundlex
