@@ -1,0 +1,42 @@
+// Tessaly's MD2 reader: any file is read inside the file and the arrays, never more records than it
+// counts, and the outlines drawn from it only use texture coordinates that exist.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "formats/binary_file.h"
+#include "formats/md2.h"
+#include "model/wire_outline.h"
+
+using namespace tessaly;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The reader works on files: the input becomes an anonymous one.
+  const int fd = memfd_create("md2", 0);
+  if (fd < 0) return 0;
+  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
+    close(fd);
+    return 0;
+  }
+  {
+    BinaryReader in("/proc/self/fd/" + std::to_string(fd));
+    if (in.IsOpen()) {
+      if (const std::optional<Md2Header> header = Read_Md2_Header(in)) {
+        Md2Records records;
+        const bool whole = Read_Md2_Records(in, *header, records);
+        if (records.St.size() != kWireArraySize || records.Tris.size() != kWireArraySize) std::abort();
+        if (whole && header->NumTris > static_cast<std::int32_t>(kWireArraySize)) std::abort();
+        ForEachOutline(header->NumTris, records.Tris, records.St, 1.0, [](double x1, double y1, double x2, double y2) {
+          if (!std::isfinite(x1 + y1 + x2 + y2) || std::fabs(x1) > 32768 || std::fabs(y2) > 32768) std::abort();
+        });
+      }
+    }
+  }
+  close(fd);
+  return 0;
+}
