@@ -364,6 +364,10 @@ private:
 int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const UpdateOptions& options)
 {
+    if (args.size() == 1 && args[0] == "--version") {
+        put_line(out, "bundlex " BUNDLEX_VERSION);
+        return 0;
+    }
     if (args.size() < 2) {
         put_line(out, kBanner);
         put_line(out, kUsage);

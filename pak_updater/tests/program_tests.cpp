@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"NoArguments", {}, 2,
                     "Bundlex - adds files to Quake PAK archives\n"
                     "Usage : Bundlex <pakfile> <file> [<file>...]\n"},
+        ProgramCase{"Version", {"--version"}, 0, "bundlex " BUNDLEX_TEST_VERSION "\n"},
+        ProgramCase{"VersionIsNotAnArchiveBesideFiles", {"--version", "Skin.PCX"}, 1,
+                    "Updating: --version\n  ERROR: Coun't open file.\n",
+                    "bundlex: \"--version\": No such file or directory\n"},
         ProgramCase{"OnlyTheArchive", {"good.pak"}, 2,
                     "Bundlex - adds files to Quake PAK archives\n"
                     "Usage : Bundlex <pakfile> <file> [<file>...]\n"},
