@@ -20,18 +20,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   tessaly::EditorState state;
-  tessaly::SetUpEditor(state);
   tessaly::bench::QuietHost host;
-  const std::string exe = argv[0];
-  const std::size_t slash = exe.rfind('/');
-  state.ProgramDirectory = slash == std::string::npos ? "." : exe.substr(0, slash);
-  tessaly::Form_Load(state, host);
-  host.ImportPalette = true;
-  tessaly::Open_PCX_File(state, host, argv[1]);
-  if (!host.LastMessage.empty()) {
-    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
-    return 1;
-  }
+  if (!tessaly::bench::OpenSkin(state, host, argv[0], argv[1])) return 1;
   const std::string effect = argv[2];
   if (effect == "Lightt") {
     tessaly::Lightt_Click(state, host);
@@ -49,11 +39,5 @@ int main(int argc, char **argv) {
     state.TintValue = 5;
     hook->second(state, host);
   }
-  host.SaveName = argv[3];
-  tessaly::ex_Click(state, host);
-  if (!host.LastMessage.empty()) {
-    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
-    return 1;
-  }
-  return 0;
+  return tessaly::bench::SaveSkin(state, host, argv[3]) ? 0 : 1;
 }

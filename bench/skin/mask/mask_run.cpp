@@ -24,19 +24,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   tessaly::EditorState state;
-  tessaly::SetUpEditor(state);
   tessaly::bench::QuietHost host;
-  const std::string exe = argv[0];
-  const std::size_t slash = exe.rfind('/');
-  state.ProgramDirectory =
-      slash == std::string::npos ? "." : exe.substr(0, slash);
-  tessaly::Form_Load(state, host);
-  host.ImportPalette = true;
-  tessaly::Open_PCX_File(state, host, colours_only ? argv[2] : argv[1]);
-  if (!host.LastMessage.empty()) {
-    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
-    return 1;
-  }
+  if (!tessaly::bench::OpenSkin(state, host, argv[0], colours_only ? argv[2] : argv[1])) return 1;
   const tessaly::EditSurface &p = state.picture1;
   const tessaly::RgbColor from = p.Pixel(0, 0);
   const tessaly::RgbColor to = p.Pixel(p.Width() - 1, p.Height() - 1);
@@ -50,11 +39,5 @@ int main(int argc, char **argv) {
   tessaly::GetMask(state, host);
   state.CurrentColor = to;
   tessaly::SSCommand6_Click(state, host);
-  host.SaveName = argv[2];
-  tessaly::ex_Click(state, host);
-  if (!host.LastMessage.empty()) {
-    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
-    return 1;
-  }
-  return 0;
+  return tessaly::bench::SaveSkin(state, host, argv[2]) ? 0 : 1;
 }

@@ -17,21 +17,6 @@ int main(int argc, char** argv) {
   }
   tessaly::EditorState state;
   tessaly::bench::QuietHost host;
-  const std::string exe = argv[0];
-  const std::size_t slash = exe.rfind('/');
-  state.ProgramDirectory = slash == std::string::npos ? "." : exe.substr(0, slash);
-  tessaly::Form_Load(state, host);
-  host.ImportPalette = true;
-  tessaly::Open_PCX_File(state, host, argv[1]);
-  if (!host.LastMessage.empty()) {
-    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
-    return 1;
-  }
-  host.SaveName = argv[2];
-  tessaly::ex_Click(state, host);
-  if (!host.LastMessage.empty()) {
-    std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
-    return 1;
-  }
-  return 0;
+  if (!tessaly::bench::OpenSkin(state, host, argv[0], argv[1])) return 1;
+  return tessaly::bench::SaveSkin(state, host, argv[2]) ? 0 : 1;
 }

@@ -2,10 +2,15 @@
 // and the file dialogs from what it was given and shows nothing.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "app/set_up_editor.h"
+#include "app/start_up.h"
+#include "document/editor_state.h"
 #include "document/host.h"
+#include "formats/skin_file.h"
 #include "formats/skin_file.h"
 
 namespace tessaly::bench {
@@ -37,5 +42,29 @@ class QuietHost : public Host {
   void Beep() override {}
   void EndProgram() override {}
 };
+
+// The whole-program drivers' common steps: the editor started as the program starts it, with its
+// palette beside the driver, the skin opened with its own palette; and the skin saved. Each says
+// on standard error why it failed.
+inline bool OpenSkin(EditorState& state, QuietHost& host, const std::string& program, const std::string& path) {
+  SetUpEditor(state);
+  const std::size_t slash = program.rfind('/');
+  state.ProgramDirectory = slash == std::string::npos ? "." : program.substr(0, slash);
+  Form_Load(state, host);
+  host.ImportPalette = true;
+  Open_PCX_File(state, host, path);
+  if (host.LastMessage.empty()) return true;
+  std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
+  return false;
+}
+
+inline bool SaveSkin(EditorState& state, QuietHost& host, const std::string& path) {
+  host.LastMessage.clear();
+  host.SaveName = path;
+  ex_Click(state, host);
+  if (host.LastMessage.empty()) return true;
+  std::fprintf(stderr, "%s\n", host.LastMessage.c_str());
+  return false;
+}
 
 }  // namespace tessaly::bench
