@@ -2,8 +2,10 @@
 # Checks the packages scripts/package.sh built: lintian accepts them without errors, the desktop
 # and AppStream files validate, and the programs unpacked into a scratch root work from there
 # (bundlex updates an archive, verbena-cli lists the shipped tables from share/verbena, tessaly
-# starts offscreen and loads its palette from share/tessaly).
+# starts offscreen and loads its palette from share/tessaly). With --install (as root, on a machine
+# of its own such as CI) the packages are also installed with apt, tried, and removed again.
 set -euo pipefail
+install=${1:-}
 cd "$(dirname "$0")/.."
 debs=(build-pkg/packages/*.deb)
 [ -e "${debs[0]}" ] || { echo "no packages: run scripts/package.sh first" >&2; exit 1; }
@@ -41,4 +43,15 @@ QT_QPA_PLATFORM=offscreen strace -f -e trace=openat -o "$root/tessaly.trace" \
   timeout 5 "$root/usr/bin/tessaly" || true
 grep 'share/tessaly/Quake2.PAL' "$root/tessaly.trace" | grep -v ENOENT | head -1 |
   grep -q . || { echo "tessaly did not open share/tessaly/Quake2.PAL" >&2; exit 1; }
+if [ "$install" = --install ]; then
+  echo "== apt install"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${debs[@]/#/./}"
+  tessaly --version
+  bundlex --version
+  [ "$(verbena-cli --list | grep -c .)" -ge 3 ]
+  man -w tessaly verbena verbena-cli bundlex >/dev/null
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq tessaly verbena bundlex
+fi
 echo "The packages check out."

@@ -7,17 +7,41 @@
 
 #include "ui/main_window.h"
 
-int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tessaly"));
-  QApplication::setApplicationVersion(QStringLiteral("Beta Build 033"));
-  QApplication::setDesktopFileName(QStringLiteral("tessaly"));
+namespace {
 
-  QCommandLineParser parser;
+void describe(QCommandLineParser &parser) {
+  QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033"));
   parser.setApplicationDescription(QStringLiteral("256 colour pixel editor for Quake 2 skins"));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("PCX skin to open"), QStringLiteral("[file]"));
+}
+
+// --help and --version answer without a window system, as console programs do.
+bool asksOnlyForText(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a(argv[i]);
+    if (a == "--help" || a == "-h" || a == "--help-all" || a == "--version" || a == "-v")
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (asksOnlyForText(argc, argv)) {
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(core); // prints and exits
+    return 0;
+  }
+  QApplication app(argc, argv);
+  QApplication::setDesktopFileName(QStringLiteral("tessaly"));
+  QCommandLineParser parser;
+  describe(parser);
   parser.process(app);
 
   MainWindow window(QCoreApplication::applicationDirPath());
