@@ -52,6 +52,8 @@ if [ "$install" = --install ]; then
   bundlex --version
   [ "$(verbena-cli --list | grep -c .)" -ge 3 ]
   man -w tessaly verbena verbena-cli bundlex >/dev/null
+  # The desktop's trigger has offered Tessaly for PCX files.
+  grep -q '^image/vnd.zbrush.pcx=.*tessaly.desktop' /usr/share/applications/mimeinfo.cache
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq tessaly verbena bundlex
 fi
 echo "The packages check out."
