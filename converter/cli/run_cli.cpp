@@ -172,7 +172,7 @@ Parsed Parse(const std::vector<std::string>& args) {
     }
     std::string value;
     if (s->TakesValue) {
-      if (i + 1 >= args.size()) {
+      if (i + 1 >= args.size() || (s->Option == "--store" && args[i + 1].empty())) {
         if (p.error.empty()) p.error = a + " needs a valid value";
         continue;
       }

@@ -56,7 +56,7 @@ TEST_F(Replace, FailureAnywhereLeavesEverythingAsItWas) {
   EXPECT_EQ(Read("t.1"), "older backup");
   EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1"}));
 
-  // The rename over the target fails (a directory stands there): the backup goes back.
+  // A directory stands where the new file would go: refused before the backup is made.
   ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
   Write("d/inside", "x");
   ReplaceOptions o;
@@ -122,11 +122,12 @@ TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
   batch.Add(Path("b"), Writes("new b"), changed, note("b"));
   batch.Add(Path("c"), Writes("a directory stands here"), {}, note("c"));
   batch.Add(Path("d"), Writes("new d"), {}, note("d"));
-  EXPECT_EQ(batch.Pending(), 4u);
-  EXPECT_TRUE(done.empty());
+  // A directory is refused at once, before anything is written for it.
+  EXPECT_EQ(batch.Pending(), 3u);
+  EXPECT_EQ(done, (std::vector<std::string>{"c: failed"}));
   EXPECT_EQ(Read("a"), "old a");  // nothing is named before Commit
   batch.Commit();
-  EXPECT_EQ(done, (std::vector<std::string>{"a", "b: changed", "c: failed", "d"}));
+  EXPECT_EQ(done, (std::vector<std::string>{"c: failed", "a", "b: changed", "d"}));
   EXPECT_EQ(Read("a"), "new a");
   EXPECT_EQ(Read("b"), "old b");
   EXPECT_EQ(Read("d"), "new d");
