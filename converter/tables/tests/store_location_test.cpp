@@ -104,7 +104,7 @@ TEST_F(Stores, TheUsersOwnStoreIsReadWhenItExists) {
   T_Konv mine;
   mine.AddNew("mine");
   ASSERT_EQ(SaveStoreFile(User(), mine), "");
-  const StoreLocation location(Beside(), User());
+  StoreLocation location(Beside(), User());
   EXPECT_EQ(location.Path(), User());
   EXPECT_EQ(location.Read().Set.Table(0).Name, "mine");
 }
