@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <ctime>
 #include <vector>
 
 namespace verbena {
@@ -139,6 +142,63 @@ TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
     dropped.Add(Path("e"), Writes("never"), {}, note("e"));
   }
   EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// A temporary that a killed run left (named, on a file system without unnamed files) is removed
+// by a later run once it is a few seconds old; one a live writer holds, a fresh one and a
+// stranger's hidden file stay.
+TEST_F(Replace, TemporariesOfAKilledRunAreRemovedLater) {
+  UseUnnamedTemporaries(false);
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    ReplaceBatch batch;
+    batch.Add(Path("a"), Writes("never committed"), {}, [](const std::optional<FileError>&, const Replaced&) {});
+    ::_exit(0);  // no destructor runs, as if killed
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ReplaceBatch live;
+  live.Add(Path("b"), Writes("in hand"), {}, [](const std::optional<FileError>&, const Replaced&) {});
+  UseUnnamedTemporaries(true);
+  Write(".c.verbena-temp-abcdef", "fresh");
+  Write(".stranger", "someone's");
+  std::vector<std::string> temporaries;
+  for (const std::string& name : Listing()) {
+    if (name.find(".verbena-temp-") != std::string::npos && name != ".c.verbena-temp-abcdef") temporaries.push_back(name);
+  }
+  ASSERT_EQ(temporaries.size(), 2u);
+  // Everything made a minute ago but the fresh one.
+  for (const std::string& name : temporaries) {
+    const struct timespec old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), old, 0), 0);
+  }
+  RemoveStaleTemporaries(scratch_.Dir());
+  const std::vector<std::string> left = Listing();
+  const std::string killedTemp = temporaries[0].starts_with(".a.") ? temporaries[0] : temporaries[1];
+  const std::string liveTemp = temporaries[0].starts_with(".b.") ? temporaries[0] : temporaries[1];
+  EXPECT_EQ(std::count(left.begin(), left.end(), killedTemp), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), liveTemp), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".c.verbena-temp-abcdef"), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".stranger"), 1);
+  live.Commit();
+  EXPECT_EQ(Read("b"), "in hand");
+}
+
+// An unnamed new file has no name at all until it takes the target's; the backup is a second name
+// of the previous file, so that the target is never missing.
+TEST_F(Replace, NewFilesAreUnnamedUntilTheyTakeTheTargetsName) {
+  const int probe = ::open(scratch_.Dir().c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0) GTEST_SKIP() << "the file system holds no unnamed files";
+  ::close(probe);
+  Write("t", "old");
+  ReplaceBatch batch;
+  batch.Add(Path("t"), Writes("new"), Backup("t", true), [](const std::optional<FileError>&, const Replaced&) {});
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t"}));
+  batch.Commit();
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1"}));
+  EXPECT_EQ(Read("t"), "new");
+  EXPECT_EQ(Read("t.1"), "old");
 }
 
 }  // namespace
