@@ -21,8 +21,7 @@ int main(int argc, char** argv)
 
     const std::unique_ptr<QSettings> settings = TRegistry::Open();
     TQtDialogs dialogs;
-    TMainWin window(*settings, QFile::decodeName(QByteArray::fromStdString(verbena::ProgramStorePath())),
-                    dialogs);
+    TMainWin window(*settings, verbena::StoreLocation::ForThisUser(), dialogs);
     window.show();
     return app.exec();
 }
