@@ -68,7 +68,7 @@ class FileSink {
   FileSink& operator=(const FileSink&) = delete;
 
   void Put(std::string_view bytes) {
-    if (failed()) return;
+    if (failed() || bytes.empty()) return;
     std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
     Extended(bytes.size());
   }
