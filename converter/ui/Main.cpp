@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "tables/tcstream.h"
@@ -126,10 +127,14 @@ void TMainWin::FormCreate()
     konv_ = std::move(read.Set);
     FillList(konv_, *KonList);
     KonList->SelectById(0);
-    // Once, at start: the tables are missing, or some could not be read.
-    if (read.Condition != verbena::StoreRead::State::Whole)
-        dialogs_.Message(this, QStringLiteral("Tablice konwersji"), StoreProblemText(read, store_.Path()),
-                         QMessageBox::Warning);
+    // Once, at start, over the window once it is shown: the tables are missing, or some could not
+    // be read.
+    if (read.Condition != verbena::StoreRead::State::Whole) {
+        const QString text = StoreProblemText(read, store_.Path());
+        QTimer::singleShot(0, this, [this, text] {
+            dialogs_.Message(this, QStringLiteral("Tablice konwersji"), text, QMessageBox::Warning);
+        });
+    }
 }
 
 void TMainWin::LoadSettings()

@@ -764,6 +764,7 @@ TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
         c.make();
         dialogs.messages.clear();
         auto win = Open();
+        QApplication::processEvents();  // the message comes once the window is up
         if (c.says.isEmpty()) {
             EXPECT_TRUE(dialogs.messages.empty()) << c.what;
             continue;
@@ -773,6 +774,7 @@ TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
         EXPECT_TRUE(dialogs.messages[0].text.contains(box.Store())) << dialogs.messages[0].text.toStdString();
         // Later work with the window says nothing more about it.
         win->KonList->SelectIndex(0);
+        QApplication::processEvents();
         EXPECT_EQ(dialogs.messages.size(), 1u) << c.what;
     }
 }
