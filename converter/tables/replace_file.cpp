@@ -63,11 +63,14 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
-// What marks a name as this writer's temporary: "." NAME kTempMark and six more characters.
-constexpr std::string_view kTempMark = ".verbena-temp-";
+// What marks a name as this writer's temporary: "." NAME, a mark and six more characters. An
+// unnamed file gets kLinkedMark, and is locked before it has the name; a file made under its name
+// (no unnamed files here) gets kMadeMark, and is locked just after it was made.
+constexpr std::string_view kLinkedMark = ".verbena-temp-";
+constexpr std::string_view kMadeMark = ".verbena-new-";
 constexpr int kTempSuffixLength = 6;
-// A temporary nobody holds any more is left for this long, since a named one is locked only just
-// after it was made.
+// A made temporary that nobody holds is left for this long, since it is locked only just after it
+// was made.
 constexpr int kStaleSeconds = 5;
 
 std::atomic<bool> gUnnamed{true};
@@ -82,10 +85,13 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-bool IsTemporaryName(std::string_view name) {
-  if (name.size() < 1 + kTempMark.size() + kTempSuffixLength || name[0] != '.') return false;
-  const std::size_t mark = name.size() - kTempSuffixLength - kTempMark.size();
-  return mark >= 1 && name.substr(mark, kTempMark.size()) == kTempMark;
+// Which mark the name carries: kLinkedMark, kMadeMark, or none (empty).
+std::string_view TemporaryMark(std::string_view name) {
+  for (std::string_view mark : {kLinkedMark, kMadeMark}) {
+    if (name.size() < 2 + mark.size() + kTempSuffixLength || name[0] != '.') continue;
+    if (name.substr(name.size() - kTempSuffixLength - mark.size(), mark.size()) == mark) return mark;
+  }
+  return {};
 }
 
 // Tidies each directory once per process, before the first file is written there.
@@ -106,7 +112,7 @@ void TidyOnce(const std::string& directory) {
 class Temporary {
  public:
   explicit Temporary(const std::string& target)
-      : directory_(DirectoryOf(target)), prefix_("." + NameStart(NameOf(target), 64) + std::string(kTempMark)) {
+      : directory_(DirectoryOf(target)), prefix_("." + NameStart(NameOf(target), 64)) {
     TidyOnce(directory_);
     if (gUnnamed) {
       fd_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -117,7 +123,7 @@ class Temporary {
     }
     // No unnamed files here: a fresh name, taken only where nothing stands.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = directory_ + "/" + prefix_ + RandomSuffix();
+      path_ = directory_ + "/" + prefix_ + std::string(kMadeMark) + RandomSuffix();
       fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd_ < 0 && errno != EEXIST) break;
     }
@@ -149,7 +155,7 @@ class Temporary {
     if (path_.empty()) {
       // The unnamed file gets a temporary name first: rename is what replaces a file whole.
       for (int attempt = 0;; ++attempt) {
-        std::string named = directory_ + "/" + prefix_ + RandomSuffix();
+        std::string named = directory_ + "/" + prefix_ + std::string(kLinkedMark) + RandomSuffix();
         if (::linkat(AT_FDCWD, ProcName().c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
           path_ = std::move(named);
           break;
@@ -279,12 +285,13 @@ void RemoveStaleTemporaries(const std::string& directory) {
   }
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(listing)) {
-    if (!IsTemporaryName(entry->d_name)) continue;
+    const std::string_view mark = TemporaryMark(entry->d_name);
+    if (mark.empty()) continue;
     const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st;
     // A writer holds its temporary locked; one nobody holds is a killed run's.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleSeconds &&
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (mark == kLinkedMark || now - st.st_mtime >= kStaleSeconds) &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       (void)::unlinkat(dir, entry->d_name, 0);
     }

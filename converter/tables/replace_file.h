@@ -167,8 +167,10 @@ class ReplaceBatch {
 std::string ErrorText(int error);
 
 // Removes the temporaries that runs killed while writing left in `directory`: files named as this
-// writer names its temporaries that no process holds open for writing and that are a few seconds
-// old. Each directory written is tidied so once per process; this does it now.
+// writer names its temporaries that no process holds (an unnamed file that was killed in the
+// moment between getting its temporary name and the target's; or, on a file system without
+// unnamed files, one made under its name, once it is a few seconds old). Each directory written
+// is tidied so once per process; this does it now.
 void RemoveStaleTemporaries(const std::string& directory);
 // Whether new files are written unnamed where the file system allows it (the default). Tests turn
 // it off to exercise the named temporaries that other file systems get.

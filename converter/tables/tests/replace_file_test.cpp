@@ -144,9 +144,10 @@ TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
-// A temporary that a killed run left (named, on a file system without unnamed files) is removed
-// by a later run once it is a few seconds old; one a live writer holds, a fresh one and a
-// stranger's hidden file stay.
+// A temporary that a killed run left is removed by a later run: one made under its name (on a file
+// system without unnamed files) once it is a few seconds old, an unnamed one that got its
+// temporary name at once. One a live writer holds, a fresh made one and a stranger's hidden file
+// stay.
 TEST_F(Replace, TemporariesOfAKilledRunAreRemovedLater) {
   UseUnnamedTemporaries(false);
   const pid_t killed = ::fork();
@@ -161,11 +162,12 @@ TEST_F(Replace, TemporariesOfAKilledRunAreRemovedLater) {
   ReplaceBatch live;
   live.Add(Path("b"), Writes("in hand"), {}, [](const std::optional<FileError>&, const Replaced&) {});
   UseUnnamedTemporaries(true);
-  Write(".c.verbena-temp-abcdef", "fresh");
+  Write(".c.verbena-new-abcdef", "fresh");
+  Write(".d.verbena-temp-abcdef", "linked, then killed before the rename");
   Write(".stranger", "someone's");
   std::vector<std::string> temporaries;
   for (const std::string& name : Listing()) {
-    if (name.find(".verbena-temp-") != std::string::npos && name != ".c.verbena-temp-abcdef") temporaries.push_back(name);
+    if (name.find(".verbena-new-") != std::string::npos && name != ".c.verbena-new-abcdef") temporaries.push_back(name);
   }
   ASSERT_EQ(temporaries.size(), 2u);
   // Everything made a minute ago but the fresh one.
@@ -179,7 +181,8 @@ TEST_F(Replace, TemporariesOfAKilledRunAreRemovedLater) {
   const std::string liveTemp = temporaries[0].starts_with(".b.") ? temporaries[0] : temporaries[1];
   EXPECT_EQ(std::count(left.begin(), left.end(), killedTemp), 0);
   EXPECT_EQ(std::count(left.begin(), left.end(), liveTemp), 1);
-  EXPECT_EQ(std::count(left.begin(), left.end(), ".c.verbena-temp-abcdef"), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".c.verbena-new-abcdef"), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".d.verbena-temp-abcdef"), 0);  // no age needed
   EXPECT_EQ(std::count(left.begin(), left.end(), ".stranger"), 1);
   live.Commit();
   EXPECT_EQ(Read("b"), "in hand");
