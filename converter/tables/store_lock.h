@@ -1,7 +1,8 @@
 // The lock around every change of a table store: a read, the change and the save, done by one
 // process at a time. It is an flock on "STORE.lock" beside the store, a file that exists only
 // while someone holds or waits for the lock (the holder removes it as it lets go; a waiter that
-// then finds its file gone starts over with a new one), so that nothing stays beside the store.
+// then finds its file gone starts over with a new one), so that nothing stays beside the store; a
+// holder that was killed leaves the empty file, which the next one takes and removes).
 #pragma once
 
 #include <functional>
