@@ -182,17 +182,7 @@ int ConvertFiles(Cli& cli) {
     summary = engine.ConvertTree(direction, AbsolutePath(*o.tree), *o.pattern);
     host.EndProgress();
   } else {
-    for (const std::string& file : o.files) {
-      if (host.CancelRequested()) {
-        summary.Cancelled = true;
-        break;
-      }
-      if (engine.ConvertFile(AbsolutePath(file), direction).Outcome == FileOutcome::Converted) {
-        ++summary.Converted;
-      } else {
-        ++summary.LeftAlone;
-      }
-    }
+    summary = engine.ConvertFiles(o.files, direction);
   }
   if (summary.Cancelled) {
     cli.err << "verbena-cli: cancelled: " << summary.Converted

@@ -172,7 +172,7 @@ Parsed Parse(const std::vector<std::string>& args) {
     }
     std::string value;
     if (s->TakesValue) {
-      if (i + 1 >= args.size()) {
+      if (i + 1 >= args.size() || (s->Option == "--store" && args[i + 1].empty())) {
         if (p.error.empty()) p.error = a + " needs a valid value";
         continue;
       }
@@ -250,6 +250,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const Command& command = *parsed.command;
   if (command.Store == StoreUse::None) return command.Run(cli);
 
+  // A change is read, made and saved under the store's lock, so that runs side by side each see
+  // the tables the one before saved.
+  StoreLock lock;
+  if (command.Store == StoreUse::Changes || command.Store == StoreUse::Creates) {
+    lock = cli.store.Hold([&] {
+      err << "verbena-cli: waiting for " << cli.store.Path() << ", which another program is changing\n" << std::flush;
+    });
+  }
   StoreRead read = cli.store.Read();
   cli.set = std::move(read.Set);
   bool failed = false;

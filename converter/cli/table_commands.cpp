@@ -1,9 +1,8 @@
 // verbena-cli's table commands: listing, showing, pair files, copies, imports, exports, deletes.
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "cli/cli_context.h"
 #include "cli/console_text.h"
@@ -23,25 +22,25 @@ std::string PairsText(const T_KArr& table, bool raw) {
 
 // The whole of a regular file; none, with the reason in `error`, when it can't be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) {
     error = ErrorText(errno);
     return std::nullopt;
   }
-  if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? ErrorText(EISDIR) : "not a regular file";
-    return std::nullopt;
+  std::string data;
+  char block[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = ErrorText(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(block, static_cast<std::size_t>(n));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = ErrorText(errno);
-    return std::nullopt;
-  }
-  std::string data((std::istreambuf_iterator<char>(in)), {});
-  if (in.bad()) {
-    error = ErrorText(errno);
-    return std::nullopt;
-  }
+  ::close(fd);
   return data;
 }
 
@@ -129,7 +128,7 @@ int CopyTable(Cli& cli) {
 int ImportStore(Cli& cli) {
   const std::string& file = cli.args.values[0];
   std::optional<T_Konv> other = ReadImportFile(file);
-  if (!other) return cli.Fail("can't open " + file + ": " + ErrorText(errno));
+  if (!other) return cli.Fail("can't read " + file + ": " + ErrorText(errno));
   if (!cli.set.MergeImport(*other)) return cli.Fail("no tables found in " + file);
   if (int rc = cli.Save(); rc != kOk) return rc;
   return cli.Print(std::to_string(other->Count()) + " tables imported\n");

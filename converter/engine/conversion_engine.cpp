@@ -166,6 +166,7 @@ std::string_view OutcomeText(FileOutcome outcome) {
     case FileOutcome::Declined: return "left alone: not confirmed";
     case FileOutcome::BackupFailed: return "left alone: the backup could not be made";
     case FileOutcome::WriteFailed: return "failed: the result could not be written";
+    case FileOutcome::SameFile: return "left alone: the same file as one named before, converted once";
   }
   return "unknown";
 }
@@ -312,9 +313,64 @@ void ConversionEngine::Tally(const FileResult& result, BatchSummary& summary) {
   if (result.Outcome == FileOutcome::Converted) {
     ++summary.Converted;
     if (result.BackupNumbered) summary.NumberedBackups.push_back({result.Path, result.Backup});
-  } else {
+  } else if (result.Outcome != FileOutcome::SameFile) {
     ++summary.LeftAlone;
   }
+}
+
+namespace {
+
+// The files a batch has met, by device and inode: each file before it was converted, and the
+// result that took its place (a link to it reaches that one).
+class FilesMet {
+ public:
+  // True when `path` names a file met before (links followed).
+  bool Met(const std::string& path) const {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && files_.count({st.st_dev, st.st_ino}) != 0;
+  }
+  void Add(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) Add(st);
+  }
+  void Add(const struct stat& st) { files_.insert({st.st_dev, st.st_ino}); }
+  bool Met(const struct stat& st) const { return files_.count({st.st_dev, st.st_ino}) != 0; }
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> files_;
+};
+
+FileResult SameFileResult(const std::string& path) {
+  FileResult result;
+  result.Outcome = FileOutcome::SameFile;
+  result.Path = path;
+  return result;
+}
+
+}  // namespace
+
+BatchSummary ConversionEngine::ConvertFiles(const std::vector<std::string>& paths, Direction direction) {
+  BatchSummary summary;
+  FilesMet met;
+  for (const std::string& given : paths) {
+    if (host_.CancelRequested()) {
+      summary.Cancelled = true;
+      break;
+    }
+    const std::string path = AbsolutePath(given);
+    if (met.Met(path)) {
+      const FileResult same = SameFileResult(path);
+      host_.FileFinished(same);
+      Tally(same, summary);
+      continue;
+    }
+    met.Add(path);
+    const FileResult result = ConvertFile(path, direction);
+    if (result.Outcome == FileOutcome::Converted) met.Add(result.Target);
+    Tally(result, summary);
+    host_.ProcessEvents();
+  }
+  return summary;
 }
 
 BatchSummary ConversionEngine::ConvertSelected(Direction direction, const std::string& directory,
@@ -339,6 +395,7 @@ struct TreeWalk {
   BatchSummary summary;
   TreeProgress progress;
   std::set<std::pair<dev_t, ino_t>> visited;
+  FilesMet met;  // every file converted, so that another hard link of it is not converted again
   // The files of a directory are replaced together, so that the disk is waited for once for them
   // (not when results go to another directory, where each must see the names taken before it).
   ReplaceBatch batch;
@@ -394,6 +451,13 @@ struct TreeWalk {
       if (!S_ISREG(entry.st.st_mode) || !MatchesPattern(pattern, entry.name)) continue;
       if (Stopped()) break;
       const std::string path = JoinPath(directory, entry.name);
+      if (met.Met(entry.st)) {
+        const FileResult same = SameFileResult(path);
+        host.FileFinished(same);
+        finished(same);
+        continue;
+      }
+      met.Add(entry.st);
       const EngineSettings settings = host.ReadSettings();
       bool convert = true;
       if (settings.ConfirmEveryFile) {
@@ -420,7 +484,7 @@ struct TreeWalk {
 
 BatchSummary ConversionEngine::ConvertTree(Direction direction, const std::string& rootDirectory,
                                            const std::string& pattern) {
-  TreeWalk walk{*this, host_, direction, TrimControl(pattern), {}, {}, {}, {}};
+  TreeWalk walk{*this, host_, direction, TrimControl(pattern), {}, {}, {}, {}, {}};
   if (walk.pattern.empty()) return walk.summary;
   host_.SetWindowEnabled(false);
   walk.Walk(AbsolutePath(rootDirectory));
@@ -433,11 +497,7 @@ BatchSummary ConversionEngine::ConvertDropped(const std::vector<std::string>& pa
                                               int dropY, const ClientRect& deconvertPicture) {
   const Direction direction =
       DropDeconverts(deconvertPicture, dropX, dropY) ? Direction::Deconvert : Direction::Convert;
-  BatchSummary summary;
-  for (const std::string& path : paths) {
-    Tally(ConvertFile(AbsolutePath(path), direction), summary);
-    host_.ProcessEvents();
-  }
+  const BatchSummary summary = ConvertFiles(paths, direction);
   host_.Beep();
   return summary;
 }

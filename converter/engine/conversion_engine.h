@@ -46,6 +46,7 @@ enum class FileOutcome {
   Declined,      // the user answered No
   BackupFailed,  // the backup could not be made; the file is untouched
   WriteFailed,   // the result could not be written; the original is untouched
+  SameFile,      // named before in the same batch (or reached again through a link): converted once
 };
 
 struct FileResult {
@@ -151,7 +152,12 @@ class ConversionEngine {
   // the disk instead of one per file), so the host hears of them then.
   BatchSummary ConvertTree(Direction direction, const std::string& rootDirectory,
                            const std::string& pattern);
-  // Dropped files, in order: de-converted when the drop point lies strictly inside
+  // Files given by name, in order, each converted once: a file named again, or reached again
+  // through a link (a symbolic one, or another hard link of it), is left alone as SameFile (and
+  // counts neither as converted nor as left alone). The host's CancelRequested is asked before
+  // every file.
+  BatchSummary ConvertFiles(const std::vector<std::string>& paths, Direction direction);
+  // Dropped files, in order, as ConvertFiles: de-converted when the drop point lies strictly inside
   // `deconvertPicture`, converted otherwise; one beep at the end.
   BatchSummary ConvertDropped(const std::vector<std::string>& paths, int dropX, int dropY,
                               const ClientRect& deconvertPicture);

@@ -104,16 +104,13 @@ void TextInput::Fail(LoadError error, std::string detail) {
 }
 
 void TextInput::Open(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  // A pipe or a device could block the reading or never end: only a regular file is opened.
+  fd_ = OpenRegularFile(path, O_RDONLY);
+  if (fd_ < 0) {
     Fail(errno == ENOENT || errno == ENOTDIR ? LoadError::Missing : LoadError::Unreadable, ErrorText(errno));
     return;
   }
-  if (S_ISDIR(st.st_mode)) return Fail(LoadError::Unreadable, ErrorText(EISDIR));
-  // A pipe or a device could block the reading or never end.
-  if (!S_ISREG(st.st_mode)) return Fail(LoadError::Unreadable, "not a regular file");
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Fail(LoadError::Unreadable, ErrorText(errno));
+  struct stat st;
   if (::fstat(fd_, &st) != 0) return Fail(LoadError::Unreadable, ErrorText(errno));
   opened_ = st;
   if (st.st_size > 32) {

@@ -1,11 +1,18 @@
 #include "tables/replace_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,38 +63,117 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
-// The new file under way; removed unless it was given the target's name.
+// What marks a name as this writer's temporary: "." NAME, a mark and six more characters. An
+// unnamed file gets kLinkedMark, and is locked before it has the name; a file made under its name
+// (no unnamed files here) gets kMadeMark, and is locked just after it was made.
+constexpr std::string_view kLinkedMark = ".verbena-temp-";
+constexpr std::string_view kMadeMark = ".verbena-new-";
+constexpr int kTempSuffixLength = 6;
+// A made temporary that nobody holds is left for this long, since it is locked only just after it
+// was made.
+constexpr int kStaleSeconds = 5;
+
+std::atomic<bool> gUnnamed{true};
+
+std::string RandomSuffix() {
+  static std::mutex mutex;
+  static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::string suffix(kTempSuffixLength, 'x');
+  for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// Which mark the name carries: kLinkedMark, kMadeMark, or none (empty).
+std::string_view TemporaryMark(std::string_view name) {
+  for (std::string_view mark : {kLinkedMark, kMadeMark}) {
+    if (name.size() < 2 + mark.size() + kTempSuffixLength || name[0] != '.') continue;
+    if (name.substr(name.size() - kTempSuffixLength - mark.size(), mark.size()) == mark) return mark;
+  }
+  return {};
+}
+
+// Tidies each directory once per process, before the first file is written there.
+void TidyOnce(const std::string& directory) {
+  static std::mutex mutex;
+  static std::set<std::string> tidied;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!tidied.insert(directory).second) return;
+  }
+  RemoveStaleTemporaries(directory);
+}
+
+// The new file under way. It is unnamed where the file system allows it and gets a name only just
+// before it takes the target's; a named one is removed unless it was given the target's name.
+// Either way it is locked (flock) for as long as this writer has it, which is how a later run
+// tells a temporary in use from one that a killed run left.
 class Temporary {
  public:
-  explicit Temporary(const std::string& target) {
-    // A long file name leaves no room for the additions: only its start is used.
-    path_ = DirectoryOf(target) + "/." + NameStart(NameOf(target), 64) + ".XXXXXX";
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+  explicit Temporary(const std::string& target)
+      : directory_(DirectoryOf(target)), prefix_("." + NameStart(NameOf(target), 64)) {
+    TidyOnce(directory_);
+    if (gUnnamed) {
+      fd_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      if (fd_ >= 0) {
+        (void)::flock(fd_, LOCK_EX);
+        return;
+      }
+    }
+    // No unnamed files here: a fresh name, taken only where nothing stands.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      path_ = directory_ + "/" + prefix_ + std::string(kMadeMark) + RandomSuffix();
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
     if (fd_ < 0) {
       error_ = errno;
       path_.clear();
+      return;
     }
+    (void)::flock(fd_, LOCK_EX);
   }
   ~Temporary() {
-    if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) ::unlink(path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
 
   int fd() const { return fd_; }
   int error() const { return error_; }
-  const std::string& path() const { return path_; }
-  // Closes the file; false with errno.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
+
+  // Gives the file the name `target` when nothing stands there; false with errno (EEXIST when
+  // taken).
+  bool LinkAs(const std::string& target) {
+    if (!path_.empty()) return RenameNoReplace(path_, target) && (path_.clear(), true);
+    return ::linkat(AT_FDCWD, ProcName().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
   }
-  void Kept() { path_.clear(); }
+  // Gives the file the name `target`, replacing what stands there; false with errno.
+  bool RenameOver(const std::string& target) {
+    if (path_.empty()) {
+      // The unnamed file gets a temporary name first: rename is what replaces a file whole.
+      for (int attempt = 0;; ++attempt) {
+        std::string named = directory_ + "/" + prefix_ + std::string(kLinkedMark) + RandomSuffix();
+        if (::linkat(AT_FDCWD, ProcName().c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          path_ = std::move(named);
+          break;
+        }
+        if (errno != EEXIST || attempt == 100) return false;
+      }
+    }
+    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
 
  private:
-  std::string path_;
+  std::string ProcName() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  std::string directory_;
+  std::string prefix_;
+  std::string path_;  // empty while the file has no name
   int fd_ = -1;
   int error_ = 0;
 };
@@ -96,28 +182,125 @@ FileError WriteError(const std::string& what, int error) {
   return {FileError::Kind::Write, what + ": " + ErrorText(error), error};
 }
 
-// Moves `file` to its backup name; the name taken goes to `backup`.
-std::optional<FileError> MoveToBackup(const std::string& file, const ReplaceOptions& options,
-                                      std::string& backup) {
+// A second name for `file`: a hard link, so that the file keeps its own name too. A file
+// system without hard links (or a file the user may not link) has the file moved instead.
+enum class BackupWay { None, Linked, Moved };
+
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
+
+// Makes the backup of `file`; the name taken goes to `backup`, how it was made to `way`. A file
+// that the new file replaces gets a second name, so that its own is never missing; any other
+// (the source of a copy into another directory) is moved to the backup name.
+std::optional<FileError> MakeBackup(const std::string& file, bool replaced, const ReplaceOptions& options,
+                                    std::string& backup, BackupWay& way) {
+  way = BackupWay::Linked;
+  auto second = [&](const std::string& name) { return replaced ? ::link(file.c_str(), name.c_str()) : (errno = EPERM, -1); };
   if (options.ReplaceOlderBackup) {
     backup = options.BackupNames(0);
-    if (::rename(file.c_str(), backup.c_str()) == 0) return std::nullopt;
+    // The older backup goes first; the file itself keeps its name throughout.
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+      // fails below with the reason
+    }
+    if (second(backup) == 0) return std::nullopt;
+    if (NoHardLinks(errno) && ::rename(file.c_str(), backup.c_str()) == 0) {
+      way = BackupWay::Moved;
+      return std::nullopt;
+    }
   } else {
     for (int attempt = 0; attempt < 10000; ++attempt) {
       backup = options.BackupNames(attempt);
-      if (RenameNoReplace(file, backup)) return std::nullopt;
+      if (second(backup) == 0) return std::nullopt;
+      if (NoHardLinks(errno)) {
+        if (RenameNoReplace(file, backup)) {
+          way = BackupWay::Moved;
+          return std::nullopt;
+        }
+      }
       if (errno != EEXIST) break;
     }
   }
   const int e = errno;
-  FileError error{FileError::Kind::Backup, "can't move " + file + " to " + backup + ": " + ErrorText(e), e};
+  FileError error{FileError::Kind::Backup, "can't keep " + file + " as " + backup + ": " + ErrorText(e), e};
   backup.clear();
+  way = BackupWay::None;
   return error;
+}
+
+// Takes back a backup made for a file that then could not be replaced.
+void UndoBackup(const std::string& file, const std::string& backup, BackupWay way) {
+  if (way == BackupWay::Linked) (void)::unlink(backup.c_str());
+  if (way == BackupWay::Moved) (void)RenameNoReplace(backup, file);
 }
 
 }  // namespace
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+  switch (error) {
+    case kIsFifoError: return "a FIFO, not a regular file";
+    case kIsDeviceError: return "a device, not a regular file";
+    case kIsSocketError: return "a socket, not a regular file";
+    default: return std::strerror(error);
+  }
+}
+
+int NotRegularError(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  if (S_ISDIR(mode)) return EISDIR;
+  if (S_ISFIFO(mode)) return kIsFifoError;
+  if (S_ISSOCK(mode)) return kIsSocketError;
+  return kIsDeviceError;
+}
+
+int OpenRegularFile(const std::string& path, int flags) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (const int e = NotRegularError(st.st_mode)) {
+    errno = e;
+    return -1;
+  }
+  // It may have been swapped for something else meanwhile: opened without waiting, then looked at
+  // again through the descriptor.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int e = ::fstat(fd, &st) == 0 ? NotRegularError(st.st_mode) : errno;
+  if (e == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) e = errno;
+  if (e != 0) {
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+void RemoveStaleTemporaries(const std::string& directory) {
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view mark = TemporaryMark(entry->d_name);
+    if (mark.empty()) continue;
+    const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // A writer holds its temporary locked; one nobody holds is a killed run's.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (mark == kLinkedMark || now - st.st_mtime >= kStaleSeconds) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      (void)::unlinkat(dir, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+void UseUnnamedTemporaries(bool use) { gUnnamed = use; }
 
 bool FileSink::Flush() {
   const char* data = buffer_.get();
@@ -167,6 +350,13 @@ void ReplaceBatch::Add(const std::string& target, const ContentWriter& write, co
       std::free(real);
     }
   }
+  // Only a regular file is replaced: a FIFO, device or directory under the name stays as it is.
+  for (const std::string& path : {resolved, options.BackupOf}) {
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) continue;
+    if (const int e = NotRegularError(st.st_mode)) {
+      return done(FileError{FileError::Kind::Write, path + " is left alone: " + ErrorText(e), e}, Replaced{});
+    }
+  }
   auto file = std::make_unique<File>(resolved, options, std::move(done));
   const std::string& name = file->target;
   Temporary& temp = file->temp;
@@ -197,8 +387,7 @@ void ReplaceBatch::Commit() {
   files_.clear();
   std::vector<std::optional<FileError>> errors(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    Temporary& temp = files[i]->temp;
-    if (::fsync(temp.fd()) != 0 || !temp.Close()) errors[i] = WriteError("writing " + files[i]->target + " failed", errno);
+    if (::fsync(files[i]->temp.fd()) != 0) errors[i] = WriteError("writing " + files[i]->target + " failed", errno);
   }
   std::vector<std::string> directories;
   std::vector<Replaced> replaced(files.size());
@@ -209,18 +398,17 @@ void ReplaceBatch::Commit() {
       if ((errors[i] = f.options.LastCheck())) continue;
     }
     std::string backup;
+    BackupWay way = BackupWay::None;
     if (!f.options.BackupOf.empty()) {
-      if ((errors[i] = MoveToBackup(f.options.BackupOf, f.options, backup))) continue;
+      if ((errors[i] = MakeBackup(f.options.BackupOf, f.options.BackupOf == f.target, f.options, backup, way))) continue;
     }
-    const bool renamed = f.options.NeverReplaceTarget ? RenameNoReplace(f.temp.path(), f.target)
-                                                      : ::rename(f.temp.path().c_str(), f.target.c_str()) == 0;
+    const bool renamed = f.options.NeverReplaceTarget ? f.temp.LinkAs(f.target) : f.temp.RenameOver(f.target);
     if (!renamed) {
       const int e = errno;
-      if (!backup.empty()) (void)RenameNoReplace(backup, f.options.BackupOf);
+      UndoBackup(f.options.BackupOf, backup, way);
       errors[i] = WriteError("can't replace " + f.target, e);
       continue;
     }
-    f.temp.Kept();
     replaced[i] = {f.target, backup};
     for (const std::string& d : {DirectoryOf(f.target), backup.empty() ? std::string() : DirectoryOf(backup)}) {
       if (!d.empty() && std::find(directories.begin(), directories.end(), d) == directories.end()) directories.push_back(d);

@@ -4,8 +4,13 @@
 // the new one under the target's name, never a mix, and a failure leaves the target (and the file
 // named for a backup) as they were, with no temporary file behind.
 //
-// Both the table store and the converted files are written here. Later additions belong here too
-// (a lock for the store, anonymous temporaries, refusing targets that are not regular files).
+// Both the table store and the converted files are written here. The new file has no name while
+// it is written (an unnamed file of the target's directory, where the file system allows it), so
+// that a killed run leaves nothing behind; elsewhere it gets a name that marks it as Verbena's
+// temporary, and a later run in that directory removes it once nobody writes it any more. Backups
+// are made as a second name of the previous file, so that the target's name never goes missing.
+// Only regular files are read or replaced: a FIFO, device, socket or directory is refused without
+// ever being opened for blocking input or output.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +23,24 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace verbena {
+
+// errno-like codes for a path that names something other than a regular file (ErrorText says
+// what it is); a directory gives EISDIR.
+inline constexpr int kIsFifoError = 0x7101;
+inline constexpr int kIsDeviceError = 0x7102;
+inline constexpr int kIsSocketError = 0x7103;
+
+// The code for a file of this type that is not a regular file (EISDIR, kIsFifoError, ...); 0 for
+// a regular file.
+int NotRegularError(mode_t mode);
+// Opens an existing regular file with `flags` (O_RDONLY or O_RDWR, O_CLOEXEC is added) without
+// ever blocking on it: anything but a regular file is refused before or right after a
+// non-blocking open. The descriptor, or -1 with errno (one of the codes above for a file that is
+// not regular).
+int OpenRegularFile(const std::string& path, int flags);
 
 // Why a file was not written or converted. Detail is the reason in UTF-8 for people; code looks
 // only at the kind.
@@ -46,7 +68,7 @@ class FileSink {
   FileSink& operator=(const FileSink&) = delete;
 
   void Put(std::string_view bytes) {
-    if (failed()) return;
+    if (failed() || bytes.empty()) return;
     std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
     Extended(bytes.size());
   }
@@ -141,7 +163,17 @@ class ReplaceBatch {
   std::vector<std::unique_ptr<File>> files_;
 };
 
-// The reason for errno `error` in UTF-8.
+// The reason for errno `error` (or one of the codes above) in UTF-8.
 std::string ErrorText(int error);
+
+// Removes the temporaries that runs killed while writing left in `directory`: files named as this
+// writer names its temporaries that no process holds (an unnamed file that was killed in the
+// moment between getting its temporary name and the target's; or, on a file system without
+// unnamed files, one made under its name, once it is a few seconds old). Each directory written
+// is tidied so once per process; this does it now.
+void RemoveStaleTemporaries(const std::string& directory);
+// Whether new files are written unnamed where the file system allows it (the default). Tests turn
+// it off to exercise the named temporaries that other file systems get.
+void UseUnnamedTemporaries(bool use);
 
 }  // namespace verbena

@@ -45,27 +45,80 @@ std::string UserStorePath() {
   return data + "verbena/" + kStoreFileName;
 }
 
-StoreLocation::StoreLocation(std::string besideProgram, std::string user)
-    : besideProgram_(std::move(besideProgram)), user_(std::move(user)) {
-  path_ = !user_.empty() && Exists(user_) ? user_ : besideProgram_;
+std::string InstalledStorePath() {
+  const std::string bin = ProgramDirectory();
+  const std::size_t slash = bin.rfind('/');
+  const std::string prefix = slash == std::string::npos || slash == 0 ? std::string() : bin.substr(0, slash);
+  return prefix + "/share/verbena/" + kStoreFileName;
 }
 
-StoreLocation StoreLocation::ForThisUser() { return StoreLocation(ProgramStorePath(), UserStorePath()); }
+StoreLocation::StoreLocation(std::string besideProgram, std::string user, std::string installed)
+    : besideProgram_(std::move(besideProgram)), user_(std::move(user)), installed_(std::move(installed)) {
+  Choose();
+}
+
+void StoreLocation::Choose() {
+  if (!user_.empty() && Exists(user_)) {
+    path_ = user_;
+  } else if (!installed_.empty() && !Exists(besideProgram_) && Exists(installed_)) {
+    path_ = installed_;
+  } else {
+    path_ = besideProgram_;
+  }
+}
+
+StoreLocation StoreLocation::ForThisUser() {
+  return StoreLocation(ProgramStorePath(), UserStorePath(), InstalledStorePath());
+}
+
+StoreLocation::Identity StoreLocation::IdentityOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+StoreRead StoreLocation::Read() {
+  read_ = IdentityOf(path_);
+  return ReadStoreFile(path_);
+}
+
+bool StoreLocation::ChangedSinceRead() const { return !(IdentityOf(path_) == read_); }
+
+StoreLock StoreLocation::Hold(const std::function<void()>& waiting) {
+  StoreLock lock;
+  const bool installed = !installed_.empty() && path_ == installed_;
+  if (installed || !lock.Acquire(path_, waiting)) {
+    // Its directory can't be written, so a save goes to the user's store: that one is locked.
+    const std::string directory = user_.substr(0, user_.rfind('/'));
+    if (path_ != user_ && !user_.empty() && MakeDirectories(directory)) (void)lock.Acquire(user_, waiting);
+  }
+  Choose();
+  return lock;
+}
 
 StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
   Saved saved;
-  const std::optional<FileError> error = SaveStore(path_, set, {});
-  if (!error) return saved;
-  const bool mayNotWrite = error->Type == FileError::Kind::Write &&
-                           (error->SystemError == EACCES || error->SystemError == EPERM ||
-                            error->SystemError == EROFS);
-  if (path_ != besideProgram_ || user_.empty() || !mayNotWrite) {
-    saved.Error = error->Detail;
+  std::optional<FileError> error;
+  const bool installed = !installed_.empty() && path_ == installed_;
+  if (!installed) {
+    error = SaveStore(path_, set, {});
+    if (!error) {
+      read_ = IdentityOf(path_);
+      return saved;
+    }
+  }
+  const bool mayNotWrite = installed || (error->Type == FileError::Kind::Write &&
+                                         (error->SystemError == EACCES || error->SystemError == EPERM ||
+                                          error->SystemError == EROFS));
+  if ((path_ != besideProgram_ && !installed) || user_.empty() || !mayNotWrite) {
+    saved.Error = installed ? "the installed tables in " + path_ + " are not changed, and no home directory is known"
+                            : error->Detail;
     return saved;
   }
   const std::string directory = user_.substr(0, user_.rfind('/'));
   if (!MakeDirectories(directory)) {
-    saved.Error = error->Detail + "; and " + directory + " can't be made: " + ErrorText(errno);
+    saved.Error = (installed ? "the installed tables are not changed" : error->Detail) + "; and " + directory +
+                  " can't be made: " + ErrorText(errno);
     return saved;
   }
   StoreSaveOptions never;
@@ -74,9 +127,12 @@ StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
     saved.Error = userError->Detail;
     return saved;
   }
+  saved.Notice = installed ? "The tables installed in " + path_ + " are not changed; they are saved in " + user_ +
+                                " from now on."
+                          : "The tables can't be saved beside the program in " + besideProgram_ +
+                                "; they are saved in " + user_ + " from now on.";
   path_ = user_;
-  saved.Notice = "The tables can't be saved beside the program in " + besideProgram_ +
-                 "; they are saved in " + user_ + " from now on.";
+  read_ = IdentityOf(path_);
   return saved;
 }
 

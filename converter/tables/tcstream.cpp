@@ -150,12 +150,18 @@ void TCSTREAM::Open(const std::string& fileName, bool makeBackup, std::uint8_t m
     // is emptied below.
     (void)::rename(fileName.c_str(), BackupName(fileName).c_str());
   }
-  if (mode == CreateNew) {
+  struct stat st;
+  const bool exists = ::stat(fileName.c_str(), &st) == 0;
+  if (exists && NotRegularError(st.st_mode) != 0) {
+    // A FIFO or a device would block or never end, a directory holds no tables: refused unopened.
+    fd_ = -1;
+    errno = NotRegularError(st.st_mode);
+  } else if (mode == CreateNew) {
     fd_ = OpenFile(fileName, O_RDWR | O_CREAT | O_TRUNC);
-  } else if (Exists(fileName)) {
-    fd_ = OpenFile(fileName, O_RDWR);
+  } else if (exists) {
+    fd_ = OpenRegularFile(fileName, O_RDWR);
     if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-      fd_ = OpenFile(fileName, O_RDONLY);
+      fd_ = OpenRegularFile(fileName, O_RDONLY);
     }
   } else if (mode == OpenOrCreate) {
     fd_ = OpenFile(fileName, O_RDWR | O_CREAT);
@@ -178,6 +184,8 @@ void TCSTREAM::Close() {
     throw std::system_error(lastError_, std::generic_category(), "closing " + fileName_);
   }
 }
+
+int TCSTREAM::Descriptor() const { return fd_; }
 
 bool TCSTREAM::Flush() {
   if (fd_ < 0) {
@@ -410,12 +418,7 @@ StoreRead ReadStoreFile(const std::string& path) {
     return read;
   }
   struct stat st;
-  const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (!regular) {
-    read.Condition = StoreRead::State::Unreadable;
-    read.Problem = "The table store " + path + " is not a regular file.";
-    return read;
-  }
+  if (::fstat(stream.Descriptor(), &st) != 0) st.st_size = 0;
   std::string damage;
   read.Set = ReadSet(stream, &damage);
   if (damage.empty() && stream.Position() < st.st_size) {
@@ -435,7 +438,10 @@ StoreRead ReadStoreFile(const std::string& path) {
 
 std::optional<T_Konv> ReadImportFile(const std::string& path) {
   TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
-  if (!stream.IsOpen()) return std::nullopt;
+  if (!stream.IsOpen()) {
+    errno = stream.LastError();
+    return std::nullopt;
+  }
   T_Konv set = ReadSet(stream);
   try {
     stream.Close();

@@ -58,7 +58,8 @@ class TCSTREAM {
   TCSTREAM& operator=(const TCSTREAM&) = delete;
 
   // Never throws: afterwards IsOpen() and LastError() tell the outcome. An existing file that may
-  // not be written is opened for reading only.
+  // not be written is opened for reading only. Only a regular file is opened: a FIFO, device,
+  // socket or directory is refused without being opened (LastError EISDIR, kIsFifoError, ...).
   void Open(const std::string& fileName, bool makeBackup, std::uint8_t mode);
   // Writes and reads through a descriptor that someone else opened and closes (Close and the
   // destruction leave it open).
@@ -69,6 +70,7 @@ class TCSTREAM {
   bool Flush();
 
   bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const;  // -1 when not open
   int LastError() const { return lastError_; }  // errno of the latest transfer, 0 on success
   const std::string& FileName() const { return fileName_; }
   std::uint8_t OpenMode() const { return mode_; }
@@ -133,7 +135,7 @@ struct StoreRead {
   std::string Problem;
 };
 StoreRead ReadStoreFile(const std::string& path);
-// Reads an import file; none when it can't be opened.
+// Reads an import file; none, with errno, when it can't be opened (or is not a regular file).
 std::optional<T_Konv> ReadImportFile(const std::string& path);
 // Writes the set to `path` in mode 2 with a backup of the previous file (its ".BAK" name, an older
 // backup replaced); the new file keeps the old one's owner and permissions, and a link is saved

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "tables/tcstream.h"
@@ -62,10 +63,27 @@ QString PathLines(const QString& path, const QFontMetrics& metrics, int width, i
     return lines.join(QLatin1Char('\n'));
 }
 
+// What the window says about a store that could not be read whole.
+QString StoreProblemText(const verbena::StoreRead& read, const std::string& path)
+{
+    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    switch (read.Condition) {
+    case verbena::StoreRead::State::Missing:
+        return QStringLiteral("Nie ma pliku tablic konwersji\r\n%1\r\nLista tablic jest pusta.").arg(file);
+    case verbena::StoreRead::State::Unreadable:
+        return QStringLiteral("Nie można odczytać pliku tablic konwersji\r\n%1\r\n%2\r\nLista tablic jest pusta.")
+            .arg(file, QString::fromStdString(read.Problem));
+    default:
+        return QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: %2\r\n"
+                              "Wczytano tylko tablice, które dało się odczytać.")
+            .arg(file, QString::fromStdString(read.Problem));
+    }
+}
+
 }  // namespace
 
-TMainWin::TMainWin(QSettings& settings, QString storePath, TDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), storePath_(std::move(storePath)), dialogs_(dialogs)
+TMainWin::TMainWin(QSettings& settings, verbena::StoreLocation store, TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), store_(std::move(store)), dialogs_(dialogs)
 {
     BuildControls();
     Connect();
@@ -105,9 +123,18 @@ void TMainWin::Connect()
 void TMainWin::FormCreate()
 {
     EnablePictures();
-    konv_ = verbena::LoadStoreFile(QFile::encodeName(storePath_).toStdString());
+    verbena::StoreRead read = store_.Read();
+    konv_ = std::move(read.Set);
     FillList(konv_, *KonList);
     KonList->SelectById(0);
+    // Once, at start, over the window once it is shown: the tables are missing, or some could not
+    // be read.
+    if (read.Condition != verbena::StoreRead::State::Whole) {
+        const QString text = StoreProblemText(read, store_.Path());
+        QTimer::singleShot(0, this, [this, text] {
+            dialogs_.Message(this, QStringLiteral("Tablice konwersji"), text, QMessageBox::Warning);
+        });
+    }
 }
 
 void TMainWin::LoadSettings()
@@ -275,9 +302,23 @@ void TMainWin::M_ArraysClick()
 {
     if (busy_)
         return;
-    TD_KArr editor(konv_, storePath_, settings_, dialogs_, this);
+    // The store's lock is held while the editor is open, since it saves after every change; a
+    // store that another program saved since it was read is read anew first.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    verbena::StoreLock lock = store_.Hold();
+    QApplication::restoreOverrideCursor();
+    if (store_.ChangedSinceRead()) {
+        verbena::StoreRead read = store_.Read();
+        if (read.Condition == verbena::StoreRead::State::Whole)
+            konv_ = std::move(read.Set);
+        else
+            dialogs_.Message(this, QStringLiteral("Tablice konwersji"), StoreProblemText(read, store_.Path()),
+                             QMessageBox::Warning);
+    }
+    TD_KArr editor(konv_, store_, settings_, dialogs_, this);
     editor.Initialise();
     dialogs_.Exec(editor);
+    lock.Release();
     FillList(konv_, *KonList);
     KonList->SelectById(0);
 }

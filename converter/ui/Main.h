@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/conversion_engine.h"
+#include "tables/store_location.h"
 #include "tables/t_konv.h"
 
 class QAction;
@@ -33,8 +34,9 @@ class TVListBox;
 class TMainWin : public QMainWindow, public verbena::ConverterHost {
     Q_OBJECT
 public:
-    // settings: where the settings are read and written; storePath: the table store.
-    TMainWin(QSettings& settings, QString storePath, TDialogs& dialogs, QWidget* parent = nullptr);
+    // settings: where the settings are read and written; store: where the tables are read and
+    // saved (a store that is missing or damaged is shown once, naming the file).
+    TMainWin(QSettings& settings, verbena::StoreLocation store, TDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainWin() override;
 
     static constexpr int kClientWidth = 503;
@@ -140,7 +142,7 @@ private:
     void RunBatch(Batch&& batch);
 
     QSettings& settings_;
-    QString storePath_;
+    verbena::StoreLocation store_;
     TDialogs& dialogs_;
     verbena::T_Konv konv_;
     bool settingsWritten_ = false;

@@ -46,9 +46,9 @@ std::string FileBytes(const QString& path)
 
 }  // namespace
 
-TD_KArr::TD_KArr(verbena::T_Konv& set, QString storePath, QSettings& settings, TDialogs& dialogs,
+TD_KArr::TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings& settings, TDialogs& dialogs,
                  QWidget* parent)
-    : QDialog(parent), set_(set), storePath_(std::move(storePath)), settings_(settings),
+    : QDialog(parent), set_(set), store_(store), settings_(settings),
       dialogs_(dialogs)
 {
     BuildControls();
@@ -155,12 +155,19 @@ void TD_KArr::RefreshGrid()
 
 bool TD_KArr::SaveSet()
 {
-    const std::string error = verbena::SaveStoreFile(FileBytes(storePath_), set_);
-    if (error.empty())
+    const QString before = QFile::decodeName(QByteArray::fromStdString(store_.Path()));
+    const verbena::StoreLocation::Saved saved = store_.Save(set_);
+    if (!saved.Notice.empty())
+        dialogs_.Message(this, kTitle,
+                         QStringLiteral("Tablic konwersji nie można zapisać w pliku\r\n%1\r\n"
+                                        "Od teraz są zapisywane w pliku\r\n%2")
+                             .arg(before, QFile::decodeName(QByteArray::fromStdString(store_.Path()))),
+                         QMessageBox::Information);
+    if (saved.Error.empty())
         return true;
     dialogs_.Message(this, kTitle,
                      QStringLiteral("Nie udało się zapisać tablic konwersji do pliku\r\n%1\r\n%2")
-                         .arg(storePath_, QString::fromStdString(error)),
+                         .arg(before, QString::fromStdString(saved.Error)),
                      QMessageBox::Warning);
     return false;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/store_location.h"
 #include "tables/t_konv.h"
 
 class QAction;
@@ -37,8 +38,8 @@ public:
 class TD_KArr : public QDialog {
     Q_OBJECT
 public:
-    // storePath: the program's table store, written after every change.
-    TD_KArr(verbena::T_Konv& set, QString storePath, QSettings& settings, TDialogs& dialogs,
+    // store: where the set is saved after every change (the caller holds its lock meanwhile).
+    TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings& settings, TDialogs& dialogs,
             QWidget* parent = nullptr);
     ~TD_KArr() override;
 
@@ -107,7 +108,7 @@ private:
     std::optional<std::string> Encode(const QString& text, const QString& where);
 
     verbena::T_Konv& set_;
-    QString storePath_;
+    verbena::StoreLocation& store_;
     QSettings& settings_;
     TDialogs& dialogs_;
     std::unique_ptr<verbena::T_KArr> held_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <set>
 #include <thread>
 
 #include <cstdlib>
@@ -501,6 +502,153 @@ TEST_F(Cli, SignalCancelsATreeRunPartWay) {
     EXPECT_GT(done, 0);
     EXPECT_GT(untouched, 0) << "the run ended before the signal came";
     EXPECT_EQ(done + untouched, kFiles);
+  }
+}
+
+
+// Runs the binary with these arguments in a child process, its output in files named after `tag`.
+pid_t StartBinary(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::freopen(out.c_str(), "w", stdout);
+    std::freopen(err.c_str(), "w", stderr);
+    std::vector<char*> argv{const_cast<char*>(VERBENA_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VERBENA_CLI, argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Six runs that change the store at once each see the tables the one before saved: no table is
+// lost, each gets its own id, and the store's name is never missing for a run that reads it.
+TEST_F(Cli, RunsSideBySideLoseNoTable) {
+  Write("pairs.txt", "a\tb\n");
+  constexpr int kRuns = 6;
+  for (int round = 0; round < 4; ++round) {
+    const int before = Lines(Run({"--list"}).out);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kRuns; ++i) {
+      const std::string tag = std::to_string(i);
+      children.push_back(StartBinary({"--store", store_, "--import-pairs", Path("pairs.txt"), "--name", "T" + tag},
+                                     Path(".out" + tag), Path(".err" + tag)));
+    }
+    std::set<std::string> ids;
+    for (int i = 0; i < kRuns; ++i) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(children[static_cast<std::size_t>(i)], &status, 0), children[static_cast<std::size_t>(i)]);
+      const std::string tag = std::to_string(i);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(".err" + tag);
+      ids.insert(Read(".out" + tag));
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kRuns)) << "round " << round;
+    EXPECT_EQ(Lines(Run({"--list"}).out), before + kRuns) << "round " << round;
+  }
+  EXPECT_FALSE(Exists("store.MV32Dta.lock"));
+  EXPECT_TRUE(Exists("store.BAK"));
+}
+
+// A FIFO, a device or a directory is never read or replaced as a store, an import or an export:
+// refused with a line naming it and exit 1, at once (a FIFO opened for reading would wait for a
+// writer for ever; the timeout turns such a hang into a failure).
+TEST_F(Cli, SpecialFilesAreRefusedWithoutWaitingOnThem) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(Path("fifo.MV32Dta").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
+  Write("pairs.txt", "a\tb\n");
+  const std::string listed = Run({"--list"}).out;
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+    bool withStore = true;
+  };
+  const Case cases[] = {
+      {{"--store", Path("fifo"), "--list"}, Path("fifo"), false},
+      {{"--store", Path("fifo"), "--import-pairs", Path("pairs.txt"), "--name", "X"}, Path("fifo"), false},
+      {{"--store", "/dev/zero", "--list"}, "/dev/zero", false},
+      {{"--store", "/dev/null", "--delete", "1"}, "/dev/null", false},
+      {{"--store", Path("dir"), "--list"}, Path("dir"), false},
+      {{"--import", Path("fifo")}, Path("fifo")},
+      {{"--import", "/dev/zero"}, "/dev/zero"},
+      {{"--import-pairs", Path("fifo"), "--name", "X"}, Path("fifo")},
+      {{"--import-pairs", "/dev/zero", "--name", "X"}, "/dev/zero"},
+      {{"--export-pairs", "1", Path("fifo")}, Path("fifo")},
+      {{"--export", Path("fifo")}, Path("fifo.MV32Dta")},
+      {{"--table", "1", Path("fifo")}, Path("fifo")},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    const Result r = RunBinary(c.args, c.withStore, "timeout 20");
+    EXPECT_EQ(r.code, 1) << label << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << label << r.err;
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(Path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::stat(Path("fifo.MV32Dta").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(Run({"--list"}).out, listed);
+  // An empty store name is a usage error, not the default store.
+  EXPECT_EQ(RunBinary({"--store", "", "--list"}, false).code, 2);
+}
+
+// A file named twice, or reached again through a symbolic or a hard link, is converted once.
+TEST_F(Cli, AFileNamedTwiceIsConvertedOnce) {
+  Write("a.txt", "\xB9\r\n");
+  ASSERT_EQ(::symlink(Path("a.txt").c_str(), Path("soft.txt").c_str()), 0);
+  ASSERT_EQ(::link(Path("a.txt").c_str(), Path("hard.txt").c_str()), 0);
+  const Result r = Run({"--table", "1", Path("a.txt"), Path("soft.txt"), Path("a.txt"), Path("hard.txt")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Read("a.txt"), "\xB1\r\n");
+  EXPECT_EQ(Lines(r.err), 3) << r.err;  // one line for each name met again
+  // The link comes first: the file it points to counts as named.
+  Write("b.txt", "\xB9\r\n");
+  ASSERT_EQ(::symlink(Path("b.txt").c_str(), Path("soft-b.txt").c_str()), 0);
+  EXPECT_EQ(Run({"--table", "1", Path("soft-b.txt"), Path("b.txt")}).code, 0);
+  EXPECT_EQ(Read("b.txt"), "\xB1\r\n");
+  // Hard links in a tree: one of them is converted.
+  ASSERT_EQ(::mkdir(Path("t").c_str(), 0755), 0);
+  Write("t/x.txt", "\xB9\r\n");
+  ASSERT_EQ(::link(Path("t/x.txt").c_str(), Path("t/y.txt").c_str()), 0);
+  EXPECT_EQ(Run({"--table", "1", "--tree", Path("t"), "--pattern", "*.txt"}).code, 0);
+  EXPECT_NE(Read("t/x.txt"), Read("t/y.txt"));
+}
+
+// A tree run killed at any moment leaves no temporary file behind.
+TEST_F(Cli, AKilledTreeRunLeavesNoTemporaryFile) {
+  const std::string original = std::string(64 * 1024, 'a') + "\xB9\r\n";
+  for (int round = 0; round < 3; ++round) {
+    const std::string tree = Path("tree" + std::to_string(round));
+    ASSERT_EQ(::mkdir(tree.c_str(), 0755), 0);
+    constexpr int kFiles = 400;
+    char name[32];
+    for (int i = 0; i < kFiles; ++i) {
+      std::snprintf(name, sizeof name, "/f%04d.txt", i);
+      testing::WriteFile(tree + name, original);
+    }
+    const pid_t child = StartBinary({"--store", store_, "--table", "1", "--tree", tree, "--pattern", "*.txt"},
+                                    "/dev/null", "/dev/null");
+    // Killed a little later each round, once the run is under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 40 * round));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    auto hidden = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(tree)) {
+        if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename());
+      }
+      return names;
+    };
+    // The new files have no name until they take their file's; only a kill in the moment
+    // between a temporary name and the file's own can leave one, which the next run removes.
+    for (const std::string& name : hidden()) EXPECT_NE(name.find(".verbena-temp-"), std::string::npos) << name;
+    EXPECT_EQ(Run({"--table", "1", "--tree", tree, "--pattern", "*.txt"}).code, 0);
+    EXPECT_EQ(hidden(), std::vector<std::string>()) << "round " << round;
   }
 }
 

@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix that the user running verbena-cli may not write (as
 # root: the checks run as "nobody"; otherwise the prefix is made read-only), then checks that the
-# user reads the installed tables and that a change goes to the user's own store, once announced,
-# leaving the installed store as it was.
+# user reads the tables installed in share/verbena (none lie in bin) and that a change goes to the
+# user's own store, once announced, leaving the installed store as it was.
 # Arguments: -DBUILD_DIR=... -DSCRATCH=...
 set(store_name "Tablice konwersji.MV32Dta")
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -12,7 +12,10 @@ if(NOT rc EQUAL 0)
 endif()
 file(MAKE_DIRECTORY "${SCRATCH}/data")
 set(cli "${SCRATCH}/prefix/bin/verbena-cli")
-set(installed "${SCRATCH}/prefix/bin/${store_name}")
+set(installed "${SCRATCH}/prefix/share/verbena/${store_name}")
+if(EXISTS "${SCRATCH}/prefix/bin/${store_name}")
+  message(FATAL_ERROR "the table store was installed into bin")
+endif()
 file(READ "${installed}" before HEX)
 
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <ctime>
 #include <vector>
 
 namespace verbena {
@@ -56,7 +59,7 @@ TEST_F(Replace, FailureAnywhereLeavesEverythingAsItWas) {
   EXPECT_EQ(Read("t.1"), "older backup");
   EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1"}));
 
-  // The rename over the target fails (a directory stands there): the backup goes back.
+  // A directory stands where the new file would go: refused before the backup is made.
   ASSERT_EQ(::mkdir(Path("d").c_str(), 0755), 0);
   Write("d/inside", "x");
   ReplaceOptions o;
@@ -122,11 +125,12 @@ TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
   batch.Add(Path("b"), Writes("new b"), changed, note("b"));
   batch.Add(Path("c"), Writes("a directory stands here"), {}, note("c"));
   batch.Add(Path("d"), Writes("new d"), {}, note("d"));
-  EXPECT_EQ(batch.Pending(), 4u);
-  EXPECT_TRUE(done.empty());
+  // A directory is refused at once, before anything is written for it.
+  EXPECT_EQ(batch.Pending(), 3u);
+  EXPECT_EQ(done, (std::vector<std::string>{"c: failed"}));
   EXPECT_EQ(Read("a"), "old a");  // nothing is named before Commit
   batch.Commit();
-  EXPECT_EQ(done, (std::vector<std::string>{"a", "b: changed", "c: failed", "d"}));
+  EXPECT_EQ(done, (std::vector<std::string>{"c: failed", "a", "b: changed", "d"}));
   EXPECT_EQ(Read("a"), "new a");
   EXPECT_EQ(Read("b"), "old b");
   EXPECT_EQ(Read("d"), "new d");
@@ -138,6 +142,66 @@ TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
     dropped.Add(Path("e"), Writes("never"), {}, note("e"));
   }
   EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// A temporary that a killed run left is removed by a later run: one made under its name (on a file
+// system without unnamed files) once it is a few seconds old, an unnamed one that got its
+// temporary name at once. One a live writer holds, a fresh made one and a stranger's hidden file
+// stay.
+TEST_F(Replace, TemporariesOfAKilledRunAreRemovedLater) {
+  UseUnnamedTemporaries(false);
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    ReplaceBatch batch;
+    batch.Add(Path("a"), Writes("never committed"), {}, [](const std::optional<FileError>&, const Replaced&) {});
+    ::_exit(0);  // no destructor runs, as if killed
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ReplaceBatch live;
+  live.Add(Path("b"), Writes("in hand"), {}, [](const std::optional<FileError>&, const Replaced&) {});
+  UseUnnamedTemporaries(true);
+  Write(".c.verbena-new-abcdef", "fresh");
+  Write(".d.verbena-temp-abcdef", "linked, then killed before the rename");
+  Write(".stranger", "someone's");
+  std::vector<std::string> temporaries;
+  for (const std::string& name : Listing()) {
+    if (name.find(".verbena-new-") != std::string::npos && name != ".c.verbena-new-abcdef") temporaries.push_back(name);
+  }
+  ASSERT_EQ(temporaries.size(), 2u);
+  // Everything made a minute ago but the fresh one.
+  for (const std::string& name : temporaries) {
+    const struct timespec old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), old, 0), 0);
+  }
+  RemoveStaleTemporaries(scratch_.Dir());
+  const std::vector<std::string> left = Listing();
+  const std::string killedTemp = temporaries[0].starts_with(".a.") ? temporaries[0] : temporaries[1];
+  const std::string liveTemp = temporaries[0].starts_with(".b.") ? temporaries[0] : temporaries[1];
+  EXPECT_EQ(std::count(left.begin(), left.end(), killedTemp), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), liveTemp), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".c.verbena-new-abcdef"), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".d.verbena-temp-abcdef"), 0);  // no age needed
+  EXPECT_EQ(std::count(left.begin(), left.end(), ".stranger"), 1);
+  live.Commit();
+  EXPECT_EQ(Read("b"), "in hand");
+}
+
+// An unnamed new file has no name at all until it takes the target's; the backup is a second name
+// of the previous file, so that the target is never missing.
+TEST_F(Replace, NewFilesAreUnnamedUntilTheyTakeTheTargetsName) {
+  const int probe = ::open(scratch_.Dir().c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0) GTEST_SKIP() << "the file system holds no unnamed files";
+  ::close(probe);
+  Write("t", "old");
+  ReplaceBatch batch;
+  batch.Add(Path("t"), Writes("new"), Backup("t", true), [](const std::optional<FileError>&, const Replaced&) {});
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t"}));
+  batch.Commit();
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"t", "t.1"}));
+  EXPECT_EQ(Read("t"), "new");
+  EXPECT_EQ(Read("t.1"), "old");
 }
 
 }  // namespace

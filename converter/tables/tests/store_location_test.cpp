@@ -104,7 +104,7 @@ TEST_F(Stores, TheUsersOwnStoreIsReadWhenItExists) {
   T_Konv mine;
   mine.AddNew("mine");
   ASSERT_EQ(SaveStoreFile(User(), mine), "");
-  const StoreLocation location(Beside(), User());
+  StoreLocation location(Beside(), User());
   EXPECT_EQ(location.Path(), User());
   EXPECT_EQ(location.Read().Set.Table(0).Name, "mine");
 }
@@ -147,6 +147,78 @@ TEST_F(Stores, AnExistingUsersStoreIsNeverReplaced) {
   }));
   ASSERT_EQ(LoadStoreFile(User()).Count(), 1);
   EXPECT_EQ(LoadStoreFile(User()).Table(0).Name, "other window");
+}
+
+// An installed program finds its tables in share/verbena/ when none lie beside it; they are never
+// written: the first change goes to the user's own store, saying so once.
+TEST_F(Stores, TheInstalledStoreIsReadWhenNoneLiesBesideTheProgramAndNeverWritten) {
+  ASSERT_EQ(::mkdir(Path("share").c_str(), 0755), 0);
+  const std::string installed = Path("share/store.MV32Dta");
+  ASSERT_EQ(::rename(Beside().c_str(), installed.c_str()), 0);
+  StoreLocation location(Beside(), User(), installed);
+  EXPECT_EQ(location.Path(), installed);
+  StoreRead read = location.Read();
+  ASSERT_EQ(read.Condition, StoreRead::State::Whole);
+  read.Set.AddNew("mine");
+  const StoreLock lock = location.Hold();
+  EXPECT_TRUE(lock.Held());
+  EXPECT_TRUE(testing::PathExists(StoreLock::LockFileOf(User())));  // the save goes there
+  const StoreLocation::Saved saved = location.Save(read.Set);
+  EXPECT_EQ(saved.Error, "");
+  EXPECT_NE(saved.Notice.find(User()), std::string::npos) << saved.Notice;
+  EXPECT_EQ(location.Path(), User());
+  EXPECT_EQ(LoadStoreFile(installed).Count(), 1);
+  EXPECT_EQ(LoadStoreFile(User()).Count(), 2);
+  EXPECT_FALSE(testing::PathExists(Beside()));
+  // A store beside the program (a build) comes first.
+  ASSERT_EQ(SaveStoreFile(Beside(), read.Set), "");
+  EXPECT_EQ(StoreLocation(Beside(), "", installed).Path(), Beside());
+}
+
+// The lock is held by one process at a time: a second waits (told once) until the first lets go,
+// and then finds the store as the first saved it. Nothing stays beside the store.
+TEST_F(Stores, TheLockMakesASecondChangeWaitAndRereadTheStore) {
+  // The second process is made before the lock is taken, so that it holds none of its descriptors.
+  int go[2], told[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(told), 0);
+  const pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 1) ::_exit(2);
+    StoreLocation other(Beside(), "");
+    bool waited = false;
+    StoreLock lock = other.Hold([&] {
+      waited = true;
+      (void)::write(told[1], "w", 1);
+    });
+    const StoreRead seen = other.Read();
+    const bool right = waited && lock.Held() && seen.Set.Count() == 2;
+    lock.Release();
+    ::_exit(right ? 0 : 1);
+  }
+  StoreLocation first(Beside(), "");
+  StoreLock held = first.Hold();
+  ASSERT_TRUE(held.Held());
+  StoreRead read = first.Read();
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  char byte = 0;
+  ASSERT_EQ(::read(told[0], &byte, 1), 1);  // the second one waits now
+  EXPECT_FALSE(first.ChangedSinceRead());
+  read.Set.AddNew("added while the other waits");
+  ASSERT_EQ(first.Save(read.Set).Error, "");
+  EXPECT_FALSE(first.ChangedSinceRead());
+  held.Release();
+  int status = 0;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(testing::PathExists(StoreLock::LockFileOf(Beside())));
+  for (int fd : {go[0], go[1], told[0], told[1]}) ::close(fd);
+  // Another program's save is noticed.
+  T_Konv set = LoadStoreFile(Beside());
+  ASSERT_EQ(SaveStoreFile(Beside(), set), "");
+  EXPECT_TRUE(first.ChangedSinceRead());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tables/t_konv.h"
+#include "testing/convert_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace verbena {
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using testing::Pairs;
 
 std::unique_ptr<T_KArr> MakeTable(const Pairs& pairs, bool reverse = false) {
   auto table = std::make_unique<T_KArr>(1, "t");
@@ -20,25 +21,7 @@ std::unique_ptr<T_KArr> MakeTable(const Pairs& pairs, bool reverse = false) {
   return table;
 }
 
-// The rewriting rule taken literally: replace the first occurrence and search again from the start
-// of the line; a pair whose replacement holds its search text resumes behind the inserted text.
-// Gives up (returns false) when the line grows past `limit` or takes too many steps.
-bool ReferenceConvert(const Pairs& pairs, bool reverse, std::string& line, std::size_t limit) {
-  for (const auto& [from, to] : pairs) {
-    const std::string& search = reverse ? to : from;
-    const std::string& replacement = reverse ? from : to;
-    if (search.empty()) continue;
-    const bool resume = replacement.find(search) != std::string::npos;
-    std::size_t steps = 0;
-    std::size_t pos = line.find(search);
-    while (pos != std::string::npos) {
-      line.replace(pos, search.size(), replacement);
-      if (line.size() > limit || ++steps > 20000) return false;
-      pos = resume ? line.find(search, pos + replacement.size()) : line.find(search);
-    }
-  }
-  return true;
-}
+using testing::ReferenceConvert;
 
 struct LineCase {
   const char* name;

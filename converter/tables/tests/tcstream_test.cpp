@@ -267,6 +267,58 @@ TEST_F(StoreFiles, SaveKeepsThePreviousStoreAsBackupReplacingAnOlderOne) {
   EXPECT_EQ(LoadStoreFile(path).Table(0).Name, "A");
 }
 
+// While one process saves the store over and over, another that reads it always finds a whole
+// store under its name: the backup is made as a second name before the new file takes the name.
+TEST_F(StoreFiles, TheStoreIsNeverMissingWhileItIsSaved) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  T_Konv set;
+  set.AddNew("A");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  const pid_t saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    for (int i = 0; i < 300; ++i) {
+      if (!SaveStoreFile(path, set).empty()) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int whole = 0, other = 0;
+  for (int status = 0; ::waitpid(saver, &status, WNOHANG) == 0;) {
+    const StoreRead read = ReadStoreFile(path);
+    (read.Condition == StoreRead::State::Whole && read.Set.Count() == 1 ? whole : other) += 1;
+  }
+  EXPECT_EQ(other, 0) << whole << " whole reads";
+  EXPECT_EQ(LoadStoreFile(Path("Tablice konwersji.BAK")).Count(), 1);
+}
+
+// Only regular files are opened: a FIFO (which would block the open or the first read), a device
+// and a directory are refused unopened, naming what they are.
+TEST_F(StoreFiles, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    int error;
+  };
+  for (const Case& c : {Case{Path("fifo"), kIsFifoError}, Case{"/dev/zero", kIsDeviceError}, Case{dir_, EISDIR}}) {
+    for (std::uint8_t mode : {TCSTREAM::OpenExisting, TCSTREAM::OpenOrCreate, TCSTREAM::CreateNew}) {
+      TCSTREAM stream(c.path, false, mode);
+      EXPECT_FALSE(stream.IsOpen()) << c.path << " mode " << int{mode};
+      EXPECT_EQ(stream.LastError(), c.error) << c.path << " mode " << int{mode};
+    }
+    const StoreRead read = ReadStoreFile(c.path);
+    EXPECT_EQ(read.Condition, StoreRead::State::Unreadable) << c.path;
+    EXPECT_NE(read.Problem.find(c.path), std::string::npos) << read.Problem;
+    EXPECT_NE(read.Problem.find(ErrorText(c.error)), std::string::npos) << read.Problem;
+    EXPECT_FALSE(ReadImportFile(c.path)) << c.path;
+  }
+  T_Konv set;
+  set.AddNew("A");
+  EXPECT_NE(SaveStoreFile(Path("fifo"), set), "");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(StoreFiles, SaveKeepsTheOwnerAndPermissionsOfTheStore) {
   const std::string path = Path("Tablice konwersji.MV32Dta");
   Write(path, "previous store");

@@ -53,7 +53,7 @@ protected:
 
     std::unique_ptr<TD_KArr> Open()
     {
-        auto d = std::make_unique<TD_KArr>(set, box.Store(), *box.settings, dialogs);
+        auto d = std::make_unique<TD_KArr>(set, box.location, *box.settings, dialogs);
         d->Initialise();
         d->show();
         return d;
@@ -279,7 +279,7 @@ TEST_F(EditorTest, OkRefusesATextTooLongForTheStore)
 TEST_F(EditorTest, OkWithoutATableKeepsTheDialogOpen)
 {
     verbena::T_Konv empty;
-    TD_KArr d(empty, box.Store(), *box.settings, dialogs);
+    TD_KArr d(empty, box.location, *box.settings, dialogs);
     d.Initialise();
     d.show();
     d.BitBtn1Click();

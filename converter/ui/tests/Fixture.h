@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "tables/store_location.h"
 #include "tables/t_konv.h"
 #include "tables/tcstream.h"
 
@@ -92,6 +93,7 @@ public:
         QDir(temp_.path()).mkpath(QStringLiteral("work"));
         QDir::setCurrent(Path(QStringLiteral("work")));
         settings = TRegistry::Open(Path(QStringLiteral("Verbena.ini")));
+        location = verbena::StoreLocation(Bytes(Store()), Bytes(UserStore()));
     }
     ~Sandbox() { QDir::setCurrent(previous_); }
 
@@ -101,6 +103,8 @@ public:
         return name.isEmpty() ? Path(QStringLiteral("work")) : Path(QStringLiteral("work/") + name);
     }
     QString Store() const { return Path(QStringLiteral("Tablice konwersji.MV32Dta")); }
+    // The user's own store, which no test makes unless it says so.
+    QString UserStore() const { return Path(QStringLiteral("xdg/verbena/Tablice konwersji.MV32Dta")); }
     static std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
     void WriteStore(const verbena::T_Konv& set) const
@@ -127,6 +131,8 @@ public:
     }
 
     std::unique_ptr<QSettings> settings;
+    // Where the windows read and save the tables: Store(), or UserStore() when that exists.
+    verbena::StoreLocation location{std::string(), std::string()};
 
 private:
     QTemporaryDir temp_;

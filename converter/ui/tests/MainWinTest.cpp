@@ -44,7 +44,7 @@ protected:
 
     std::unique_ptr<TMainWin> Open()
     {
-        auto win = std::make_unique<TMainWin>(*box.settings, box.Store(), dialogs);
+        auto win = std::make_unique<TMainWin>(*box.settings, box.location, dialogs);
         win->show();
         return win;
     }
@@ -745,6 +745,88 @@ TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
     QTest::mouseClick(win->KonList->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(win->KonList->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(dialogs.execs, 2);
+}
+
+// A store that is missing or damaged is said once at start, naming the file; a whole one is not.
+TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString says;  // empty: nothing is shown
+    };
+    const Case cases[] = {
+        {"whole", [] {}, QString()},
+        {"damaged", [&] { Sandbox::WriteFile(box.Store(), "xx"); }, QStringLiteral("jest uszkodzony")},
+        {"missing", [&] { QFile::remove(box.Store()); }, QStringLiteral("Nie ma pliku tablic konwersji")},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        dialogs.messages.clear();
+        auto win = Open();
+        QApplication::processEvents();  // the message comes once the window is up
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(dialogs.messages[0].text.contains(c.says)) << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(box.Store())) << dialogs.messages[0].text.toStdString();
+        // Later work with the window says nothing more about it.
+        win->KonList->SelectIndex(0);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.messages.size(), 1u) << c.what;
+    }
+}
+
+// The user's own store, when it exists, is the one read and saved; the one beside the program
+// stays as it was.
+TEST_F(MainWinTest, TheUsersOwnStoreIsReadAndSavedWhenItExists)
+{
+    verbena::T_Konv mine;
+    mine.AddNew("Moje");
+    mine.AddNew("Drugie");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(box.UserStore()).path()));
+    ASSERT_EQ(verbena::SaveStoreFile(Sandbox::Bytes(box.UserStore()), mine), "");
+    const QByteArray beside = Sandbox::ReadFile(box.Store());
+    box.location = verbena::StoreLocation(Sandbox::Bytes(box.Store()), Sandbox::Bytes(box.UserStore()));
+    auto win = Open();
+    ASSERT_EQ(win->KonList->count(), 2);
+    EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Moje"));
+    dialogs.onExec = [&](QDialog& d) {
+        if (auto* editor = qobject_cast<TD_KArr*>(&d)) {
+            editor->TableList->SelectIndex(0);
+            editor->Usutabel1Click();
+        }
+        return int(QDialog::Rejected);
+    };
+    win->M_ArraysClick();
+    EXPECT_EQ(verbena::LoadStoreFile(Sandbox::Bytes(box.UserStore())).Count(), 1);
+    EXPECT_EQ(Sandbox::ReadFile(box.Store()), beside);
+}
+
+// The editor holds the store's lock while it is open, and starts from the store as another
+// program saved it since the window read it.
+TEST_F(MainWinTest, TheEditorStartsFromTheStoreAnotherProgramSavedAndHoldsItsLock)
+{
+    auto win = Open();
+    ASSERT_EQ(win->KonList->count(), 2);
+    verbena::T_Konv other = box.ReadStore();
+    other.AddNew("Z innego programu");
+    box.WriteStore(other);
+    int tablesSeen = -1;
+    bool locked = false;
+    dialogs.onExec = [&](QDialog& d) {
+        if (auto* editor = qobject_cast<TD_KArr*>(&d))
+            tablesSeen = editor->TableList->count();
+        locked = QFileInfo::exists(box.Store() + QStringLiteral(".lock"));
+        return int(QDialog::Rejected);
+    };
+    win->M_ArraysClick();
+    EXPECT_EQ(tablesSeen, 3);
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(QFileInfo::exists(box.Store() + QStringLiteral(".lock")));
+    EXPECT_EQ(win->KonList->count(), 3);
 }
 
 TEST_F(MainWinTest, TableNamesAreShownAsUnicode)

@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     reg.WriteInteger(QStringLiteral("Tables_Form"), QStringLiteral("Left"), 20);
 
     TQtDialogs dialogs;
-    TMainWin window(*settings, store, dialogs);
+    verbena::StoreLocation location(QFile::encodeName(store).toStdString(), std::string());
+    TMainWin window(*settings, location, dialogs);
     window.show();
     window.FileList->item(0)->setSelected(true);
     window.FileList->item(2)->setSelected(true);
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
         host.SetStatus(QFile::encodeName(root.filePath(QStringLiteral("strona/galeria/lato-2024.html")))
                            .toStdString());
     } else if (mode == QLatin1String("editor") || mode == QLatin1String("leftout")) {
-        auto tables = std::make_unique<TD_KArr>(window.Konv(), store, *settings, dialogs);
+        auto tables = std::make_unique<TD_KArr>(window.Konv(), location, *settings, dialogs);
         tables->Initialise();
         tables->KonTable->setCurrentCell(1, 1);  // the cell editor open on a pair
         if (mode == QLatin1String("leftout")) {

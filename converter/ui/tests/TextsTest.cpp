@@ -71,7 +71,7 @@ TEST(Texts, MainWindow)
 {
     Sandbox box;
     FakeDialogs dialogs;
-    TMainWin win(*box.settings, box.Store(), dialogs);
+    TMainWin win(*box.settings, box.location, dialogs);
     ExpectTexts(win, {
                          {"KonList", What::Hint, QStringLiteral("Wybierz tablice konwersji")},
                          {"DeKonvertIt", What::Hint, QStringLiteral("De konwertuj pliki")},
@@ -100,7 +100,7 @@ TEST(Texts, TableEditorAndNameDialog)
     Sandbox box;
     FakeDialogs dialogs;
     verbena::T_Konv set;
-    TD_KArr editor(set, box.Store(), *box.settings, dialogs);
+    TD_KArr editor(set, box.location, *box.settings, dialogs);
     ExpectTexts(editor, {
                             {"TableList", What::Hint, QStringLiteral("Tablice konwersji")},
                             {"KonTable", What::Hint, QStringLiteral("Lista zmian")},

@@ -1,0 +1,7 @@
+# Verbena's fuzz targets: the table store reader (a store read saves and rereads the same),
+# ConvertLine with a table from the input against the rule taken literally (which is quadratic,
+# hence short inputs), and the engine's reader of text files (block path against line path).
+add_fuzz_target(verbena_store SOURCE verbena_store_fuzz.cpp LIBS verbena_tables ARGS -max_len=16384)
+add_fuzz_target(verbena_convert_line SOURCE verbena_convert_line_fuzz.cpp LIBS verbena_tables verbena_test_support
+                ARGS -max_len=4096)
+add_fuzz_target(verbena_text_input SOURCE verbena_text_input_fuzz.cpp LIBS verbena_engine ARGS -max_len=16384)
