@@ -172,7 +172,7 @@ Parsed Parse(const std::vector<std::string>& args) {
     }
     std::string value;
     if (s->TakesValue) {
-      if (i + 1 >= args.size() || (s->Option == "--store" && args[i + 1].empty())) {
+      if (i + 1 >= args.size()) {
         if (p.error.empty()) p.error = a + " needs a valid value";
         continue;
       }
@@ -247,6 +247,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   StoreLocation store = o.store ? StoreLocation(AbsolutePath(*o.store), {}) : defaultStore;
   Cli cli(o, out, err, std::move(store));
   if (!parsed.error.empty()) return cli.UsageError(parsed.error);
+  // An empty name names no file: refused like a store that is not a regular file.
+  if (o.store && o.store->empty()) return cli.Fail("--store names no file (the name is empty)");
   const Command& command = *parsed.command;
   if (command.Store == StoreUse::None) return command.Run(cli);
 

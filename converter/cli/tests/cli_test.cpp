@@ -592,8 +592,11 @@ TEST_F(Cli, SpecialFilesAreRefusedWithoutWaitingOnThem) {
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_EQ(Run({"--list"}).out, listed);
-  // An empty store name is a usage error, not the default store.
-  EXPECT_EQ(RunBinary({"--store", "", "--list"}, false).code, 2);
+  // An empty store name is refused with a message, never taken for the default store.
+  const auto empty = RunBinary({"--store", "", "--list"}, false);
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_NE(empty.err.find("--store names no file"), std::string::npos) << empty.err;
+  EXPECT_EQ(empty.out, "");
 }
 
 // A file named twice, or reached again through a symbolic or a hard link, is converted once.
