@@ -14,9 +14,12 @@ namespace {
 constexpr char kPlanMagic[8] = {'B', 'X', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr char kProgressMagic[8] = {'B', 'X', 'P', 'R', 'O', 'G', 'R', '1'};
 constexpr std::int64_t kPage = 4096;
-constexpr std::size_t kPlanPrefix = 24;  // magic, payload length, payload checksum
+constexpr std::size_t kPlanPrefix = 24; // magic, payload length, payload checksum
 
-std::int64_t round_up(std::int64_t n) { return (n + kPage - 1) / kPage * kPage; }
+std::int64_t round_up(std::int64_t n)
+{
+    return (n + kPage - 1) / kPage * kPage;
+}
 
 class Writer {
 public:
@@ -177,8 +180,7 @@ std::vector<unsigned char> encode_progress(const Progress& p)
     return std::move(bytes);
 }
 
-std::optional<Progress> decode_progress(const unsigned char* data, std::size_t size,
-                                        std::size_t file_count)
+std::optional<Progress> decode_progress(const unsigned char* data, std::size_t size, std::size_t file_count)
 {
     if (size < sizeof kProgressMagic || std::memcmp(data, kProgressMagic, sizeof kProgressMagic) != 0)
         return std::nullopt;
@@ -209,7 +211,7 @@ std::optional<Progress> decode_progress(const unsigned char* data, std::size_t s
     return p;
 }
 
-}  // namespace
+} // namespace
 
 void Checksum::update(const unsigned char* data, std::size_t count)
 {
@@ -254,7 +256,10 @@ std::uint64_t checksum(const unsigned char* data, std::size_t count)
     return sum.value();
 }
 
-std::string Journal::path_for(const std::string& archive_path) { return archive_path + ".journal"; }
+std::string Journal::path_for(const std::string& archive_path)
+{
+    return archive_path + ".journal";
+}
 
 std::string Journal::temporary_path_for(const std::string& archive_path)
 {
@@ -385,4 +390,4 @@ bool Journal::remove(std::string& why)
     return true;
 }
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -22,8 +22,8 @@
 namespace bundlex {
 
 struct JournalFile {
-    std::string argument;  // as given on the command line
-    bool usable = false;   // false: it could not be opened when the run began, and is passed over
+    std::string argument; // as given on the command line
+    bool usable = false;  // false: it could not be opened when the run began, and is passed over
     FileIdentity identity;
 };
 
@@ -33,17 +33,17 @@ struct JournalPlan {
     std::string working_directory;
     std::vector<JournalFile> files;
     std::vector<PakEntry> entries;
-    std::int64_t final_size = 0;        // the archive's size when the update is complete
-    std::int64_t save_capacity = 0;     // the largest member cut out
-    std::int64_t scratch_capacity = 0;  // the largest window moved through the scratch area
+    std::int64_t final_size = 0;       // the archive's size when the update is complete
+    std::int64_t save_capacity = 0;    // the largest member cut out
+    std::int64_t scratch_capacity = 0; // the largest window moved through the scratch area
 };
 
 // What became of one file argument.
 struct Outcome {
     enum class Kind : std::uint8_t {
-        PassedOver,  // nothing changed for it
-        FromFile,    // a member with the file's data
-        FromSaved,   // the file was gone or changed: the member it replaced got its old data back
+        PassedOver, // nothing changed for it
+        FromFile,   // a member with the file's data
+        FromSaved,  // the file was gone or changed: the member it replaced got its old data back
     };
     Kind kind = Kind::PassedOver;
     std::int64_t length = 0;
@@ -52,12 +52,12 @@ struct Outcome {
 // How far the update got. Everything the progress names is on disk before it is recorded.
 struct Progress {
     enum class Phase : std::uint32_t {
-        Start,    // nothing done for `file` yet (or only data added behind the data, which is redone)
-        Moving,   // the member that `file` replaces is saved and the data behind it is moving down
-        Copying,  // the move is complete; the file's data is being added
+        Start,   // nothing done for `file` yet (or only data added behind the data, which is redone)
+        Moving,  // the member that `file` replaces is saved and the data behind it is moving down
+        Copying, // the move is complete; the file's data is being added
     };
     std::uint64_t sequence = 0;
-    std::uint32_t file = 0;  // the file argument being worked on; the count of files when all are in
+    std::uint32_t file = 0; // the file argument being worked on; the count of files when all are in
     Phase phase = Phase::Start;
     // Moving: the window of source bytes in flight, [window_from, window_from + window_length).
     // A length of 0 means nothing moved yet. With `scratch` the window's bytes are in the scratch
@@ -66,7 +66,7 @@ struct Progress {
     std::int64_t window_length = 0;
     bool scratch = false;
     std::uint64_t scratch_hash = 0;
-    std::vector<Outcome> outcomes;  // one for every file before `file`
+    std::vector<Outcome> outcomes; // one for every file before `file`
 };
 
 // A checksum for telling whole writes from torn ones: FNV-1a over 64-bit words. Fed in pieces
@@ -134,4 +134,4 @@ private:
     std::int64_t save_offset_ = 0;
 };
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -45,4 +45,4 @@ std::int64_t PakDirectory::add(std::string_view name, std::int64_t length)
     return offset;
 }
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -40,4 +40,4 @@ private:
     std::vector<PakEntry> entries_;
 };
 
-}  // namespace bundlex
+} // namespace bundlex

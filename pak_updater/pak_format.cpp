@@ -8,8 +8,8 @@ namespace {
 
 std::int32_t get_i32(const unsigned char* p)
 {
-    const std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                            std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    const std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                            std::uint32_t{p[3]} << 24;
     return static_cast<std::int32_t>(v);
 }
 
@@ -29,7 +29,7 @@ char fold(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<PakHeader> decode_header(const unsigned char* bytes)
 {
@@ -93,4 +93,4 @@ bool names_match(const PakEntry& entry, std::string_view name)
     return entry.name[name.size()] == '\0';
 }
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -25,7 +25,7 @@ struct PakHeader {
 };
 
 struct PakEntry {
-    std::array<char, kNameSize> name{};  // kept byte for byte as read, padding included
+    std::array<char, kNameSize> name{}; // kept byte for byte as read, padding included
     std::int32_t offset = 0;
     std::int32_t length = 0;
 };
@@ -48,4 +48,4 @@ PakEntry make_entry(std::string_view name, std::int32_t offset, std::int32_t len
 // terminating zero, letters a-z and A-Z counting as equal. `name` has at most kMaxNameLength bytes.
 bool names_match(const PakEntry& entry, std::string_view name);
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -30,7 +30,7 @@ std::string parent_directory(const std::string& path)
     return path.substr(0, slash);
 }
 
-}  // namespace
+} // namespace
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), faults_(std::exchange(other.faults_, nullptr))
@@ -57,8 +57,8 @@ PosixFile::~PosixFile()
 PosixFile PosixFile::open_locked(const std::string& path, Access access, std::string& why)
 {
     // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below as not a regular file.
-    const int flags = (access == Access::ReadWriteExclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC |
-                      O_NOCTTY | O_NONBLOCK;
+    const int flags =
+        (access == Access::ReadWriteExclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     PosixFile file(::open(path.c_str(), flags));
     if (!file.is_open()) {
         why = std::strerror(errno);
@@ -155,8 +155,7 @@ bool PosixFile::write_at(const void* buffer, std::size_t count, std::int64_t off
     const auto* p = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < allowed) {
-        const ssize_t n =
-            ::pwrite(fd_, p + done, allowed - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pwrite(fd_, p + done, allowed - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -230,14 +229,12 @@ bool sync_directory_of(const std::string& path)
     return ok;
 }
 
-CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFile& target,
-                       std::int64_t to, std::int64_t count, unsigned char* buffer, std::size_t block,
-                       bool write_behind)
+CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFile& target, std::int64_t to,
+                       std::int64_t count, unsigned char* buffer, std::size_t block, bool write_behind)
 {
     CopyResult result;
     while (result.copied < count) {
-        const auto want =
-            static_cast<std::size_t>(std::min<std::int64_t>(count - result.copied, block));
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count - result.copied, block));
         const std::int64_t n = source.read_at(buffer, want, from + result.copied);
         if (n < 0) {
             result.status = CopyResult::Status::ReadError;
@@ -259,4 +256,4 @@ CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFi
     return result;
 }
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -17,12 +17,9 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
-    std::int64_t modified_ns = 0;  // modification time in nanoseconds
+    std::int64_t modified_ns = 0; // modification time in nanoseconds
 
-    bool same_file(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode;
-    }
+    bool same_file(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
     bool operator==(const FileIdentity&) const = default;
 };
 
@@ -61,7 +58,7 @@ public:
     static PosixFile open_existing(const std::string& path, std::string& why);
 
     bool is_open() const { return fd_ >= 0; }
-    std::int64_t size() const;  // -1 on failure
+    std::int64_t size() const; // -1 on failure
     std::optional<FileIdentity> identity() const;
 
     // Reads up to `count` bytes at `offset`, retrying short reads until `count` bytes or the end
@@ -77,8 +74,8 @@ public:
     // Asks the system to start writing [offset, offset + length) out now, so that a flush that
     // follows has less to wait for. Only a hint.
     void start_writeback(std::int64_t offset, std::int64_t length) const;
-    bool sync() const;      // data and metadata
-    bool datasync() const;  // data, and the metadata needed to read it back
+    bool sync() const;     // data and metadata
+    bool datasync() const; // data, and the metadata needed to read it back
 
     void set_faults(WriteFaults* faults) { faults_ = faults; }
 
@@ -104,8 +101,8 @@ struct CopyResult {
 // of `block` bytes, block by block in rising order (so a move within one file towards its start
 // is safe). Stops early at the end of the source. With `write_behind`, each block written is
 // handed to start_writeback.
-CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFile& target,
-                       std::int64_t to, std::int64_t count, unsigned char* buffer, std::size_t block,
+CopyResult copy_blocks(const PosixFile& source, std::int64_t from, const PosixFile& target, std::int64_t to,
+                       std::int64_t count, unsigned char* buffer, std::size_t block,
                        bool write_behind = false);
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -22,12 +22,14 @@ Progress progress(std::size_t file, Progress::Phase phase, std::int64_t window_f
     return p;
 }
 
-std::string reason(const std::string& name) { return "\"" + name + "\": " + std::strerror(errno); }
+std::string reason(const std::string& name)
+{
+    return "\"" + name + "\": " + std::strerror(errno);
+}
 
 class Steps {
 public:
-    explicit Steps(const StepsContext& c)
-        : c_(c), plan_(c.journal.plan()), dir_(plan_.entries)
+    explicit Steps(const StepsContext& c) : c_(c), plan_(c.journal.plan()), dir_(plan_.entries)
     {
         for (const JournalFile& f : plan_.files)
             names_.push_back(member_name(f.argument));
@@ -81,9 +83,8 @@ private:
     PosixFile open_source(std::size_t i)
     {
         const JournalFile& f = plan_.files[i];
-        const std::string path = plan_.working_directory.empty()
-                                     ? f.argument
-                                     : plan_.working_directory + "/" + f.argument;
+        const std::string path =
+            plan_.working_directory.empty() ? f.argument : plan_.working_directory + "/" + f.argument;
         std::string why;
         PosixFile file = PosixFile::open_locked(path, PosixFile::Access::ReadShared, why);
         if (!file.is_open()) {
@@ -177,8 +178,8 @@ private:
               std::int64_t count, const std::string& from_name, const std::string& to_name)
     {
         // Every copy ends in a flush; the blocks go out to disk while the next ones are read.
-        check(copy_blocks(from_file, from, to_file, to, count, c_.buffer, c_.block, true), count,
-              from_name, to_name);
+        check(copy_blocks(from_file, from, to_file, to, count, c_.buffer, c_.block, true), count, from_name,
+              to_name);
     }
 
     // Moves [O + L, end of data) down to O, where O and L are the cut member's offset and length.
@@ -208,8 +209,7 @@ private:
             }
         } else {
             make_durable();
-            copy(c_.archive, offset, c_.journal.file(), c_.journal.save_offset(), length, archive,
-                 journal);
+            copy(c_.archive, offset, c_.journal.file(), c_.journal.save_offset(), length, archive, journal);
             if (!c_.journal.sync())
                 throw Failure{std::string(kWriteError), reason(journal)};
             record(progress(i, Progress::Phase::Moving, at));
@@ -276,8 +276,7 @@ private:
         const std::int64_t start = dir_.data_end();
         if (start + length > kMaxOffset)
             throw Failure{std::string(kTooLargeError), "\"" + c_.archive_path + "\": would pass 2 GiB"};
-        const std::string& name =
-            kind == Outcome::Kind::FromFile ? plan_.files[i].argument : c_.journal_path;
+        const std::string& name = kind == Outcome::Kind::FromFile ? plan_.files[i].argument : c_.journal_path;
         copy(source, from, c_.archive, start, length, name, c_.archive_path);
         dir_.add(names_[i], length);
         done(kind, length);
@@ -330,15 +329,14 @@ private:
     bool pending_ = false;
 };
 
-}  // namespace
+} // namespace
 
 void carry_out(const StepsContext& context)
 {
     Steps(context).run();
 }
 
-std::int64_t scratch_capacity(std::int64_t cut_length, std::int64_t move_length,
-                              const MoveTuning& tuning)
+std::int64_t scratch_capacity(std::int64_t cut_length, std::int64_t move_length, const MoveTuning& tuning)
 {
     if (cut_length <= 0 || move_length <= cut_length || cut_length >= tuning.direct_window_min ||
         tuning.scratch_window <= cut_length)
@@ -346,4 +344,4 @@ std::int64_t scratch_capacity(std::int64_t cut_length, std::int64_t move_length,
     return std::min(tuning.scratch_window, move_length);
 }
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -54,8 +54,8 @@ struct StepsContext {
     std::string archive_path;
     Journal& journal;
     std::string journal_path;
-    std::ostream& lines;  // "removing: " and "  adding: " lines
-    std::ostream& err;    // warnings
+    std::ostream& lines; // "removing: " and "  adding: " lines
+    std::ostream& err;   // warnings
     unsigned char* buffer;
     std::size_t block;
     MoveTuning tuning;
@@ -66,7 +66,6 @@ struct StepsContext {
 void carry_out(const StepsContext& context);
 
 // The scratch window an update with these members needs (0 for none).
-std::int64_t scratch_capacity(std::int64_t cut_length, std::int64_t move_length,
-                              const MoveTuning& tuning);
+std::int64_t scratch_capacity(std::int64_t cut_length, std::int64_t move_length, const MoveTuning& tuning);
 
-}  // namespace bundlex
+} // namespace bundlex

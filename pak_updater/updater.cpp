@@ -31,7 +31,10 @@ void put_line(std::ostream& out, std::string_view head, std::string_view tail = 
     out.flush();
 }
 
-std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
+std::string in_quotes(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
 
 // A member name that a game cannot look up, and that an extractor trusting names would write
 // outside its folder: an absolute path, or one with a ".." component.
@@ -61,8 +64,7 @@ public:
            const UpdateOptions& options)
         : archive_path_(args.front()), files_(args.begin() + 1, args.end()), out_(out), err_(err),
           options_(options), block_(std::max<std::size_t>(options.block_size, 1)),
-          journal_path_(Journal::path_for(archive_path_)),
-          working_directory_(current_directory())
+          journal_path_(Journal::path_for(archive_path_)), working_directory_(current_directory())
     {
     }
 
@@ -94,8 +96,8 @@ public:
 private:
     StepsContext context(std::ostream& lines)
     {
-        return {archive_, archive_path_, *journal_, journal_path_, lines, err_, buffer_.get(), block_,
-                options_.tuning};
+        return {archive_, archive_path_, *journal_, journal_path_,  lines,
+                err_,     buffer_.get(), block_,    options_.tuning};
     }
 
     [[noreturn]] void fail_with_errno(std::string_view message, const std::string& name)
@@ -125,7 +127,8 @@ private:
             throw Failure{std::string(kNotPackError), in_quotes(archive_path_) + ": shorter than a header"};
         const std::optional<PakHeader> header = decode_header(header_.data());
         if (!header)
-            throw Failure{std::string(kNotPackError), in_quotes(archive_path_) + ": does not begin with PACK"};
+            throw Failure{std::string(kNotPackError),
+                          in_quotes(archive_path_) + ": does not begin with PACK"};
 
         const std::int64_t file_size = archive_.size();
         const std::int64_t dir_offset = header->dir_offset;
@@ -185,10 +188,10 @@ private:
         std::unordered_set<std::string_view> seen;
         for (const std::string& name : names_) {
             if (!seen.insert(name).second)
-                continue;  // a name given again replaces the member added for it just before
+                continue; // a name given again replaces the member added for it just before
             const std::optional<std::size_t> found = dir_.find_last(name);
             if (!found || entries[*found].length == 0)
-                continue;  // nothing to cut out
+                continue; // nothing to cut out
             const PakEntry& cut = entries[*found];
             const std::int64_t begin = cut.offset;
             const std::int64_t end = begin + cut.length;
@@ -200,9 +203,9 @@ private:
                                     begin < std::int64_t{other.offset} + other.length;
                 const bool points_inside = begin < other.offset && other.offset < end;
                 if (shares || points_inside)
-                    throw Failure{std::string(kFormatError),
-                                  in_quotes(archive_path_) + ": member " + in_quotes(name) +
-                                      " shares its data with another"};
+                    throw Failure{std::string(kFormatError), in_quotes(archive_path_) + ": member " +
+                                                                 in_quotes(name) +
+                                                                 " shares its data with another"};
             }
         }
     }
@@ -222,8 +225,7 @@ private:
         for (std::size_t i = 0; i < files_.size(); ++i) {
             JournalFile f{files_[i], false, {}};
             std::string why;
-            const PosixFile file =
-                PosixFile::open_locked(files_[i], PosixFile::Access::ReadShared, why);
+            const PosixFile file = PosixFile::open_locked(files_[i], PosixFile::Access::ReadShared, why);
             if (file.is_open()) {
                 f.identity = file.identity().value_or(FileIdentity{});
                 if (f.identity.same_file(plan.archive))
@@ -241,8 +243,8 @@ private:
                 const PakEntry cut = dir.entries()[*found];
                 const std::int64_t behind = dir.data_end() - cut.offset - cut.length;
                 plan.save_capacity = std::max<std::int64_t>(plan.save_capacity, cut.length);
-                plan.scratch_capacity = std::max(
-                    plan.scratch_capacity, scratch_capacity(cut.length, behind, options_.tuning));
+                plan.scratch_capacity =
+                    std::max(plan.scratch_capacity, scratch_capacity(cut.length, behind, options_.tuning));
                 dir.cut(*found);
             }
             if (dir.data_end() + f.identity.size > kMaxOffset)
@@ -262,8 +264,8 @@ private:
     {
         std::string why;
         const std::int64_t final_size = plan.final_size;
-        journal_ = Journal::create(journal_path_, Journal::temporary_path_for(archive_path_),
-                                   std::move(plan), options_.faults, why);
+        journal_ = Journal::create(journal_path_, Journal::temporary_path_for(archive_path_), std::move(plan),
+                                   options_.faults, why);
         if (!journal_)
             throw Failure{std::string(kWriteError), in_quotes(journal_path_) + ": " + why};
         if (!reserve(final_size)) {
@@ -292,14 +294,14 @@ private:
         std::string why;
         journal_ = Journal::open(journal_path_, why);
         if (!journal_)
-            throw Failure{std::string(kOpenError), in_quotes(journal_path_) + ": " + why +
-                                                       "; the archive is left as it is"};
+            throw Failure{std::string(kOpenError),
+                          in_quotes(journal_path_) + ": " + why + "; the archive is left as it is"};
         const JournalPlan& plan = journal_->plan();
         const std::optional<FileIdentity> archive = archive_.identity();
         if (!archive || !archive->same_file(plan.archive))
-            throw Failure{std::string(kOpenError),
-                          in_quotes(journal_path_) + ": belongs to another file; remove it if the "
-                                                  "archive is whole"};
+            throw Failure{std::string(kOpenError), in_quotes(journal_path_) +
+                                                       ": belongs to another file; remove it if the "
+                                                       "archive is whole"};
 
         std::vector<std::string> planned;
         for (const JournalFile& f : plan.files)
@@ -307,8 +309,7 @@ private:
         const bool same = planned == files_ && plan.working_directory == working_directory_;
 
         std::array<unsigned char, kHeaderSize> head{};
-        const bool whole_header =
-            archive_.read_at(head.data(), head.size(), 0) == std::int64_t{kHeaderSize};
+        const bool whole_header = archive_.read_at(head.data(), head.size(), 0) == std::int64_t{kHeaderSize};
         // Only the program writes the header while the journal exists: 12 zero bytes at the
         // start and the new header at the end. A header that reads as a PACK header, unless the
         // update was at its end, is one that nothing of the update has touched.
@@ -359,7 +360,7 @@ private:
     std::unique_ptr<unsigned char[]> buffer_;
 };
 
-}  // namespace
+} // namespace
 
 int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const UpdateOptions& options)
@@ -389,4 +390,4 @@ int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::os
     return 1;
 }
 
-}  // namespace bundlex
+} // namespace bundlex

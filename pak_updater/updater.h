@@ -32,4 +32,4 @@ struct UpdateOptions {
 int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const UpdateOptions& options = {});
 
-}  // namespace bundlex
+} // namespace bundlex

@@ -29,11 +29,20 @@ std::string ShowText(const std::string& bytes, bool raw) {
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      default: break;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      default:
+        break;
     }
     if (byte < 32 || byte == 127) {
       out += HexEscape(byte);
@@ -58,10 +67,18 @@ std::optional<std::string> ReadShownText(const std::string& shown, bool raw, std
       }
       const char e = shown[i++];
       switch (e) {
-        case '\\': out += '\\'; continue;
-        case 't': out += '\t'; continue;
-        case 'r': out += '\r'; continue;
-        case 'n': out += '\n'; continue;
+        case '\\':
+          out += '\\';
+          continue;
+        case 't':
+          out += '\t';
+          continue;
+        case 'r':
+          out += '\r';
+          continue;
+        case 'n':
+          out += '\n';
+          continue;
         case 'x':
           if (i + 2 <= shown.size() && HexDigit(shown[i]) >= 0 && HexDigit(shown[i + 1]) >= 0) {
             out += static_cast<char>(HexDigit(shown[i]) * 16 + HexDigit(shown[i + 1]));

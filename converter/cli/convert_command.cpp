@@ -1,14 +1,15 @@
 // verbena-cli's conversions: files given by name, or a directory tree. SIGINT and SIGTERM stop a
 // run between two files: the file being written is finished, the rest stay untouched.
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/cli_context.h"
 #include "engine/conversion_engine.h"
@@ -92,8 +93,8 @@ class ConsoleHost : public ConverterHost {
     if (progressShown_ && now - lastProgress_ < std::chrono::milliseconds(100)) return;
     lastProgress_ = now;
     char counts[128];
-    std::snprintf(counts, sizeof counts, "%zu directories, %zu converted, %zu left alone: ",
-                  p.DirectoriesWalked, p.FilesConverted, p.FilesLeftAlone);
+    std::snprintf(counts, sizeof counts, "%zu directories, %zu converted, %zu left alone: ", p.DirectoriesWalked,
+                  p.FilesConverted, p.FilesLeftAlone);
     std::string line = counts;
     const std::size_t room = TerminalWidth() > line.size() + 4 ? TerminalWidth() - line.size() - 1 : 3;
     if (p.CurrentDirectory.size() > room) {
@@ -111,7 +112,8 @@ class ConsoleHost : public ConverterHost {
         Say(r.Path + ": written as " + r.Target + ", since " + FileNamePart(r.Path) + " is taken in " +
             settings_.DestinationDirectory);
       }
-      if (r.BackupNumbered) Say(r.Path + ": the previous file is kept as " + r.Backup + ", since its \".BAK\" name is taken");
+      if (r.BackupNumbered)
+        Say(r.Path + ": the previous file is kept as " + r.Backup + ", since its \".BAK\" name is taken");
       return;
     }
     std::string line = r.Path + ": " + std::string(OutcomeText(r.Outcome));

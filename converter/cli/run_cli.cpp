@@ -75,8 +75,8 @@ enum class StoreUse {
 
 struct Command {
   std::string_view Option;
-  int Values;        // values after the option
-  bool IdFirst;      // the first value is a table id
+  int Values;         // values after the option
+  bool IdFirst;       // the first value is a table id
   unsigned Settings;  // the options that go with it
   StoreUse Store;
   int (*Run)(Cli&);
@@ -164,8 +164,8 @@ Parsed Parse(const std::vector<std::string>& args) {
       }
       continue;
     }
-    const auto* s = std::find_if(std::begin(kSettings), std::end(kSettings),
-                                 [&](const SettingOption& s) { return s.Option == a; });
+    const auto* s =
+        std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingOption& s) { return s.Option == a; });
     if (s == std::end(kSettings)) {
       p.error = "unknown option " + a;
       return p;

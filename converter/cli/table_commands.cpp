@@ -1,8 +1,9 @@
 // verbena-cli's table commands: listing, showing, pair files, copies, imports, exports, deletes.
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "cli/cli_context.h"
 #include "cli/console_text.h"

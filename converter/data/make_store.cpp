@@ -17,9 +17,10 @@
 // come after that pair; the tables are ordered so, and the build fails on a cycle.
 //
 // Usage: verbena_make_store OUTPUT
+#include <iconv.h>
+
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,7 +59,9 @@ struct Pair {
 std::optional<std::uint32_t> CodePoint(unsigned char byte, const char* codePage) {
   const auto utf32 = Recode(std::string(1, static_cast<char>(byte)), codePage, "UTF-32LE");
   if (!utf32 || utf32->size() != 4) return std::nullopt;
-  const auto u = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>((*utf32)[static_cast<std::size_t>(i)])); };
+  const auto u = [&](int i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>((*utf32)[static_cast<std::size_t>(i)]));
+  };
   return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
 }
 
@@ -174,9 +177,10 @@ int main(int argc, char** argv) {
   };
   std::vector<Pair> withEntities = DifferingBytes("CP1250", "ISO-8859-2");
   for (Pair& p : EntityPairs("CP1250", "ISO-8859-2", 128)) withEntities.push_back(std::move(p));
-  for (EntityTable& t : std::vector<EntityTable>{{"CP1250 -> ISO-8859-2 (encje HTML)", std::move(withEntities)},
-                                                 {"CP1250 -> encje HTML", EntityPairs("CP1250", nullptr, 128)},
-                                                 {"ISO-8859-2 -> encje HTML", EntityPairs("ISO-8859-2", nullptr, 0xA0)}}) {
+  for (EntityTable& t :
+       std::vector<EntityTable>{{"CP1250 -> ISO-8859-2 (encje HTML)", std::move(withEntities)},
+                                {"CP1250 -> encje HTML", EntityPairs("CP1250", nullptr, 128)},
+                                {"ISO-8859-2 -> encje HTML", EntityPairs("ISO-8859-2", nullptr, 0xA0)}}) {
     if (t.pairs.empty() || !OrderChains(t.pairs)) {
       std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", t.name);
       return 1;

@@ -1,16 +1,17 @@
 #include "engine/conversion_engine.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tables/tcstream.h"
 
@@ -46,8 +47,7 @@ std::vector<Entry> ListDirectory(const std::string& directory, int* error = null
     entries.push_back(std::move(e));
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return entries;
 }
 
@@ -88,9 +88,12 @@ Scanned Scan(TextInput& input, const std::string& path) {
 
 FileOutcome LoadOutcome(LoadError error) {
   switch (error) {
-    case LoadError::Missing: return FileOutcome::Missing;
-    case LoadError::NotText: return FileOutcome::NotText;
-    case LoadError::Unreadable: return FileOutcome::Unreadable;
+    case LoadError::Missing:
+      return FileOutcome::Missing;
+    case LoadError::NotText:
+      return FileOutcome::NotText;
+    case LoadError::Unreadable:
+      return FileOutcome::Unreadable;
   }
   return FileOutcome::Unreadable;
 }
@@ -100,8 +103,8 @@ FileOutcome LoadOutcome(LoadError error) {
 // a table that turns bytes into bytes and a file without marker line and meta tag, block by block.
 // The new file goes into `batch`; `done` hears how it ended.
 void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, const std::string& path,
-                    const Scanned& scanned, const std::string& target, const std::string& backupOf,
-                    ReplaceBatch& batch, const ReplaceBatch::Done& done) {
+                    const Scanned& scanned, const std::string& target, const std::string& backupOf, ReplaceBatch& batch,
+                    const ReplaceBatch::Done& done) {
   const std::optional<std::size_t> metaTag = scanned.metaTag.Index(table.AddIsoTag);
   std::optional<std::array<unsigned char, 256>> map = table.ByteMap();
   if (map && ((*map)['\r'] != '\r' || (*map)['\n'] != '\n')) map.reset();
@@ -158,15 +161,24 @@ FileOutcome FailureOutcome(FileError::Kind kind) {
 
 std::string_view OutcomeText(FileOutcome outcome) {
   switch (outcome) {
-    case FileOutcome::Converted: return "converted";
-    case FileOutcome::NoTable: return "left alone: no conversion table selected";
-    case FileOutcome::Missing: return "left alone: no such file";
-    case FileOutcome::NotText: return "left alone: not a text file";
-    case FileOutcome::Unreadable: return "left alone: can't be read";
-    case FileOutcome::Declined: return "left alone: not confirmed";
-    case FileOutcome::BackupFailed: return "left alone: the backup could not be made";
-    case FileOutcome::WriteFailed: return "failed: the result could not be written";
-    case FileOutcome::SameFile: return "left alone: the same file as one named before, converted once";
+    case FileOutcome::Converted:
+      return "converted";
+    case FileOutcome::NoTable:
+      return "left alone: no conversion table selected";
+    case FileOutcome::Missing:
+      return "left alone: no such file";
+    case FileOutcome::NotText:
+      return "left alone: not a text file";
+    case FileOutcome::Unreadable:
+      return "left alone: can't be read";
+    case FileOutcome::Declined:
+      return "left alone: not confirmed";
+    case FileOutcome::BackupFailed:
+      return "left alone: the backup could not be made";
+    case FileOutcome::WriteFailed:
+      return "failed: the result could not be written";
+    case FileOutcome::SameFile:
+      return "left alone: the same file as one named before, converted once";
   }
   return "unknown";
 }
@@ -185,8 +197,7 @@ struct ConversionEngine::Target {
   std::string backupOf;   // the file to keep as a backup first
 };
 
-std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& settings,
-                                                        const std::string& path,
+std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& settings, const std::string& path,
                                                         const std::string& source, Target& target) const {
   target.path = source;
   if (settings.Backup) {
@@ -208,9 +219,9 @@ std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& se
                         : DestinationName(path, settings.DestinationDirectory);
     }
     if (!destination) {
-      return FileError{FileError::Kind::NoDestinationName,
-                       "no file name could be made in the destination directory \"" +
-                           settings.DestinationDirectory + "\""};
+      return FileError{
+          FileError::Kind::NoDestinationName,
+          "no file name could be made in the destination directory \"" + settings.DestinationDirectory + "\""};
     }
     target.path = *destination;
     target.madeTemp = target.path != ownName;
@@ -462,8 +473,7 @@ struct TreeWalk {
       bool convert = true;
       if (settings.ConfirmEveryFile) {
         const std::string question =
-            (direction == Direction::Convert ? "Konwersja pliku " : "Dekonwersja pliku ") + path +
-            "\nZgoda na to ?";
+            (direction == Direction::Convert ? "Konwersja pliku " : "Dekonwersja pliku ") + path + "\nZgoda na to ?";
         convert = host.AskYesNo("UWAGA!", question, MessageIcon::Error);
       }
       if (convert) {
@@ -493,8 +503,8 @@ BatchSummary ConversionEngine::ConvertTree(Direction direction, const std::strin
   return walk.summary;
 }
 
-BatchSummary ConversionEngine::ConvertDropped(const std::vector<std::string>& paths, int dropX,
-                                              int dropY, const ClientRect& deconvertPicture) {
+BatchSummary ConversionEngine::ConvertDropped(const std::vector<std::string>& paths, int dropX, int dropY,
+                                              const ClientRect& deconvertPicture) {
   const Direction direction =
       DropDeconverts(deconvertPicture, dropX, dropY) ? Direction::Deconvert : Direction::Convert;
   const BatchSummary summary = ConvertFiles(paths, direction);

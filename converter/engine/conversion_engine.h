@@ -59,9 +59,9 @@ struct FileResult {
   // Converted with backup on: where the previous file went. The ".BAK" name, or, when that was
   // taken, the first free one after it ("page~1.BAK", "page~2.BAK", ...).
   std::string Backup;
-  bool BackupNumbered = false;  // Backup is not the ".BAK" name itself
+  bool BackupNumbered = false;             // Backup is not the ".BAK" name itself
   std::optional<FileError::Kind> Failure;  // BackupFailed and WriteFailed: what went wrong
-  std::string Detail;  // UTF-8, for failures: the system's reason
+  std::string Detail;                      // UTF-8, for failures: the system's reason
 };
 
 // "converted", "left alone: not a text file", ... (UTF-8, English, for logs and the console).
@@ -97,8 +97,7 @@ class ConverterHost {
   // The settings and option controls, read at the start of every file.
   virtual EngineSettings ReadSettings() = 0;
   // A Yes/No message box; titles are "UWAGA !!" and "UWAGA!". True only for Yes.
-  virtual bool AskYesNo(const std::string& titleUtf8, const std::string& textUtf8,
-                        MessageIcon icon) = 0;
+  virtual bool AskYesNo(const std::string& titleUtf8, const std::string& textUtf8, MessageIcon icon) = 0;
   // The single-text status line: the file being converted (its path) or "Done".
   virtual void SetStatus(const std::string& textUtf8) = 0;
   virtual void SetWaitCursor(bool on) = 0;
@@ -150,8 +149,7 @@ class ConversionEngine {
   // (Cancelled set; the files done stay converted, the others are untouched). The results of a
   // directory's files take their places together, once all of them are written (one wait for
   // the disk instead of one per file), so the host hears of them then.
-  BatchSummary ConvertTree(Direction direction, const std::string& rootDirectory,
-                           const std::string& pattern);
+  BatchSummary ConvertTree(Direction direction, const std::string& rootDirectory, const std::string& pattern);
   // Files given by name, in order, each converted once: a file named again, or reached again
   // through a link (a symbolic one, or another hard link of it), is left alone as SameFile (and
   // counts neither as converted nor as left alone). The host's CancelRequested is asked before

@@ -1,10 +1,11 @@
 #include "engine/file_names.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "tables/cp1250.h"
@@ -14,7 +15,6 @@
 namespace verbena {
 
 namespace {
-
 
 // The first `count` characters of a UTF-8 name (bytes that are not UTF-8 count one each).
 std::string FirstCharacters(const std::string& name, int count) {
@@ -103,8 +103,7 @@ bool IsHtmlName(const std::string& path) {
   return EqualsIgnoreCase1250(extension, ".htm") || EqualsIgnoreCase1250(extension, ".html");
 }
 
-std::optional<std::string> DestinationName(const std::string& path,
-                                           const std::string& destinationDirectory) {
+std::optional<std::string> DestinationName(const std::string& path, const std::string& destinationDirectory) {
   const std::string name = FileNamePart(path);
   const std::string candidate = JoinPath(destinationDirectory, name);
   struct stat st;

@@ -20,8 +20,7 @@ bool IsHtmlName(const std::string& path);
 // Where the result of `path` goes in `destinationDirectory`: the file's name there, or, when that
 // name is taken, a new empty file created exclusively there, named after the first three
 // characters of the name, a hexadecimal number and ".TMP". None when no name could be made.
-std::optional<std::string> DestinationName(const std::string& path,
-                                           const std::string& destinationDirectory);
+std::optional<std::string> DestinationName(const std::string& path, const std::string& destinationDirectory);
 
 // The backup names of a converted file, tried in turn until one is free: attempt 0 is
 // BackupName(path) ("page.html" -> "page.BAK"), then "page~1.BAK", "page~2.BAK", ...

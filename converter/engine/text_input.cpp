@@ -1,11 +1,12 @@
 #include "engine/text_input.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <functional>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -67,7 +68,8 @@ std::size_t FindDeclarationEnd(const char* data, std::size_t size) {
   for (; i + 16 + k - 1 <= size; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + k - 1));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
     while (mask) {
       const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
       if (std::memcmp(data + at, kDeclarationEnd.data(), k) == 0) return at;
@@ -191,15 +193,14 @@ bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
   hasHtmlLine_ = false;
   const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
   buffer_.clear();
-  std::size_t pos = 0;      // start of the current line in buffer_
-  bool end = false;         // no more bytes: the end of the file or a byte 26
+  std::size_t pos = 0;  // start of the current line in buffer_
+  bool end = false;     // no more bytes: the end of the file or a byte 26
   off_t offset = 0;
   std::size_t scanned = 0;  // bytes from pos on known to hold no line end
   for (;;) {
     const void* hit = std::memchr(buffer_.data() + pos + scanned, endChar, buffer_.size() - pos - scanned);
     // A CR as the last byte read may have its LF in the next block.
-    if (hit && (static_cast<const char*>(hit) + 1 < buffer_.data() + buffer_.size() || end ||
-                ends_ == LineEnd::Lf)) {
+    if (hit && (static_cast<const char*>(hit) + 1 < buffer_.data() + buffer_.size() || end || ends_ == LineEnd::Lf)) {
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data());
       Take(std::string_view(buffer_).substr(pos, at - pos), take);
       pos = at + 1;
@@ -211,8 +212,8 @@ bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
       if (pos < buffer_.size()) Take(std::string_view(buffer_).substr(pos), take);
       return true;
     }
-    scanned = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) - pos
-                  : buffer_.size() - pos;
+    scanned =
+        hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) - pos : buffer_.size() - pos;
     // Keep the unfinished line, read the next block behind it.
     buffer_.erase(0, pos);
     pos = 0;
@@ -293,8 +294,8 @@ bool TextInput::WriteLines(std::size_t from, std::size_t to, bool startWritten,
       return false;
     }
     out.PutMapped(all.substr(p, lineStart - p), map);
-    const std::size_t lineEnd = static_cast<std::size_t>(
-        static_cast<const char*>(std::memchr(all.data() + at, endChar, to - at)) - all.data());
+    const std::size_t lineEnd =
+        static_cast<std::size_t>(static_cast<const char*>(std::memchr(all.data() + at, endChar, to - at)) - all.data());
     p = lineEnd + 1;
     if (ends_ == LineEnd::CrLf && p < to && all[p] == '\n') ++p;
     Take(all.substr(lineStart, lineEnd - lineStart), take);
@@ -318,8 +319,8 @@ TextInput::BlockRun TextInput::ConvertBlocks(const std::array<unsigned char, 256
     // The last line of the file ends with the file: given its line end, it is a whole line too.
     if (end && pos < buffer_.size()) {
       const std::size_t size = buffer_.size();
-      const bool ended = buffer_[size - 1] == endChar ||
-                         (ends_ == LineEnd::CrLf && buffer_[size - 1] == '\n' && size - pos >= 2 && buffer_[size - 2] == '\r');
+      const bool ended = buffer_[size - 1] == endChar || (ends_ == LineEnd::CrLf && buffer_[size - 1] == '\n' &&
+                                                          size - pos >= 2 && buffer_[size - 2] == '\r');
       if (!ended) buffer_.push_back(endChar);
     }
     if (const std::size_t whole = LastLineEnd(pos, end); whole != std::string::npos) {

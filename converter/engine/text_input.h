@@ -2,12 +2,13 @@
 // the Windows-1250 charset declaration that converting leaves out.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace verbena {

@@ -95,14 +95,16 @@ ContentWriter TextFileWriter(bool hasHtmlLine, LineEnd ends,
   };
 }
 
-std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
-                         bool hasHtmlLine, const std::string& backupOf, LineEnd ends) {
-  const std::optional<FileError> error =
-      ReplaceFile(target, TextFileWriter(hasHtmlLine, ends, [&](TextOutput& out) -> std::optional<FileError> {
-                    for (const std::string& line : lines) out.Put(line);
-                    return std::nullopt;
-                  }),
-                  TextFileOptions(backupOf));
+std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target, bool hasHtmlLine,
+                         const std::string& backupOf, LineEnd ends) {
+  const std::optional<FileError> error = ReplaceFile(target,
+                                                     TextFileWriter(hasHtmlLine, ends,
+                                                                    [&](TextOutput& out) -> std::optional<FileError> {
+                                                                      for (const std::string& line : lines)
+                                                                        out.Put(line);
+                                                                      return std::nullopt;
+                                                                    }),
+                                                     TextFileOptions(backupOf));
   return error ? error->Detail : std::string();
 }
 

@@ -52,8 +52,7 @@ ContentWriter TextFileWriter(bool hasHtmlLine, LineEnd ends,
 // top when hasHtmlLine (and any other copy of it left out), in the place of `target` as
 // TextFileOptions says. Returns an empty text on success, otherwise the reason (UTF-8); on
 // failure `target` and `backupOf` are unchanged.
-std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target,
-                         bool hasHtmlLine, const std::string& backupOf = {},
-                         LineEnd ends = LineEnd::CrLf);
+std::string SaveTextFile(const std::vector<std::string>& lines, const std::string& target, bool hasHtmlLine,
+                         const std::string& backupOf = {}, LineEnd ends = LineEnd::CrLf);
 
 }  // namespace verbena

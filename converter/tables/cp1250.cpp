@@ -1,7 +1,8 @@
 #include "tables/cp1250.h"
 
-#include <array>
 #include <iconv.h>
+
+#include <array>
 #include <map>
 
 namespace verbena {

@@ -1,5 +1,11 @@
 #include "tables/replace_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -7,14 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <set>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace verbena {
 
@@ -194,7 +195,9 @@ bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || er
 std::optional<FileError> MakeBackup(const std::string& file, bool replaced, const ReplaceOptions& options,
                                     std::string& backup, BackupWay& way) {
   way = BackupWay::Linked;
-  auto second = [&](const std::string& name) { return replaced ? ::link(file.c_str(), name.c_str()) : (errno = EPERM, -1); };
+  auto second = [&](const std::string& name) {
+    return replaced ? ::link(file.c_str(), name.c_str()) : (errno = EPERM, -1);
+  };
   if (options.ReplaceOlderBackup) {
     backup = options.BackupNames(0);
     // The older backup goes first; the file itself keeps its name throughout.
@@ -236,10 +239,14 @@ void UndoBackup(const std::string& file, const std::string& backup, BackupWay wa
 
 std::string ErrorText(int error) {
   switch (error) {
-    case kIsFifoError: return "a FIFO, not a regular file";
-    case kIsDeviceError: return "a device, not a regular file";
-    case kIsSocketError: return "a socket, not a regular file";
-    default: return std::strerror(error);
+    case kIsFifoError:
+      return "a FIFO, not a regular file";
+    case kIsDeviceError:
+      return "a device, not a regular file";
+    case kIsSocketError:
+      return "a socket, not a regular file";
+    default:
+      return std::strerror(error);
   }
 }
 
@@ -367,8 +374,7 @@ void ReplaceBatch::Add(const std::string& target, const ContentWriter& write, co
   if (std::optional<FileError> stopped = write(sink)) return fail(*stopped);
   if (!sink.Flush()) return fail(WriteError("writing " + name + " failed", sink.error()));
   if (::stat(name.c_str(), &st) == 0) {
-    if (::fchown(temp.fd(), st.st_uid, st.st_gid) != 0 &&
-        ::fchown(temp.fd(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+    if (::fchown(temp.fd(), st.st_uid, st.st_gid) != 0 && ::fchown(temp.fd(), static_cast<uid_t>(-1), st.st_gid) != 0) {
       // the file stays the writing user's
     }
     ::fchmod(temp.fd(), st.st_mode & 07777);
@@ -400,7 +406,8 @@ void ReplaceBatch::Commit() {
     std::string backup;
     BackupWay way = BackupWay::None;
     if (!f.options.BackupOf.empty()) {
-      if ((errors[i] = MakeBackup(f.options.BackupOf, f.options.BackupOf == f.target, f.options, backup, way))) continue;
+      if ((errors[i] = MakeBackup(f.options.BackupOf, f.options.BackupOf == f.target, f.options, backup, way)))
+        continue;
     }
     const bool renamed = f.options.NeverReplaceTarget ? f.temp.LinkAs(f.target) : f.temp.RenameOver(f.target);
     if (!renamed) {
@@ -411,7 +418,8 @@ void ReplaceBatch::Commit() {
     }
     replaced[i] = {f.target, backup};
     for (const std::string& d : {DirectoryOf(f.target), backup.empty() ? std::string() : DirectoryOf(backup)}) {
-      if (!d.empty() && std::find(directories.begin(), directories.end(), d) == directories.end()) directories.push_back(d);
+      if (!d.empty() && std::find(directories.begin(), directories.end(), d) == directories.end())
+        directories.push_back(d);
     }
   }
   for (const std::string& d : directories) SyncDirectory(d);

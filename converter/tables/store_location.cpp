@@ -1,10 +1,11 @@
 #include "tables/store_location.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace verbena {
 
@@ -107,9 +108,9 @@ StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
       return saved;
     }
   }
-  const bool mayNotWrite = installed || (error->Type == FileError::Kind::Write &&
-                                         (error->SystemError == EACCES || error->SystemError == EPERM ||
-                                          error->SystemError == EROFS));
+  const bool mayNotWrite =
+      installed || (error->Type == FileError::Kind::Write &&
+                    (error->SystemError == EACCES || error->SystemError == EPERM || error->SystemError == EROFS));
   if ((path_ != besideProgram_ && !installed) || user_.empty() || !mayNotWrite) {
     saved.Error = installed ? "the installed tables in " + path_ + " are not changed, and no home directory is known"
                             : error->Detail;
@@ -127,10 +128,10 @@ StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
     saved.Error = userError->Detail;
     return saved;
   }
-  saved.Notice = installed ? "The tables installed in " + path_ + " are not changed; they are saved in " + user_ +
-                                " from now on."
-                          : "The tables can't be saved beside the program in " + besideProgram_ +
-                                "; they are saved in " + user_ + " from now on.";
+  saved.Notice =
+      installed ? "The tables installed in " + path_ + " are not changed; they are saved in " + user_ + " from now on."
+                : "The tables can't be saved beside the program in " + besideProgram_ + "; they are saved in " + user_ +
+                      " from now on.";
   path_ = user_;
   read_ = IdentityOf(path_);
   return saved;

@@ -3,9 +3,10 @@
 // desktop's data directory. The window and verbena-cli both choose the store here.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 #include "tables/store_lock.h"
 #include "tables/tcstream.h"

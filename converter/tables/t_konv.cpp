@@ -1,12 +1,13 @@
 #include "tables/t_konv.h"
 
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iconv.h>
 #include <stdexcept>
-#include <locale.h>
-#include <wctype.h>
 
 namespace verbena {
 
@@ -40,10 +41,9 @@ const std::array<unsigned char, 256>& LowerTable1250() {
         std::uint32_t cp = ucs[0] | (ucs[1] << 8) | (ucs[2] << 16) | (std::uint32_t{ucs[3]} << 24);
         std::uint32_t lower = static_cast<std::uint32_t>(towlower_l(static_cast<wint_t>(cp), loc));
         if (lower == cp) continue;
-        unsigned char lowerUcs[4] = {static_cast<unsigned char>(lower & 0xFF),
-                                     static_cast<unsigned char>((lower >> 8) & 0xFF),
-                                     static_cast<unsigned char>((lower >> 16) & 0xFF),
-                                     static_cast<unsigned char>(lower >> 24)};
+        unsigned char lowerUcs[4] = {
+            static_cast<unsigned char>(lower & 0xFF), static_cast<unsigned char>((lower >> 8) & 0xFF),
+            static_cast<unsigned char>((lower >> 16) & 0xFF), static_cast<unsigned char>(lower >> 24)};
         char back[4];
         inp = reinterpret_cast<char*>(lowerUcs);
         inLeft = 4;
@@ -78,8 +78,7 @@ bool EqualsIgnoreCase1250(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   const auto& lower = LowerTable1250();
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])])
-      return false;
+    if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])]) return false;
   }
   return true;
 }
@@ -347,9 +346,15 @@ void ApplyRestart(std::string& line, const Step& step) {
 
 void ApplyStep(std::string& line, const Step& step) {
   switch (step.kind) {
-    case ConvertPlan::Kind::Bytes: ApplyBytes(line, step); break;
-    case ConvertPlan::Kind::Restart: ApplyRestart(line, step); break;
-    case ConvertPlan::Kind::Resume: ApplyResume(line, step.search, step.replacement); break;
+    case ConvertPlan::Kind::Bytes:
+      ApplyBytes(line, step);
+      break;
+    case ConvertPlan::Kind::Restart:
+      ApplyRestart(line, step);
+      break;
+    case ConvertPlan::Kind::Resume:
+      ApplyResume(line, step.search, step.replacement);
+      break;
   }
 }
 
@@ -377,8 +382,7 @@ const ConvertPlan& T_KArr::CurrentPlan() const {
     if (inByteRun) FinishBytes(plan->steps.back());
     inByteRun = false;
     Step step;
-    step.kind = replacement.find(search) != std::string::npos ? ConvertPlan::Kind::Resume
-                                                               : ConvertPlan::Kind::Restart;
+    step.kind = replacement.find(search) != std::string::npos ? ConvertPlan::Kind::Resume : ConvertPlan::Kind::Restart;
     step.search = search;
     step.replacement = replacement;
     if (step.kind == ConvertPlan::Kind::Restart) step.automaton = BuildAutomaton(search);

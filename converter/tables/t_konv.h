@@ -78,7 +78,7 @@ class T_KArr {
   // Pairs.
   void AddPair(std::string fromText, std::string toText);
   bool HasFromText(std::string_view text) const;  // exact, byte for byte
-  void DeletePair(int index);                      // out-of-range index: nothing happens
+  void DeletePair(int index);                     // out-of-range index: nothing happens
   void ClearPairs();
   // Replaces the texts of pair `index`; out-of-range index: nothing happens.
   void SetPair(int index, std::string fromText, std::string toText);

@@ -1,6 +1,8 @@
 #include "tables/tcstream.h"
 
-#include "tables/replace_file.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,10 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
+
+#include "tables/replace_file.h"
 
 namespace verbena {
 
@@ -237,15 +238,13 @@ bool TCSTREAM::Transfer(void* buffer, int count, bool write) {
 
 bool TCSTREAM::ReadBlock(void* buffer, int count) { return Transfer(buffer, count, false); }
 
-bool TCSTREAM::WriteBlock(const void* buffer, int count) {
-  return Transfer(const_cast<void*>(buffer), count, true);
-}
+bool TCSTREAM::WriteBlock(const void* buffer, int count) { return Transfer(const_cast<void*>(buffer), count, true); }
 
 std::int32_t TCSTREAM::ReadInteger() {
   std::uint8_t b[4];
   if (!ReadBlock(b, 4)) return 0;
-  return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
-                                   (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+  return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+                                   (std::uint32_t{b[3]} << 24));
 }
 
 bool TCSTREAM::WriteInteger(std::int32_t value) {

@@ -24,7 +24,7 @@
 
 namespace verbena {
 
-inline constexpr int kMaxStoreText = 1024;           // bytes in one text
+inline constexpr int kMaxStoreText = 1024;                 // bytes in one text
 inline constexpr std::int32_t kMaxStoreCount = 134217727;  // 2^27 - 1, tables or pairs
 inline constexpr const char* kStoreFileName = "Tablice konwersji.MV32Dta";
 inline constexpr const char* kStoreExtension = ".MV32Dta";
@@ -70,7 +70,7 @@ class TCSTREAM {
   bool Flush();
 
   bool IsOpen() const { return fd_ >= 0; }
-  int Descriptor() const;  // -1 when not open
+  int Descriptor() const;                       // -1 when not open
   int LastError() const { return lastError_; }  // errno of the latest transfer, 0 on success
   const std::string& FileName() const { return fileName_; }
   std::uint8_t OpenMode() const { return mode_; }
@@ -84,7 +84,7 @@ class TCSTREAM {
 
   std::int32_t ReadInteger();  // 0 when the transfer fails
   bool WriteInteger(std::int32_t value);
-  Extended80 ReadExtended();   // 0.0 when the transfer fails
+  Extended80 ReadExtended();  // 0.0 when the transfer fails
   bool WriteExtended(const Extended80& value);
 
   // Writes the length up to the first zero byte, then those bytes. A text longer than

@@ -16,7 +16,8 @@ public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
+                                     to);
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
@@ -52,13 +53,16 @@ bool IsUndefinedByte(unsigned char b)
 // Length of the UTF-8 sequence that starts with lead (1 for a stray byte).
 size_t Utf8Length(unsigned char lead)
 {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 QString Decode(const std::string& bytes)
 {
@@ -114,4 +118,4 @@ QString Describe(const QString& character)
         .arg(character, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
-}  // namespace cp1250
+} // namespace cp1250

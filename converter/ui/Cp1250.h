@@ -20,4 +20,4 @@ std::optional<std::string> Encode(const QString& text, QString* bad = nullptr);
 // "„ł” (U+0142)": a character quoted for a message, with its code point.
 QString Describe(const QString& character);
 
-}  // namespace cp1250
+} // namespace cp1250

@@ -36,7 +36,7 @@ QString RunFileDialog(QWidget* parent, const QString& filter, const QString& def
     return dialog.selectedFiles().first();
 }
 
-}  // namespace
+} // namespace
 
 bool TQtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text,
                           QMessageBox::Icon icon)

@@ -1,6 +1,6 @@
 #pragma once
-// Every modal question and dialog the windows open goes through TDialogs, so that the windows can be
-// driven without anybody at the keyboard. TQtDialogs is the real one.
+// Every modal question and dialog the windows open goes through TDialogs, so that the windows can
+// be driven without anybody at the keyboard. TQtDialogs is the real one.
 #include <QMessageBox>
 #include <QString>
 #include <optional>
@@ -20,10 +20,12 @@ public:
                          QMessageBox::Icon icon) = 0;
     // The name typed into a fresh TDName, or none when the user cancelled.
     virtual std::optional<QString> AskTableName(QWidget* parent) = 0;
-    // A file to open (it and its directory must exist) or to save (asking before an existing file is
-    // overwritten); an empty text when the user cancelled. filter reads "Caption|*.ext".
-    virtual QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultExt) = 0;
-    virtual QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt) = 0;
+    // A file to open (it and its directory must exist) or to save (asking before an existing file
+    // is overwritten); an empty text when the user cancelled. filter reads "Caption|*.ext".
+    virtual QString OpenFileName(QWidget* parent, const QString& filter,
+                                 const QString& defaultExt) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& filter,
+                                 const QString& defaultExt) = 0;
     // Shows a dialog modally and returns its result code.
     virtual int Exec(QDialog& dialog) = 0;
 };
@@ -35,7 +37,9 @@ public:
     void Message(QWidget* parent, const QString& title, const QString& text,
                  QMessageBox::Icon icon) override;
     std::optional<QString> AskTableName(QWidget* parent) override;
-    QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultExt) override;
-    QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt) override;
+    QString OpenFileName(QWidget* parent, const QString& filter,
+                         const QString& defaultExt) override;
+    QString SaveFileName(QWidget* parent, const QString& filter,
+                         const QString& defaultExt) override;
     int Exec(QDialog& dialog) override;
 };

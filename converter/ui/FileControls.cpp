@@ -18,7 +18,7 @@ constexpr int kPathRole = Qt::UserRole + 1;
 // files there is read once it pauses, not once a file.
 constexpr int kSettleMs = 100;
 
-}  // namespace
+} // namespace
 
 // ---- TDirectoryWatch ------------------------------------------------------------------------
 
@@ -46,9 +46,8 @@ void TDirectoryWatch::Watch(const QString& path)
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TClickListBox(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        SetDirectory(item->data(kPathRole).toString());
-    });
+    connect(this, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { SetDirectory(item->data(kPathRole).toString()); });
     connect(this, &QListWidget::currentItemChanged, this, [this] {
         if (!reading_)
             emit HighlightChange();
@@ -108,9 +107,11 @@ void TDirectoryListBox::Read(const QString& highlight)
         const int current = count() - 1;
 
         const QFileInfoList subdirs =
-            QDir(directory_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+            QDir(directory_)
+                .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& sub : subdirs) {
-            auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub.fileName());
+            auto* item =
+                new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub.fileName());
             item->setData(kPathRole, sub.absoluteFilePath());
             addItem(item);
         }
@@ -194,7 +195,8 @@ void TFileListBox::Read(const QStringList& selected)
     if (directory_.isEmpty())
         return;
     const std::string pattern = QFile::encodeName(mask_).toStdString();
-    const QFileInfoList files = QDir(directory_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        QDir(directory_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         if (!verbena::MatchesPattern(pattern, QFile::encodeName(name).toStdString()))
@@ -258,7 +260,8 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent)
         addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), text, volume.rootPath());
     }
     if (count() == 0)
-        addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("/"), QStringLiteral("/"));
+        addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("/"),
+                QStringLiteral("/"));
     ShowVolumeOf(QDir::currentPath());
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (dirList_)

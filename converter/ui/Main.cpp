@@ -40,7 +40,7 @@ const QString kMain = QStringLiteral("Main");
 // is always shown.
 QString PathLines(const QString& path, const QFontMetrics& metrics, int width, int maxLines)
 {
-    QStringList pieces;  // each up to and including a '/'
+    QStringList pieces; // each up to and including a '/'
     for (qsizetype from = 0; from < path.size();) {
         const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
         const qsizetype end = slash < 0 ? path.size() : slash + 1;
@@ -58,7 +58,8 @@ QString PathLines(const QString& path, const QFontMetrics& metrics, int width, i
         line = metrics.elidedText(line, Qt::ElideMiddle, width);
     if (lines.size() > maxLines) {
         lines = lines.mid(lines.size() - maxLines);
-        lines.first() = metrics.elidedText(QStringLiteral("…") + lines.first(), Qt::ElideLeft, width);
+        lines.first() =
+            metrics.elidedText(QStringLiteral("…") + lines.first(), Qt::ElideLeft, width);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -69,9 +70,11 @@ QString StoreProblemText(const verbena::StoreRead& read, const std::string& path
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
     switch (read.Condition) {
     case verbena::StoreRead::State::Missing:
-        return QStringLiteral("Nie ma pliku tablic konwersji\r\n%1\r\nLista tablic jest pusta.").arg(file);
+        return QStringLiteral("Nie ma pliku tablic konwersji\r\n%1\r\nLista tablic jest pusta.")
+            .arg(file);
     case verbena::StoreRead::State::Unreadable:
-        return QStringLiteral("Nie można odczytać pliku tablic konwersji\r\n%1\r\n%2\r\nLista tablic jest pusta.")
+        return QStringLiteral("Nie można odczytać pliku tablic konwersji\r\n%1\r\n%2\r\nLista "
+                              "tablic jest pusta.")
             .arg(file, QString::fromStdString(read.Problem));
     default:
         return QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: %2\r\n"
@@ -80,9 +83,10 @@ QString StoreProblemText(const verbena::StoreRead& read, const std::string& path
     }
 }
 
-}  // namespace
+} // namespace
 
-TMainWin::TMainWin(QSettings& settings, verbena::StoreLocation store, TDialogs& dialogs, QWidget* parent)
+TMainWin::TMainWin(QSettings& settings, verbena::StoreLocation store, TDialogs& dialogs,
+                   QWidget* parent)
     : QMainWindow(parent), settings_(settings), store_(std::move(store)), dialogs_(dialogs)
 {
     BuildControls();
@@ -154,10 +158,12 @@ void TMainWin::LoadSettings()
     KonList->setCurrentRow(-1);
     KonList->SelectIndex(lastTab);
 
-    const int drive = reg.ReadInteger(kMain, QStringLiteral("Start drive"), DriveCB->currentIndex());
+    const int drive =
+        reg.ReadInteger(kMain, QStringLiteral("Start drive"), DriveCB->currentIndex());
     DriveCB->SelectDrive(drive);
     const QString here = QDir::currentPath();
-    if (!DirectoryList->SetDirectory(reg.ReadString(kMain, QStringLiteral("Start directory"), here)))
+    if (!DirectoryList->SetDirectory(
+            reg.ReadString(kMain, QStringLiteral("Start directory"), here)))
         DirectoryList->SetDirectory(here);
     DriveCB->ShowVolumeOf(DirectoryList->Directory());
 
@@ -252,8 +258,9 @@ void TMainWin::DoKatalClick()
 void TMainWin::ShowDestination()
 {
     const QString destination = DestKat->Highlighted();
-    DestLabel->setText(PathLines(destination, DestLabel->fontMetrics(), DestLabel->width(),
-                                 std::max(1, DestLabel->height() / DestLabel->fontMetrics().lineSpacing())));
+    DestLabel->setText(
+        PathLines(destination, DestLabel->fontMetrics(), DestLabel->width(),
+                  std::max(1, DestLabel->height() / DestLabel->fontMetrics().lineSpacing())));
     DestLabel->setToolTip(QStringLiteral("Katalog docelowy: %1").arg(destination));
 }
 
@@ -271,7 +278,7 @@ void TMainWin::PrzerwijClick()
     if (!busy_)
         return;
     cancelAsked_ = true;
-    Przerwij->setEnabled(false);  // heard; the run stops after the file in hand
+    Przerwij->setEnabled(false); // heard; the run stops after the file in hand
 }
 
 void TMainWin::DirectoryListChange()
@@ -312,8 +319,8 @@ void TMainWin::M_ArraysClick()
         if (read.Condition == verbena::StoreRead::State::Whole)
             konv_ = std::move(read.Set);
         else
-            dialogs_.Message(this, QStringLiteral("Tablice konwersji"), StoreProblemText(read, store_.Path()),
-                             QMessageBox::Warning);
+            dialogs_.Message(this, QStringLiteral("Tablice konwersji"),
+                             StoreProblemText(read, store_.Path()), QMessageBox::Warning);
     }
     TD_KArr editor(konv_, store_, settings_, dialogs_, this);
     editor.Initialise();
@@ -344,8 +351,8 @@ void TMainWin::KonListKeyUp(int key)
 
 void TMainWin::DeleteSelected()
 {
-    if (!dialogs_.AskYesNo(this, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
-                           QMessageBox::Warning))
+    if (!dialogs_.AskYesNo(this, QStringLiteral("Kasowanie"),
+                           QStringLiteral("Usunąć oznaczone pliki ??"), QMessageBox::Warning))
         return;
     const QString dir = DirectoryList->Directory();
     for (const QString& name : FileList->SelectedNames()) {
@@ -436,8 +443,7 @@ void TMainWin::Convert(verbena::Direction direction)
     }
 }
 
-template <typename Batch>
-void TMainWin::RunBatch(Batch&& batch)
+template <typename Batch> void TMainWin::RunBatch(Batch&& batch)
 {
     if (busy_)
         return;
@@ -456,7 +462,8 @@ void TMainWin::RunBatch(Batch&& batch)
         report << QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n") +
                       failures_.join(QLatin1Char('\n'));
     if (!unreadableDirs_.isEmpty())
-        report << QStringLiteral("Tych katalogów nie udało się odczytać; ich pliki pozostały bez zmian:\n\n") +
+        report << QStringLiteral(
+                      "Tych katalogów nie udało się odczytać; ich pliki pozostały bez zmian:\n\n") +
                       unreadableDirs_.join(QLatin1Char('\n'));
     if (!report.isEmpty())
         dialogs_.Message(this, QStringLiteral("UWAGA!"), report.join(QStringLiteral("\n\n")),
@@ -489,7 +496,8 @@ bool TMainWin::AskYesNo(const std::string& titleUtf8, const std::string& textUtf
 {
     // The engine breaks its lines with "\n"; the window's questions break them with "\r\n".
     QString text = QString::fromStdString(textUtf8);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return dialogs_.AskYesNo(this, QString::fromStdString(titleUtf8), text,
                              icon == verbena::MessageIcon::Warning ? QMessageBox::Warning
                                                                    : QMessageBox::Critical);

@@ -36,7 +36,8 @@ class TMainWin : public QMainWindow, public verbena::ConverterHost {
 public:
     // settings: where the settings are read and written; store: where the tables are read and
     // saved (a store that is missing or damaged is shown once, naming the file).
-    TMainWin(QSettings& settings, verbena::StoreLocation store, TDialogs& dialogs, QWidget* parent = nullptr);
+    TMainWin(QSettings& settings, verbena::StoreLocation store, TDialogs& dialogs,
+             QWidget* parent = nullptr);
     ~TMainWin() override;
 
     static constexpr int kClientWidth = 503;
@@ -138,8 +139,7 @@ private:
     void Convert(verbena::Direction direction);
     // Runs a batch unless one runs already, then reports the files that could not be written
     // and whether the batch was cancelled.
-    template <typename Batch>
-    void RunBatch(Batch&& batch);
+    template <typename Batch> void RunBatch(Batch&& batch);
 
     QSettings& settings_;
     verbena::StoreLocation store_;

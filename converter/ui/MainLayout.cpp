@@ -7,7 +7,6 @@
 #include "VList1.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -19,11 +18,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* name)
+template <typename W> W* Named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -39,7 +38,7 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, bool ch
     return action;
 }
 
-}  // namespace
+} // namespace
 
 const QString TMainWin::kFilter = QStringLiteral(
     "Dokumenty HTML|*.html|Dokumenty HTM|*.htm|Dokumenty tekstowe|*.txt|Wszystkie pliki|*.*");
@@ -88,11 +87,13 @@ void TMainWin::BuildControls()
     const int destLeft = std::max(340, 224 + captions + 4);
     DestKat->setGeometry(destLeft, 48, 501 - destLeft, 93);
     DestKat->setVisible(false);
-    DestKat->setToolTip(QStringLiteral("Katalog docelowy: kliknij, by go wybrać; dwuklik pokazuje jego podkatalogi"));
+    DestKat->setToolTip(QStringLiteral(
+        "Katalog docelowy: kliknij, by go wybrać; dwuklik pokazuje jego podkatalogi"));
     // Below "Do katalogu", under its caption: where the results go.
     DestLabel = Named(new QLabel(Panel2), "DestLabel");
-    const int indent = DoKatal->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, DoKatal) +
-                       DoKatal->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, DoKatal);
+    const int indent =
+        DoKatal->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, DoKatal) +
+        DoKatal->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, DoKatal);
     DestLabel->setGeometry(224 + indent, 88, destLeft - 4 - 224 - indent, 144 - 88);
     DestLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DestLabel->setVisible(false);
@@ -121,7 +122,8 @@ void TMainWin::BuildControls()
 
     InCatalog = Named(new QWidget, "InCatalog");
     Notes->addTab(InCatalog, QStringLiteral("Podkatalogi"));
-    Label1 = Named(new QLabel(QStringLiteral("Wzorzec wyszukiwania nazw plików"), InCatalog), "Label1");
+    Label1 =
+        Named(new QLabel(QStringLiteral("Wzorzec wyszukiwania nazw plików"), InCatalog), "Label1");
     Label1->setGeometry(4, 10, 261, 16);
     Wzorzec = Named(new QLineEdit(QStringLiteral("*.html"), InCatalog), "Wzorzec");
     Wzorzec->setGeometry(4, 28, 261, 23);
@@ -151,7 +153,7 @@ void TMainWin::BuildControls()
     StatusBar->addPermanentWidget(TreeCount);
     Progress = Named(new QProgressBar(StatusBar), "Progress");
     Progress->setFixedSize(60, 12);
-    Progress->setRange(0, 0);  // a tree's size is not known in advance: a busy bar
+    Progress->setRange(0, 0); // a tree's size is not known in advance: a busy bar
     Progress->setTextVisible(false);
     Progress->setVisible(false);
     StatusBar->addPermanentWidget(Progress);
@@ -167,7 +169,8 @@ void TMainWin::BuildControls()
     MainMenu = Named(new QMenuBar(this), "MainMenu");
     QMenu* operacje = MainMenu->addMenu(QStringLiteral("&Operacje"));
     operacje->setObjectName(QStringLiteral("Operacje1"));
-    M_Arrays = MenuItem(operacje, "M_Arrays", QStringLiteral("Tablice konwersji...."), false, false);
+    M_Arrays =
+        MenuItem(operacje, "M_Arrays", QStringLiteral("Tablice konwersji...."), false, false);
     ADDIso = MenuItem(operacje, "ADDIso", QStringLiteral("Dodaj tag ISO-8859-2"), true, true);
     MWarn = MenuItem(operacje, "MWarn", QStringLiteral("Ostrzegaj przez kasowaniem !"), true, true);
     MZgoda = MenuItem(operacje, "MZgoda", QStringLiteral("Żądaj potwierdzenia każdego pliku"), true,

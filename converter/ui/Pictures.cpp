@@ -61,7 +61,7 @@ void DrawArrow(QPainter& p, const QRectF& r, bool right, const QColor& colour)
     p.drawPath(arrow);
 }
 
-}  // namespace
+} // namespace
 
 QPixmap DrawPicture(TPictureKind kind, QSize size)
 {
@@ -87,7 +87,8 @@ QPixmap DrawPicture(TPictureKind kind, QSize size)
     const QRectF right(all.right() - all.width() * 0.06 - w, top, w, h);
     DrawPage(p, left, konvert ? QColor(60, 60, 160) : QColor(160, 40, 40));
     DrawPage(p, right, konvert ? QColor(160, 40, 40) : QColor(60, 60, 160));
-    const QRectF lane(left.right() + all.width() * 0.04, top, right.left() - left.right() - all.width() * 0.08, h);
+    const QRectF lane(left.right() + all.width() * 0.04, top,
+                      right.left() - left.right() - all.width() * 0.08, h);
     DrawArrow(p, lane, konvert, tint);
     return pixmap;
 }
@@ -99,14 +100,14 @@ QIcon VerbenaIcon()
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         {
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(0.5, 0.5, side - 1.0, side - 1.0);
-        p.setPen(QPen(QColor(31, 94, 59), std::max(1.0, side / 32.0)));
-        p.setBrush(QColor(46, 139, 87));
-        p.drawEllipse(r);
-        const QRectF page(side * 0.27, side * 0.18, side * 0.46, side * 0.64);
-        DrawPage(p, page, QColor(205, 102, 29));
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF r(0.5, 0.5, side - 1.0, side - 1.0);
+            p.setPen(QPen(QColor(31, 94, 59), std::max(1.0, side / 32.0)));
+            p.setBrush(QColor(46, 139, 87));
+            p.drawEllipse(r);
+            const QRectF page(side * 0.27, side * 0.18, side * 0.46, side * 0.64);
+            DrawPage(p, page, QColor(205, 102, 29));
         }
         icon.addPixmap(pixmap);
     }

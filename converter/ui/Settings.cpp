@@ -13,7 +13,7 @@ QString Key(const QString& section, const QString& name)
 {
     return section + QLatin1Char('/') + name;
 }
-}  // namespace
+} // namespace
 
 int TRegistry::ReadInteger(const QString& section, const QString& name, int def) const
 {

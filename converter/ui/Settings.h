@@ -1,7 +1,7 @@
 #pragma once
 // Verbena's settings: an INI file of organisation "Koralin", application "Verbena", with the groups
-// "Main" and "Tables_Form". Every value is stored as text: integers in decimal, flags as "0" or "1".
-// A value that is missing or is not a number reads as its default.
+// "Main" and "Tables_Form". Every value is stored as text: integers in decimal, flags as "0" or
+// "1". A value that is missing or is not a number reads as its default.
 #include <QSettings>
 #include <QString>
 #include <memory>

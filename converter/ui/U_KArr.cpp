@@ -44,12 +44,11 @@ std::string FileBytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-}  // namespace
+} // namespace
 
-TD_KArr::TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings& settings, TDialogs& dialogs,
-                 QWidget* parent)
-    : QDialog(parent), set_(set), store_(store), settings_(settings),
-      dialogs_(dialogs)
+TD_KArr::TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings& settings,
+                 TDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), set_(set), store_(store), settings_(settings), dialogs_(dialogs)
 {
     BuildControls();
     connect(TableList, &TVListBox::Click, this, &TD_KArr::TableListChange);
@@ -158,11 +157,12 @@ bool TD_KArr::SaveSet()
     const QString before = QFile::decodeName(QByteArray::fromStdString(store_.Path()));
     const verbena::StoreLocation::Saved saved = store_.Save(set_);
     if (!saved.Notice.empty())
-        dialogs_.Message(this, kTitle,
-                         QStringLiteral("Tablic konwersji nie można zapisać w pliku\r\n%1\r\n"
-                                        "Od teraz są zapisywane w pliku\r\n%2")
-                             .arg(before, QFile::decodeName(QByteArray::fromStdString(store_.Path()))),
-                         QMessageBox::Information);
+        dialogs_.Message(
+            this, kTitle,
+            QStringLiteral("Tablic konwersji nie można zapisać w pliku\r\n%1\r\n"
+                           "Od teraz są zapisywane w pliku\r\n%2")
+                .arg(before, QFile::decodeName(QByteArray::fromStdString(store_.Path()))),
+            QMessageBox::Information);
     if (saved.Error.empty())
         return true;
     dialogs_.Message(this, kTitle,
@@ -305,12 +305,12 @@ void TD_KArr::BitBtn1Click()
     // Encode the whole grid first: a text that can't be stored changes nothing.
     std::vector<GridRow> rows;
     for (int r = 1; r < KonTable->RowCount(); ++r) {
-        const std::optional<std::string> from =
-            Encode(KonTable->Cell(0, r), QStringLiteral("wiersz %1, kolumna \u201EZ napisu\u201D").arg(r));
+        const std::optional<std::string> from = Encode(
+            KonTable->Cell(0, r), QStringLiteral("wiersz %1, kolumna \u201EZ napisu\u201D").arg(r));
         if (!from)
             return;
-        const std::optional<std::string> to =
-            Encode(KonTable->Cell(1, r), QStringLiteral("wiersz %1, kolumna \u201ENa napis\u201D").arg(r));
+        const std::optional<std::string> to = Encode(
+            KonTable->Cell(1, r), QStringLiteral("wiersz %1, kolumna \u201ENa napis\u201D").arg(r));
         if (!to)
             return;
         rows.push_back({r, *from, *to, GridRow::Taken, 0});
@@ -320,9 +320,8 @@ void TD_KArr::BitBtn1Click()
     // the "Z napisu" of a row taken before it. Rows it would leave out are named first, and the
     // user decides: No keeps the dialog open with the grid as it is.
     const std::vector<GridRow> dropped = DecideRows(rows);
-    if (!dropped.empty() &&
-        !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"), DroppedRowsQuestion(dropped),
-                           QMessageBox::Warning))
+    if (!dropped.empty() && !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"),
+                                               DroppedRowsQuestion(dropped), QMessageBox::Warning))
         return;
 
     table->ClearPairs();
@@ -344,7 +343,7 @@ std::vector<TD_KArr::GridRow> TD_KArr::DecideRows(std::vector<GridRow>& rows)
         const bool fromBlank = verbena::TrimControl(row.From).empty();
         const bool toBlank = verbena::TrimControl(row.To).empty();
         if (fromBlank && toBlank) {
-            row.Outcome = GridRow::Empty;  // nothing in it to lose
+            row.Outcome = GridRow::Empty; // nothing in it to lose
             continue;
         }
         if (fromBlank) {
@@ -398,7 +397,8 @@ QString TD_KArr::DroppedRowsQuestion(const std::vector<GridRow>& dropped)
     }
     if (dropped.size() > kShown)
         lines << QStringLiteral("… (razem pominiętych wierszy: %1)").arg(dropped.size());
-    return QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") + lines.join(QStringLiteral("\r\n")) +
+    return QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") +
+           lines.join(QStringLiteral("\r\n")) +
            QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// TD_KArr, "Tablice konwersji": makes, deletes, copies and pastes conversion tables, edits the pairs
-// of a table in a two-column grid, imports tables from and exports all tables to other table-store
-// files. It works on the main window's own set and saves the program's table store.
+// TD_KArr, "Tablice konwersji": makes, deletes, copies and pastes conversion tables, edits the
+// pairs of a table in a two-column grid, imports tables from and exports all tables to other
+// table-store files. It works on the main window's own set and saves the program's table store.
 #include <QDialog>
 #include <QTableWidget>
 #include <memory>
@@ -39,8 +39,8 @@ class TD_KArr : public QDialog {
     Q_OBJECT
 public:
     // store: where the set is saved after every change (the caller holds its lock meanwhile).
-    TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings& settings, TDialogs& dialogs,
-            QWidget* parent = nullptr);
+    TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings& settings,
+            TDialogs& dialogs, QWidget* parent = nullptr);
     ~TD_KArr() override;
 
     // Called by the main window before showing the dialog.
@@ -94,10 +94,10 @@ private:
     // A row of the grid as OK reads it, and what becomes of it.
     struct GridRow {
         enum Fate { Taken, Empty, NoFrom, NoTo, Chained };
-        int Row;  // the grid row, from 1
+        int Row; // the grid row, from 1
         std::string From, To;
         Fate Outcome;
-        int ChainedTo;  // Chained: the earlier row whose "Z napisu" this row's "Na napis" is
+        int ChainedTo; // Chained: the earlier row whose "Z napisu" this row's "Na napis" is
     };
     // Decides every row's fate by the table's rule; returns the rows that hold something and
     // would be left out.

@@ -57,8 +57,6 @@ void TStringGrid::SetRowCount(int rows)
     setRowCount(std::max(rows, 2) - 1);
 }
 
-
-
 namespace {
 
 QAction* Item(QMenu* menu, const char* name, const QString& caption)
@@ -68,7 +66,7 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption)
     return action;
 }
 
-}  // namespace
+} // namespace
 
 void TD_KArr::BuildControls()
 {
@@ -96,8 +94,8 @@ void TD_KArr::BuildControls()
     TableList->setToolTip(QStringLiteral("Tablice konwersji"));
     TableList->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"),
-                              client);
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                              QStringLiteral("&OK"), client);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(332, 4, 89, 25);
     BitBtn1->setDefault(true);

@@ -31,16 +31,16 @@ public:
         painter->save();
         const bool selected = opt.state & QStyle::State_Selected;
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal
-                                                                              : QPalette::Disabled,
+                                                                            : QPalette::Disabled,
                                           selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(textRect.adjusted(2, 0, -2, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
-                          text);
+        painter->drawText(
+            textRect.adjusted(2, 0, -2, 0),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs, text);
         painter->restore();
     }
 };
 
-}  // namespace
+} // namespace
 
 TVListBox::TVListBox(QWidget* parent) : QListWidget(parent)
 {

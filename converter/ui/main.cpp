@@ -1,7 +1,7 @@
 // verbena: the code-page converter's window.
+#include "Main.h"
 #include "Dialogs.h"
 #include "Look.h"
-#include "Main.h"
 #include "Pictures.h"
 #include "Settings.h"
 

@@ -90,7 +90,7 @@ private:
     std::vector<Unflushed> unflushed_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -101,8 +101,8 @@ int main(int argc, char** argv)
     options.block_size = env_number("BUNDLEX_BLOCK", options.block_size);
     options.tuning.direct_window_min = static_cast<std::int64_t>(env_number(
         "BUNDLEX_DIRECT_WINDOW_MIN", static_cast<std::uint64_t>(options.tuning.direct_window_min)));
-    options.tuning.scratch_window = static_cast<std::int64_t>(env_number(
-        "BUNDLEX_SCRATCH_WINDOW", static_cast<std::uint64_t>(options.tuning.scratch_window)));
+    options.tuning.scratch_window = static_cast<std::int64_t>(
+        env_number("BUNDLEX_SCRATCH_WINDOW", static_cast<std::uint64_t>(options.tuning.scratch_window)));
     options.faults = &faults;
     return bundlex::run_bundlex(args, std::cout, std::cerr, options);
 }

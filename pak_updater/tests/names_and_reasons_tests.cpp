@@ -21,7 +21,10 @@ struct PathCase {
     bool refused;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.argument << '"'; }
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << '"' << c.argument << '"';
+}
 
 class MemberPathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -58,16 +61,15 @@ TEST_P(MemberPathTest, LeavingTheFolderIsRefusedBeforeTheFirstWrite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, MemberPathTest,
-    ::testing::Values(PathCase{"/home/me/skins/a.pcx", true},
-                      PathCase{"../baseq2/players/male/grunt.pcx", true},
-                      PathCase{"players/../../grunt.pcx", true}, PathCase{"players/..", true},
-                      PathCase{"..", true},
-                      // Backslashes become slashes first.
-                      PathCase{"..\\baseq2\\grunt.pcx", true}, PathCase{"\\skin.pcx", true},
-                      PathCase{"a..b.pcx", false}, PathCase{"...", false},
-                      PathCase{"..x/skin.pcx", false}));
+INSTANTIATE_TEST_SUITE_P(Paths, MemberPathTest,
+                         ::testing::Values(PathCase{"/home/me/skins/a.pcx", true},
+                                           PathCase{"../baseq2/players/male/grunt.pcx", true},
+                                           PathCase{"players/../../grunt.pcx", true},
+                                           PathCase{"players/..", true}, PathCase{"..", true},
+                                           // Backslashes become slashes first.
+                                           PathCase{"..\\baseq2\\grunt.pcx", true},
+                                           PathCase{"\\skin.pcx", true}, PathCase{"a..b.pcx", false},
+                                           PathCase{"...", false}, PathCase{"..x/skin.pcx", false}));
 
 // Standard output keeps its one line; standard error names the file and gives the reason.
 struct ArchiveFailureCase {
@@ -77,7 +79,10 @@ struct ArchiveFailureCase {
     bool as_unprivileged_user = false;
 };
 
-void PrintTo(const ArchiveFailureCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ArchiveFailureCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class ArchiveFailureTest : public ::testing::TestWithParam<ArchiveFailureCase> {};
 
@@ -110,14 +115,13 @@ TEST_P(ArchiveFailureTest, TheOpenErrorSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, ArchiveFailureTest,
-    ::testing::Values(
-        ArchiveFailureCase{"EmptyName", "", "No such file or directory"},
-        ArchiveFailureCase{"Missing", "none.pak", "No such file or directory"},
-        ArchiveFailureCase{"Directory", "folder.pak", "Is a directory"},
-        ArchiveFailureCase{"Fifo", "fifo.pak", "not a regular file"},
-        ArchiveFailureCase{"Device", "/dev/zero", "not a regular file"},
-        ArchiveFailureCase{"SymlinkLoop", "loop.pak", "Too many levels of symbolic links"},
-        ArchiveFailureCase{"ReadOnly", "readonly.pak", "Permission denied", true}),
+    ::testing::Values(ArchiveFailureCase{"EmptyName", "", "No such file or directory"},
+                      ArchiveFailureCase{"Missing", "none.pak", "No such file or directory"},
+                      ArchiveFailureCase{"Directory", "folder.pak", "Is a directory"},
+                      ArchiveFailureCase{"Fifo", "fifo.pak", "not a regular file"},
+                      ArchiveFailureCase{"Device", "/dev/zero", "not a regular file"},
+                      ArchiveFailureCase{"SymlinkLoop", "loop.pak", "Too many levels of symbolic links"},
+                      ArchiveFailureCase{"ReadOnly", "readonly.pak", "Permission denied", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // File arguments that are not regular files are passed over with their reason, without blocking
@@ -144,9 +148,9 @@ TEST(FileArgumentFailureTest, SpecialFilesArePassedOverWithTheirReason)
     EXPECT_EQ(r.out, "Updating: a.pak\n  adding: good.txt\n");
     EXPECT_EQ(read_bytes(archive), pak_bytes({{"old.txt", "old"}, {"good.txt", "good"}}));
     for (const char* expected :
-         {"\"folder\" (is a directory)", "\"fifo\" (not a regular file)",
-          "\"zero\" (not a regular file)", "\"loop\" (Too many levels of symbolic links)",
-          "\"missing\" (No such file or directory)", "\"\" (No such file or directory)"})
+         {"\"folder\" (is a directory)", "\"fifo\" (not a regular file)", "\"zero\" (not a regular file)",
+          "\"loop\" (Too many levels of symbolic links)", "\"missing\" (No such file or directory)",
+          "\"\" (No such file or directory)"})
         EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in\n" << r.err;
 }
 
@@ -164,5 +168,5 @@ TEST(NameFailureTest, ATooLongNameIsNamedOnStandardError)
     EXPECT_EQ(r.err, "bundlex: \"" + name + "\": 56 characters\n");
 }
 
-}  // namespace
-}  // namespace bundlex
+} // namespace
+} // namespace bundlex

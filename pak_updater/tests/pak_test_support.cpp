@@ -139,7 +139,8 @@ std::optional<std::vector<Member>> read_members(const std::string& bytes)
     const auto i32 = [&](std::size_t at) {
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])} << (8 * i);
+            v |= std::uint32_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])}
+                 << (8 * i);
         return static_cast<std::int32_t>(v);
     };
     if (bytes.size() < 12 || bytes.compare(0, 4, "PACK") != 0)
@@ -241,7 +242,7 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
         ::usleep(200);
     }
     RunResult result;
-    result.exit_code = timed_out ? kTimedOut
+    result.exit_code = timed_out           ? kTimedOut
                        : WIFEXITED(status) ? WEXITSTATUS(status)
                                            : 128 + WTERMSIG(status);
     result.out = read_bytes(out_path);
@@ -249,4 +250,4 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
     return result;
 }
 
-}  // namespace bundlex::testing_support
+} // namespace bundlex::testing_support

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bundlex::testing_support {
@@ -44,8 +44,7 @@ std::string read_prefix(const std::string& path, std::size_t count);
 void write_bytes(const std::string& path, const std::string& bytes);
 
 std::string le32(std::int32_t value);
-std::string header_bytes(std::int32_t dir_offset, std::int32_t dir_length,
-                         const std::string& magic = "PACK");
+std::string header_bytes(std::int32_t dir_offset, std::int32_t dir_length, const std::string& magic = "PACK");
 std::string entry_bytes(const std::string& name, std::int32_t offset, std::int32_t length);
 
 struct Member {
@@ -75,14 +74,14 @@ std::optional<std::vector<Member>> read_members(const std::string& archive_bytes
 bool exists(const std::string& path);
 
 struct SpawnOptions {
-    std::string working_dir;          // empty: the test's own
-    std::int64_t file_size_limit = -1;  // RLIMIT_FSIZE for the child, -1 for none
-    bool as_unprivileged_user = false;  // when root, run a copy of it as uid/gid 65534
-    bool faulty = false;              // run the test build with the fault hook instead
-    std::vector<std::pair<std::string, std::string>> environment;  // added for the child
-    double timeout_seconds = 60;      // then the child is killed and the exit code is kTimedOut
-    double kill_after_seconds = -1;   // signal the child after this long, when still running
-    int kill_signal = 9;              // with this signal (then SIGKILL if it is still there)
+    std::string working_dir;           // empty: the test's own
+    std::int64_t file_size_limit = -1; // RLIMIT_FSIZE for the child, -1 for none
+    bool as_unprivileged_user = false; // when root, run a copy of it as uid/gid 65534
+    bool faulty = false;               // run the test build with the fault hook instead
+    std::vector<std::pair<std::string, std::string>> environment; // added for the child
+    double timeout_seconds = 60;    // then the child is killed and the exit code is kTimedOut
+    double kill_after_seconds = -1; // signal the child after this long, when still running
+    int kill_signal = 9;            // with this signal (then SIGKILL if it is still there)
 };
 
 inline constexpr int kTimedOut = -2;
@@ -91,4 +90,4 @@ inline constexpr int kKilled = 128 + 9;
 // Runs the bundlex executable with `args` and collects its exit code and output.
 RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& options = {});
 
-}  // namespace bundlex::testing_support
+} // namespace bundlex::testing_support

@@ -23,10 +23,13 @@ struct ProgramCase {
     std::vector<std::string> args;
     int exit_code;
     std::string out;
-    std::string err = "";  // the whole of standard error
+    std::string err = ""; // the whole of standard error
 };
 
-void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ProgramCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class ProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
@@ -50,25 +53,36 @@ TEST_P(ProgramTest, ExitCodeAndOutputLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ProgramTest,
-    ::testing::Values(
-        ProgramCase{"NoArguments", {}, 2,
-                    "Bundlex - adds files to Quake PAK archives\n"
-                    "Usage : Bundlex <pakfile> <file> [<file>...]\n"},
-        ProgramCase{"Version", {"--version"}, 0, "bundlex " BUNDLEX_TEST_VERSION "\n"},
-        ProgramCase{"VersionIsNotAnArchiveBesideFiles", {"--version", "Skin.PCX"}, 1,
-                    "Updating: --version\n  ERROR: Coun't open file.\n",
-                    "bundlex: \"--version\": No such file or directory\n"},
-        ProgramCase{"OnlyTheArchive", {"good.pak"}, 2,
-                    "Bundlex - adds files to Quake PAK archives\n"
-                    "Usage : Bundlex <pakfile> <file> [<file>...]\n"},
-        ProgramCase{"Replace", {"good.pak", "Skin.PCX"}, 0,
-                    "Updating: good.pak\nremoving: skin.pcx\n  adding: Skin.PCX\n"},
-        ProgramCase{"NotAPackFile", {"bad.pak", "Skin.PCX"}, 1,
-                    "Updating: bad.pak\n  ERROR: not a PACK file.\n",
-                    "bundlex: \"bad.pak\": does not begin with PACK\n"},
-        ProgramCase{"MissingArchive", {"none.pak", "Skin.PCX"}, 1,
-                    "Updating: none.pak\n  ERROR: Coun't open file.\n",
-                    "bundlex: \"none.pak\": No such file or directory\n"}),
+    ::testing::Values(ProgramCase{"NoArguments",
+                                  {},
+                                  2,
+                                  "Bundlex - adds files to Quake PAK archives\n"
+                                  "Usage : Bundlex <pakfile> <file> [<file>...]\n"},
+                      ProgramCase{"Version", {"--version"}, 0, "bundlex " BUNDLEX_TEST_VERSION "\n"},
+                      ProgramCase{"VersionIsNotAnArchiveBesideFiles",
+                                  {"--version", "Skin.PCX"},
+                                  1,
+                                  "Updating: --version\n  ERROR: Coun't open file.\n",
+                                  "bundlex: \"--version\": No such file or directory\n"},
+                      ProgramCase{"OnlyTheArchive",
+                                  {"good.pak"},
+                                  2,
+                                  "Bundlex - adds files to Quake PAK archives\n"
+                                  "Usage : Bundlex <pakfile> <file> [<file>...]\n"},
+                      ProgramCase{"Replace",
+                                  {"good.pak", "Skin.PCX"},
+                                  0,
+                                  "Updating: good.pak\nremoving: skin.pcx\n  adding: Skin.PCX\n"},
+                      ProgramCase{"NotAPackFile",
+                                  {"bad.pak", "Skin.PCX"},
+                                  1,
+                                  "Updating: bad.pak\n  ERROR: not a PACK file.\n",
+                                  "bundlex: \"bad.pak\": does not begin with PACK\n"},
+                      ProgramCase{"MissingArchive",
+                                  {"none.pak", "Skin.PCX"},
+                                  1,
+                                  "Updating: none.pak\n  ERROR: Coun't open file.\n",
+                                  "bundlex: \"none.pak\": No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramLockTest, ASecondRunOnTheSameArchiveGetsTheOpenError)
@@ -97,7 +111,10 @@ struct FullDiskCase {
     std::int64_t file_size_limit;
 };
 
-void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
 
@@ -126,21 +143,20 @@ TEST_P(FullDiskTest, IsRefusedWithTheArchiveUntouched)
     EXPECT_FALSE(exists(dir / "a.pak.journal.new"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, FullDiskTest,
-    ::testing::Values(
-        // Not even the journal fits.
-        FullDiskCase{"NoRoomForTheJournal", 100, 600},
-        // The journal fits, the archive cannot grow by the new file.
-        FullDiskCase{"NoRoomForTheArchiveToGrow", 30000, 40000}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Limits, FullDiskTest,
+                         ::testing::Values(
+                             // Not even the journal fits.
+                             FullDiskCase{"NoRoomForTheJournal", 100, 600},
+                             // The journal fits, the archive cannot grow by the new file.
+                             FullDiskCase{"NoRoomForTheArchiveToGrow", 30000, 40000}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // File arguments are only read: a file its owner may not write is still added. When the tests
 // run as root, the program runs as an unprivileged user so that the file's mode counts.
 TEST(ReadOnlyFileTest, IsAdded)
 {
     ScratchDir dir;
-    ::chmod(dir.path().c_str(), 0777);  // the journal goes beside the archive
+    ::chmod(dir.path().c_str(), 0777); // the journal goes beside the archive
     const std::string archive = dir / "a.pak";
     write_bytes(archive, header_bytes(12, 0));
     ::chmod(archive.c_str(), 0666);
@@ -184,5 +200,5 @@ TEST(ReadOnlyFolderTest, AnArchiveWhoseFolderCannotBeWrittenIsLeftUnchanged)
     EXPECT_EQ(read_bytes(archive), before);
 }
 
-}  // namespace
-}  // namespace bundlex
+} // namespace
+} // namespace bundlex

@@ -26,18 +26,20 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 
 struct Scenario {
     const char* label;
-    std::string archive;                               // the archive's bytes before the update
-    std::vector<std::pair<std::string, std::string>> files;  // written beside it
-    std::vector<std::string> args;                     // after the archive
-    Env tuning;                                        // small blocks and windows: many steps
+    std::string archive;                                    // the archive's bytes before the update
+    std::vector<std::pair<std::string, std::string>> files; // written beside it
+    std::vector<std::string> args;                          // after the archive
+    Env tuning;                                             // small blocks and windows: many steps
 };
 
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.label; }
+void PrintTo(const Scenario& s, std::ostream* os)
+{
+    *os << s.label;
+}
 
 const Env kDirectWindows{{"BUNDLEX_BLOCK", "64"}, {"BUNDLEX_DIRECT_WINDOW_MIN", "100"}};
-const Env kScratchWindows{{"BUNDLEX_BLOCK", "16"},
-                          {"BUNDLEX_DIRECT_WINDOW_MIN", "100"},
-                          {"BUNDLEX_SCRATCH_WINDOW", "128"}};
+const Env kScratchWindows{
+    {"BUNDLEX_BLOCK", "16"}, {"BUNDLEX_DIRECT_WINDOW_MIN", "100"}, {"BUNDLEX_SCRATCH_WINDOW", "128"}};
 
 std::vector<Scenario> scenarios()
 {
@@ -47,20 +49,33 @@ std::vector<Scenario> scenarios()
     const Member tiny{"tiny.txt", pattern(30, 4)};
     // The directory in front of the data, and bytes behind the data that no entry names.
     const std::string odd = header_bytes(12, 128) + entry_bytes("x.txt", 140, 500) +
-                            entry_bytes("y.txt", 640, 90) + pattern(500, 5) + pattern(90, 6) +
-                            "stray bytes";
+                            entry_bytes("y.txt", 640, 90) + pattern(500, 5) + pattern(90, 6) + "stray bytes";
     return {
-        {"ReplaceTheFirstInWindowsOfItsLength", pak_bytes({a, b, c}),
-         {{"pics/a.pcx", pattern(200, 9)}}, {"pics/a.pcx"}, kDirectWindows},
-        {"ReplaceASmallFirstThroughTheScratchArea", pak_bytes({tiny, b, c}),
-         {{"tiny.txt", pattern(50, 9)}}, {"tiny.txt"}, kScratchWindows},
-        {"ReplaceTwiceAndAdd", pak_bytes({a, b, c}),
-         {{"sound/b.wav", pattern(120, 7)}, {"new.txt", pattern(333, 8)}, {"SOUND/B.WAV", pattern(90, 9)}},
-         {"sound/b.wav", "new.txt", "SOUND/B.WAV", "missing.txt"}, kScratchWindows},
-        {"AddOnly", pak_bytes({a}), {{"n1", pattern(150, 7)}, {"n2", pattern(10, 8)}}, {"n1", "n2"},
+        {"ReplaceTheFirstInWindowsOfItsLength",
+         pak_bytes({a, b, c}),
+         {{"pics/a.pcx", pattern(200, 9)}},
+         {"pics/a.pcx"},
          kDirectWindows},
-        {"DirectoryInFrontOfTheData", odd, {{"x.txt", pattern(40, 7)}, {"z.txt", pattern(64, 8)}},
-         {"x.txt", "z.txt"}, kDirectWindows},
+        {"ReplaceASmallFirstThroughTheScratchArea",
+         pak_bytes({tiny, b, c}),
+         {{"tiny.txt", pattern(50, 9)}},
+         {"tiny.txt"},
+         kScratchWindows},
+        {"ReplaceTwiceAndAdd",
+         pak_bytes({a, b, c}),
+         {{"sound/b.wav", pattern(120, 7)}, {"new.txt", pattern(333, 8)}, {"SOUND/B.WAV", pattern(90, 9)}},
+         {"sound/b.wav", "new.txt", "SOUND/B.WAV", "missing.txt"},
+         kScratchWindows},
+        {"AddOnly",
+         pak_bytes({a}),
+         {{"n1", pattern(150, 7)}, {"n2", pattern(10, 8)}},
+         {"n1", "n2"},
+         kDirectWindows},
+        {"DirectoryInFrontOfTheData",
+         odd,
+         {{"x.txt", pattern(40, 7)}, {"z.txt", pattern(64, 8)}},
+         {"x.txt", "z.txt"},
+         kDirectWindows},
     };
 }
 
@@ -223,7 +238,7 @@ TEST_P(RecoveryTest, AStoppedRecoveryIsFinishedByTheRunAfterIt)
 TEST_P(RecoveryTest, AFileGoneBeforeTheNextRunCostsNoMemberItsData)
 {
     const Scenario& s = GetParam();
-    std::map<std::string, std::vector<std::string>> allowed;  // member name -> data it may hold
+    std::map<std::string, std::vector<std::string>> allowed; // member name -> data it may hold
     const std::optional<std::vector<Member>> old_members = read_members(s.archive);
     ASSERT_TRUE(old_members);
     for (const Member& m : *old_members)
@@ -283,9 +298,8 @@ protected:
     {
         SpawnOptions stopped = options_;
         stopped.faulty = true;
-        stopped.environment = {{"BUNDLEX_BLOCK", "64"},
-                               {"BUNDLEX_DIRECT_WINDOW_MIN", "100"},
-                               {"BUNDLEX_STOP_AT_WRITE", "40"}};
+        stopped.environment = {
+            {"BUNDLEX_BLOCK", "64"}, {"BUNDLEX_DIRECT_WINDOW_MIN", "100"}, {"BUNDLEX_STOP_AT_WRITE", "40"}};
         ASSERT_EQ(run_program({"a.pak", "a.txt"}, stopped).exit_code, kKilled);
         ASSERT_TRUE(exists(dir_ / "a.pak.journal"));
         ASSERT_EQ(read_prefix(dir_ / "a.pak", 12), std::string(12, '\0'));
@@ -293,10 +307,10 @@ protected:
 
     ScratchDir dir_;
     SpawnOptions options_;
-    const std::string before_ = pak_bytes(
-        {{"a.txt", pattern(1000, 1)}, {"b.txt", pattern(3000, 2)}, {"c.txt", pattern(500, 3)}});
-    const std::string after_ = pak_bytes(
-        {{"b.txt", pattern(3000, 2)}, {"c.txt", pattern(500, 3)}, {"a.txt", pattern(2000, 9)}});
+    const std::string before_ =
+        pak_bytes({{"a.txt", pattern(1000, 1)}, {"b.txt", pattern(3000, 2)}, {"c.txt", pattern(500, 3)}});
+    const std::string after_ =
+        pak_bytes({{"b.txt", pattern(3000, 2)}, {"c.txt", pattern(500, 3)}, {"a.txt", pattern(2000, 9)}});
 };
 
 // Another command finishes the interrupted update first, then does its own.
@@ -308,14 +322,12 @@ TEST_F(JournalTest, AnotherCommandFinishesTheInterruptedUpdateFirst)
 
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "Updating: a.pak\n  adding: other.txt\n");
-    EXPECT_NE(r.err.find("finished the update that was interrupted, before this one"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("finished the update that was interrupted, before this one"), std::string::npos)
         << r.err;
-    EXPECT_EQ(read_bytes(dir_ / "a.pak"),
-              pak_bytes({{"b.txt", pattern(3000, 2)},
-                         {"c.txt", pattern(500, 3)},
-                         {"a.txt", pattern(2000, 9)},
-                         {"other.txt", "other"}}));
+    EXPECT_EQ(read_bytes(dir_ / "a.pak"), pak_bytes({{"b.txt", pattern(3000, 2)},
+                                                     {"c.txt", pattern(500, 3)},
+                                                     {"a.txt", pattern(2000, 9)},
+                                                     {"other.txt", "other"}}));
     EXPECT_FALSE(exists(dir_ / "a.pak.journal"));
 }
 
@@ -324,7 +336,7 @@ TEST_F(JournalTest, AnotherCommandFinishesTheInterruptedUpdateFirst)
 TEST_F(JournalTest, AJournalThatNoLongerFitsTheArchiveIsDropped)
 {
     stop_halfway();
-    write_bytes(dir_ / "a.pak", before_);  // same file, written over in place
+    write_bytes(dir_ / "a.pak", before_); // same file, written over in place
 
     const RunResult r = run_program({"a.pak", "a.txt"}, options_);
 
@@ -341,7 +353,7 @@ TEST_F(JournalTest, AJournalOfAnotherFileIsNotApplied)
     stop_halfway();
     const std::string half = read_bytes(dir_ / "a.pak");
     const std::string journal = read_bytes(dir_ / "a.pak.journal");
-    std::filesystem::rename(dir_ / "a.pak", dir_ / "kept.pak");  // so that its inode is not reused
+    std::filesystem::rename(dir_ / "a.pak", dir_ / "kept.pak"); // so that its inode is not reused
     write_bytes(dir_ / "a.pak", half);
 
     const RunResult r = run_program({"a.pak", "a.txt"}, options_);
@@ -353,15 +365,18 @@ TEST_F(JournalTest, AJournalOfAnotherFileIsNotApplied)
     EXPECT_TRUE(read_bytes(dir_ / "a.pak.journal") == journal);
 }
 
-// The real program, killed from outside (SIGKILL, SIGTERM, SIGINT, SIGHUP) at several moments of an update of tens of megabytes,
-// with its own block and window sizes: the next run leaves exactly the archive an uninterrupted
-// update gives.
+// The real program, killed from outside (SIGKILL, SIGTERM, SIGINT, SIGHUP) at several moments of an update of
+// tens of megabytes, with its own block and window sizes: the next run leaves exactly the archive an
+// uninterrupted update gives.
 struct KillCase {
     const char* label;
-    std::size_t first_member;  // replaced; below 1 MiB the move goes through the scratch area
+    std::size_t first_member; // replaced; below 1 MiB the move goes through the scratch area
 };
 
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const KillCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class KillTest : public ::testing::TestWithParam<KillCase> {};
 
@@ -395,8 +410,8 @@ TEST_P(KillTest, AKilledLargeUpdateIsFinishedByTheNextRun)
         kill.kill_signal = signal;
         const RunResult first = run_program({"a.pak", "first.bin"}, kill);
         killed += first.exit_code > 128;
-        const std::string where = "signal " + std::to_string(signal) + " after " +
-                                  std::to_string(kill.kill_after_seconds) + " s";
+        const std::string where =
+            "signal " + std::to_string(signal) + " after " + std::to_string(kill.kill_after_seconds) + " s";
 
         const RunResult second = run_program({"a.pak", "first.bin"}, options);
         EXPECT_EQ(second.exit_code, 0) << where << "\n" << second.out << second.err;
@@ -412,5 +427,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KillTest,
                                            KillCase{"ScratchWindows", 300 << 10}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-}  // namespace
-}  // namespace bundlex
+} // namespace
+} // namespace bundlex

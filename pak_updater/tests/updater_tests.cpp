@@ -24,10 +24,22 @@ using namespace testing_support;
 const std::string kBanner = "Bundlex - adds files to Quake PAK archives\n";
 const std::string kUsage = "Usage : Bundlex <pakfile> <file> [<file>...]\n";
 
-std::string updating(const std::string& archive) { return "Updating: " + archive + "\n"; }
-std::string removing(const std::string& name) { return "removing: " + name + "\n"; }
-std::string adding(const std::string& file) { return "  adding: " + file + "\n"; }
-std::string error(const std::string& message) { return "  ERROR: " + message + ".\n"; }
+std::string updating(const std::string& archive)
+{
+    return "Updating: " + archive + "\n";
+}
+std::string removing(const std::string& name)
+{
+    return "removing: " + name + "\n";
+}
+std::string adding(const std::string& file)
+{
+    return "  adding: " + file + "\n";
+}
+std::string error(const std::string& message)
+{
+    return "  ERROR: " + message + ".\n";
+}
 
 // Holds a flock on a file for as long as it lives, through its own open file description.
 class HeldLock {
@@ -89,15 +101,14 @@ TEST(AddTest, AddsSeveralFilesInCommandLineOrderBehindTheExistingData)
         run_core({"a.pak", "players/male/skin.pcx", "players/male/skin_i.pcx"}, kDefaultBlockSize);
 
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, updating("a.pak") + adding("players/male/skin.pcx") +
-                         adding("players/male/skin_i.pcx"));
+    EXPECT_EQ(r.out, updating("a.pak") + adding("players/male/skin.pcx") + adding("players/male/skin_i.pcx"));
     EXPECT_EQ(read_bytes("a.pak"), pak_bytes({old,
                                               {"players/male/skin.pcx", pattern(500, 2)},
                                               {"players/male/skin_i.pcx", pattern(40, 3)}}));
 }
 
 struct ReplaceCase {
-    std::size_t replaced;  // which of the three members
+    std::size_t replaced; // which of the three members
     std::size_t block_size;
 };
 
@@ -136,10 +147,9 @@ TEST_P(ReplaceTest, CutsTheMemberOutAndAppendsTheNewData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ReplaceTest,
-                         ::testing::Values(ReplaceCase{0, 8192}, ReplaceCase{0, 1},
-                                           ReplaceCase{0, 999}, ReplaceCase{0, kDefaultBlockSize},
-                                           ReplaceCase{1, 8192}, ReplaceCase{1, 7},
-                                           ReplaceCase{2, 8192}, ReplaceCase{2, 64}));
+                         ::testing::Values(ReplaceCase{0, 8192}, ReplaceCase{0, 1}, ReplaceCase{0, 999},
+                                           ReplaceCase{0, kDefaultBlockSize}, ReplaceCase{1, 8192},
+                                           ReplaceCase{1, 7}, ReplaceCase{2, 8192}, ReplaceCase{2, 64}));
 
 TEST(ReplaceTest, TheLastOfSeveralMatchingMembersIsReplaced)
 {
@@ -170,8 +180,8 @@ TEST(ReplaceTest, ANameGivenTwiceReplacesTheMemberAddedJustBefore)
     const RunResult r = run_core({"a.pak", "skin.pcx", "SKIN.PCX"}, 8192);
 
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, updating("a.pak") + removing("skin.pcx") + adding("skin.pcx") +
-                         removing("skin.pcx") + adding("SKIN.PCX"));
+    EXPECT_EQ(r.out, updating("a.pak") + removing("skin.pcx") + adding("skin.pcx") + removing("skin.pcx") +
+                         adding("SKIN.PCX"));
     EXPECT_EQ(read_bytes("a.pak"), pak_bytes({kept, {"skin.pcx", "UPPER!"}}));
 }
 
@@ -180,9 +190,9 @@ TEST(ReplaceTest, OnlyAsciiLettersCompareWithoutCase)
 {
     ScratchDir dir;
     ScopedChdir cd(dir.path());
-    const Member accented{"sk\xC9n.pcx", pattern(20, 1)};  // stored with a capital E-acute byte
+    const Member accented{"sk\xC9n.pcx", pattern(20, 1)}; // stored with a capital E-acute byte
     write_bytes("a.pak", pak_bytes({accented}));
-    const std::string argument = "SK\xE9N.PCX";  // small e-acute byte
+    const std::string argument = "SK\xE9N.PCX"; // small e-acute byte
     write_bytes(argument, "x");
 
     const RunResult r = run_core({"a.pak", argument}, 8192);
@@ -221,10 +231,9 @@ TEST_P(FileSizeTest, TheEntryHoldsEveryByteOfTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileSizeTest,
-                         ::testing::Values(SizeCase{0, 8192}, SizeCase{1, 8192},
-                                           SizeCase{8191, 8192}, SizeCase{8192, 8192},
-                                           SizeCase{8193, 8192}, SizeCase{3 * 8192, 8192},
-                                           SizeCase{8192, kDefaultBlockSize},
+                         ::testing::Values(SizeCase{0, 8192}, SizeCase{1, 8192}, SizeCase{8191, 8192},
+                                           SizeCase{8192, 8192}, SizeCase{8193, 8192},
+                                           SizeCase{3 * 8192, 8192}, SizeCase{8192, kDefaultBlockSize},
                                            SizeCase{kDefaultBlockSize + 1, kDefaultBlockSize}));
 
 TEST(LayoutTest, ADirectoryInFrontOfTheDataEndsUpBehindIt)
@@ -262,7 +271,7 @@ TEST(LayoutTest, StoredEntryBytesBehindTheNameAreKept)
     ScratchDir dir;
     ScopedChdir cd(dir.path());
     std::string entry = entry_bytes("a.txt", 12, 4);
-    entry[40] = 'G';  // junk behind the terminating zero of the name
+    entry[40] = 'G'; // junk behind the terminating zero of the name
     write_bytes("a.pak", header_bytes(16, 64) + "data" + entry);
     write_bytes("b.txt", "bee");
 
@@ -279,7 +288,10 @@ struct NameCase {
     bool accepted;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class NameLengthTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -292,8 +304,8 @@ TEST_P(NameLengthTest, NamesUpTo55CharactersFit)
     write_bytes("a.pak", before);
     write_bytes("ok.txt", "fine");
     // A path of the wanted length: a directory of 'd's holding a file of 'f's.
-    const std::string name = std::string(c.length / 2, 'd') + "/" +
-                             std::string(c.length - c.length / 2 - 1, 'F');
+    const std::string name =
+        std::string(c.length / 2, 'd') + "/" + std::string(c.length - c.length / 2 - 1, 'F');
     ASSERT_EQ(name.size(), c.length);
     std::filesystem::create_directories(name.substr(0, name.find('/')));
     write_bytes(name, "long");
@@ -311,16 +323,14 @@ TEST_P(NameLengthTest, NamesUpTo55CharactersFit)
                   pak_bytes({{"old.txt", "old"}, {"ok.txt", "fine"}, {lowered, "long"}}));
     } else {
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(r.out,
-                  updating("a.pak") + error("file path and name too long (max. 56 characters)"));
+        EXPECT_EQ(r.out, updating("a.pak") + error("file path and name too long (max. 56 characters)"));
         EXPECT_EQ(read_bytes("a.pak"), before);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, NameLengthTest,
                          ::testing::Values(NameCase{"Len55", 55, true}, NameCase{"Len56", 56, false},
-                                           NameCase{"Len200", 200, false},
-                                           NameCase{"Len300", 300, false}),
+                                           NameCase{"Len200", 200, false}, NameCase{"Len300", 300, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 struct BadArchiveCase {
@@ -329,7 +339,10 @@ struct BadArchiveCase {
     std::string message;
 };
 
-void PrintTo(const BadArchiveCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadArchiveCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class BadArchiveTest : public ::testing::TestWithParam<BadArchiveCase> {};
 
@@ -360,23 +373,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadArchiveCase{"TruncatedHeader", header_bytes(12, 0).substr(0, 11), kNotPack},
         BadArchiveCase{"OtherMagic", header_bytes(12, 0, "PACX"), kNotPack},
         BadArchiveCase{"SmallLetterMagic", header_bytes(12, 0, "pack"), kNotPack},
-        BadArchiveCase{"TruncatedDirectory", header_bytes(12, 128) + entry_bytes("x", 12, 0),
+        BadArchiveCase{"TruncatedDirectory", header_bytes(12, 128) + entry_bytes("x", 12, 0), kFormat},
+        BadArchiveCase{"DirectoryCutMidEntry", header_bytes(12, 64) + entry_bytes("x", 12, 0).substr(0, 63),
                        kFormat},
-        BadArchiveCase{"DirectoryCutMidEntry",
-                       header_bytes(12, 64) + entry_bytes("x", 12, 0).substr(0, 63), kFormat},
         BadArchiveCase{"NegativeDirectoryLength", header_bytes(12, -64), kFormat},
         BadArchiveCase{"NegativeDirectoryOffset", header_bytes(-4, 0), kFormat},
         BadArchiveCase{"DirectoryOffsetPastTheEnd", header_bytes(13, 0), kFormat},
-        BadArchiveCase{"DirectoryOverTheHeader", header_bytes(0, 64) + std::string(52, '\0'),
+        BadArchiveCase{"DirectoryOverTheHeader", header_bytes(0, 64) + std::string(52, '\0'), kFormat},
+        BadArchiveCase{"EntryPastTheEnd", header_bytes(16, 64) + "data" + entry_bytes("x", 12, 69), kFormat},
+        BadArchiveCase{"EntryWithNegativeLength", header_bytes(16, 64) + "data" + entry_bytes("x", 12, -1),
                        kFormat},
-        BadArchiveCase{"EntryPastTheEnd", header_bytes(16, 64) + "data" + entry_bytes("x", 12, 69),
+        BadArchiveCase{"EntryInsideTheHeader", header_bytes(16, 64) + "data" + entry_bytes("x", 8, 4),
                        kFormat},
-        BadArchiveCase{"EntryWithNegativeLength",
-                       header_bytes(16, 64) + "data" + entry_bytes("x", 12, -1), kFormat},
-        BadArchiveCase{"EntryInsideTheHeader",
-                       header_bytes(16, 64) + "data" + entry_bytes("x", 8, 4), kFormat},
-        BadArchiveCase{"EntryWithNegativeOffset",
-                       header_bytes(16, 64) + "data" + entry_bytes("x", -4, 4), kFormat},
+        BadArchiveCase{"EntryWithNegativeOffset", header_bytes(16, 64) + "data" + entry_bytes("x", -4, 4),
+                       kFormat},
         BadArchiveCase{"HugeLengthOnASmallFile",
                        header_bytes(16, 64) + "data" + entry_bytes("x", 12, 0x7FFFFFF0), kFormat},
         // m.txt is to be replaced, but another entry shares its bytes or points into them.
@@ -426,16 +436,16 @@ TEST(BadArchiveTest, AnEmptyMemberInsideAnotherCanBeReplaced)
 {
     ScratchDir dir;
     ScopedChdir cd(dir.path());
-    write_bytes("a.pak", header_bytes(20, 128) + "datadata" + entry_bytes("one", 12, 8) +
-                             entry_bytes("m.txt", 14, 0));
+    write_bytes("a.pak",
+                header_bytes(20, 128) + "datadata" + entry_bytes("one", 12, 8) + entry_bytes("m.txt", 14, 0));
     write_bytes("m.txt", "new");
 
     const RunResult r = run_core({"a.pak", "m.txt"}, 8192);
 
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, updating("a.pak") + removing("m.txt") + adding("m.txt"));
-    EXPECT_EQ(read_bytes("a.pak"), header_bytes(23, 128) + "datadata" + "new" +
-                                       entry_bytes("one", 12, 8) + entry_bytes("m.txt", 20, 3));
+    EXPECT_EQ(read_bytes("a.pak"), header_bytes(23, 128) + "datadata" + "new" + entry_bytes("one", 12, 8) +
+                                       entry_bytes("m.txt", 20, 3));
 }
 
 TEST(PassOverTest, AFileThatCannotBeOpenedIsPassedOverWithOneWarning)
@@ -563,11 +573,10 @@ TEST_F(LargeArchiveTest, AnArchiveMayGrowToExactlyTheLimit)
     EXPECT_EQ(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit));
     const auto dir_offset = static_cast<std::int32_t>(kLimit - 192);
     EXPECT_EQ(read_prefix("a.pak", 12), header_bytes(dir_offset, 192));
-    EXPECT_EQ(tail(kSmall + 30 + 192),
-              std::string(kSmall, 's') + std::string(30, 'f') +
-                  entry_bytes("big.bin", 12, dir_offset - 30 - kSmall - 12) +
-                  entry_bytes("small.bin", dir_offset - 30 - kSmall, kSmall) +
-                  entry_bytes("fits.bin", dir_offset - 30, 30));
+    EXPECT_EQ(tail(kSmall + 30 + 192), std::string(kSmall, 's') + std::string(30, 'f') +
+                                           entry_bytes("big.bin", 12, dir_offset - 30 - kSmall - 12) +
+                                           entry_bytes("small.bin", dir_offset - 30 - kSmall, kSmall) +
+                                           entry_bytes("fits.bin", dir_offset - 30, 30));
 }
 
 struct LimitCase {
@@ -576,7 +585,10 @@ struct LimitCase {
     bool fits;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class SizeLimitTest : public LargeArchiveTest, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -605,8 +617,7 @@ TEST_P(SizeLimitTest, IsCheckedBeforeTheFirstWrite)
         EXPECT_EQ(r.out, updating("a.pak") + error("archive too large (max. 2 GiB)"));
         EXPECT_EQ(read_prefix("a.pak", 12), head);
         EXPECT_EQ(tail(kSmall + 128), old_tail);
-        EXPECT_EQ(std::filesystem::file_size("a.pak"),
-                  static_cast<std::uintmax_t>(kLimit - 30 - 64));
+        EXPECT_EQ(std::filesystem::file_size("a.pak"), static_cast<std::uintmax_t>(kLimit - 30 - 64));
     }
     EXPECT_FALSE(exists("a.pak.journal"));
 }
@@ -615,14 +626,11 @@ INSTANTIATE_TEST_SUITE_P(
     Room30, SizeLimitTest,
     ::testing::Values(LimitCase{"OneByteTooMany", {{"f.bin", 31}}, false},
                       LimitCase{"ThreeFilesTooMany", {{"a", 10}, {"b", 10}, {"c", 11}}, false},
-                      LimitCase{"SecondCopyReplacesTheFirst", {{"part.bin", 20}, {"PART.BIN", 25}},
-                                true},
+                      LimitCase{"SecondCopyReplacesTheFirst", {{"part.bin", 20}, {"PART.BIN", 25}}, true},
                       // 30 bytes of room, 64 for the entry that is not added, 40 freed.
-                      LimitCase{"ReplacingAMemberFreesItsBytes", {{"small.bin", 30 + 64 + 40}},
-                                true},
-                      LimitCase{"ReplacingAMemberByOneByteMore",
-                                {{"small.bin", 30 + 64 + 40 + 1}}, false}),
+                      LimitCase{"ReplacingAMemberFreesItsBytes", {{"small.bin", 30 + 64 + 40}}, true},
+                      LimitCase{"ReplacingAMemberByOneByteMore", {{"small.bin", 30 + 64 + 40 + 1}}, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
-}  // namespace
-}  // namespace bundlex
+} // namespace
+} // namespace bundlex

@@ -1,23 +1,22 @@
 // verbena-cli on stores and files made here: RunCli in-process, and the real binary where exit
 // codes, the split of standard output and error, the default store and signals are the point.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
-#include <set>
-#include <thread>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "cli/run_cli.h"
@@ -200,9 +199,8 @@ TEST_F(Cli, ConvertsFilesAndReportsEachOneLeftAlone) {
   EXPECT_EQ(Lines(r.err), 2) << r.err;
   EXPECT_NE(r.err.find(Path("bin.txt") + ": left alone: not a text file"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(Path("gone.txt") + ": left alone: no such file"), std::string::npos) << r.err;
-  EXPECT_EQ(Read("a.html"),
-            "<!-- Converted by Verbena (Koralin, http://koralin.example/) -->\r\n<html>\r\n" +
-                std::string(kMetaTag) + "\r\n<title>\xB1</title>\r\n");
+  EXPECT_EQ(Read("a.html"), "<!-- Converted by Verbena (Koralin, http://koralin.example/) -->\r\n<html>\r\n" +
+                                std::string(kMetaTag) + "\r\n<title>\xB1</title>\r\n");
 
   Write("b.txt", "\xB9\x9C");
   Result ok = Run({"--table", "1", Path("b.txt")});
@@ -398,7 +396,10 @@ TEST_F(Cli, MissingOrDamagedStoreIsReportedOnceAtStart) {
   const Case cases[] = {
       {"nonexistent", {"--list"}, "does not exist", ""},
       {"nonexistent", {"--table", "1", Path("page.txt")}, "does not exist", ""},
-      {"short.MV32Dta", {"--list"}, "is damaged: it is shorter than its counts", "1\t2\tPolskie\n2\t0\tDziwne \xC4\x85\n"},
+      {"short.MV32Dta",
+       {"--list"},
+       "is damaged: it is shorter than its counts",
+       "1\t2\tPolskie\n2\t0\tDziwne \xC4\x85\n"},
       {"short.MV32Dta", {"--table", "1", Path("page.txt")}, "is damaged", ""},
       {"short.MV32Dta", {"--delete", "1"}, "is damaged", ""},
       {"text.MV32Dta", {"--list"}, "is damaged: it is not a table store", ""},
@@ -414,7 +415,8 @@ TEST_F(Cli, MissingOrDamagedStoreIsReportedOnceAtStart) {
     EXPECT_EQ(r.code, 1) << what;
     EXPECT_EQ(r.out, c.out) << what;
     EXPECT_EQ(Lines(r.err), 1) << what << ": " << r.err;
-    EXPECT_NE(r.err.find("The table store " + Path(c.store) + " " + c.says), std::string::npos) << what << ": " << r.err;
+    EXPECT_NE(r.err.find("The table store " + Path(c.store) + " " + c.says), std::string::npos)
+        << what << ": " << r.err;
     EXPECT_EQ(Read(c.store), before) << what;
     EXPECT_EQ(Read("page.txt"), "\xB9") << what;
   }
@@ -467,8 +469,8 @@ TEST_F(Cli, SignalCancelsATreeRunPartWay) {
     if (child == 0) {
       std::freopen(Path(".err").c_str(), "w", stderr);
       std::freopen("/dev/null", "w", stdout);
-      ::execl(VERBENA_CLI, VERBENA_CLI, "--store", store_.c_str(), "--table", "1", "--tree", tree.c_str(),
-              "--pattern", "*.txt", static_cast<char*>(nullptr));
+      ::execl(VERBENA_CLI, VERBENA_CLI, "--store", store_.c_str(), "--table", "1", "--tree", tree.c_str(), "--pattern",
+              "*.txt", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     // Once the first file is converted the run is under way.
@@ -504,7 +506,6 @@ TEST_F(Cli, SignalCancelsATreeRunPartWay) {
     EXPECT_EQ(done + untouched, kFiles);
   }
 }
-
 
 // Runs the binary with these arguments in a child process, its output in files named after `tag`.
 pid_t StartBinary(const std::vector<std::string>& args, const std::string& out, const std::string& err) {

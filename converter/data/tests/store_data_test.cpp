@@ -1,8 +1,8 @@
 // The shipped table store converts exactly as iconv does.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <clocale>
-#include <iconv.h>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -111,7 +111,9 @@ TEST_F(ShippedStore, CodePageTableWithEntitiesConvertsEveryCharacter) {
   }
   EXPECT_EQ(entities, 27);
   EXPECT_EQ(table.ConvertLine(line), expected);
-  EXPECT_EQ(table.ConvertLine("\x84" "cytat\x94 \x8C"), "&#8222;cytat&#8221; \xA6");
+  EXPECT_EQ(table.ConvertLine("\x84"
+                              "cytat\x94 \x8C"),
+            "&#8222;cytat&#8221; \xA6");
 }
 
 // The entity tables make any page ASCII, readable under any charset, and de-converting gives back

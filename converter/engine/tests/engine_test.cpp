@@ -1,22 +1,21 @@
-#include "engine/conversion_engine.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <csignal>
 #include <dirent.h>
-#include <cstdlib>
-#include <filesystem>
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <iterator>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <utility>
 
+#include "engine/conversion_engine.h"
 #include "tables/tcstream.h"
 #include "testing/pattern_cases.h"
 #include "testing/scratch_dir.h"
@@ -59,9 +58,7 @@ struct FakeHost : ConverterHost {
   void FileFinished(const FileResult& r) override { results.push_back(r); }
   void ShowNewBackups() override { ++newBackupRequests; }
   std::vector<std::string> unreadable;
-  void DirectoryUnreadable(const std::string& path, const std::string&) override {
-    unreadable.push_back(path);
-  }
+  void DirectoryUnreadable(const std::string& path, const std::string&) override { unreadable.push_back(path); }
 };
 
 const std::string kMeta(kMetaTag);
@@ -121,8 +118,7 @@ TEST_F(Engine, HtmlFileGetsMarkerLineAndMetaTag) {
   Write("a.html", "<HTML>\r\n<head>\r\n<title>Test \xB9</title>\r\n");
   FileResult r = Convert("a.html");
   EXPECT_EQ(r.Outcome, FileOutcome::Converted);
-  EXPECT_EQ(Read("a.html"),
-            Crlf({MarkerLine(), "<HTML>", "<head>", kMeta, "<title>Test \xB1</title>"}));
+  EXPECT_EQ(Read("a.html"), Crlf({MarkerLine(), "<HTML>", "<head>", kMeta, "<title>Test \xB1</title>"}));
   EXPECT_EQ(host_.statuses, std::vector<std::string>{Path("a.html")});
   EXPECT_EQ(host_.cursor, (std::vector<bool>{true, false}));
 }
@@ -181,14 +177,16 @@ TEST_F(Engine, LinesEndAtCarriageReturnsAndAtByte26) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"a\nb\rc", "a\nb\r\nc\r\n"},         // beside a carriage return a line feed is a character
-      {"a\nb\nc", "a\nb\nc\n"},               // without any, line feeds end the lines
-      {"a\nb\x1A\r", "a\nb\n"},               // a carriage return after Ctrl+Z does not count
-      {"abc", "abc\r\n"},                     // no line end at all: CR LF, as for any file
-      {"a\rb", "a\r\nb\r\n"},                 // a lone carriage return ends a line
+      {"a\nb\rc", "a\nb\r\nc\r\n"},          // beside a carriage return a line feed is a character
+      {"a\nb\nc", "a\nb\nc\n"},              // without any, line feeds end the lines
+      {"a\nb\x1A\r", "a\nb\n"},              // a carriage return after Ctrl+Z does not count
+      {"abc", "abc\r\n"},                    // no line end at all: CR LF, as for any file
+      {"a\rb", "a\r\nb\r\n"},                // a lone carriage return ends a line
       {"a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"},  // empty lines are kept, no line after the last end
       {"a\r\r\n", "a\r\n\r\n"},
-      {"a\r\nb\x1A" "c\r\nd", "a\r\nb\r\n"},  // reading stops at Ctrl+Z
+      {"a\r\nb\x1A"
+       "c\r\nd",
+       "a\r\nb\r\n"},  // reading stops at Ctrl+Z
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -370,7 +368,8 @@ TEST_F(Engine, BlockConversionWritesWhatTheLineFunctionsWrite) {
   };
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-  const std::string pieces[] = {"a", "\xB9", "\x9C", "\r", "\n", "\r\n", "<", ">", "\"", declaration, "-1250\"", "\x1A"};
+  const std::string pieces[] = {"a", "\xB9", "\x9C", "\r",        "\n",      "\r\n",
+                                "<", ">",    "\"",   declaration, "-1250\"", "\x1A"};
   for (int f = 0; f < 40; ++f) {
     std::string text(33, 'p');  // passes the text check, whatever follows
     const std::size_t count = next() % 400;
@@ -617,8 +616,8 @@ TEST_F(Engine, BackupAndCopyToDirectory) {
     std::string destination, target;
     std::vector<std::string> listing;
   };
-  for (const Case& c : {Case{Path("out"), Path("out/s.txt"), {"out", "s.BAK"}},
-                        Case{dir_, Path("s.txt"), {"out", "s.BAK", "s.txt"}}}) {
+  for (const Case& c :
+       {Case{Path("out"), Path("out/s.txt"), {"out", "s.BAK"}}, Case{dir_, Path("s.txt"), {"out", "s.BAK", "s.txt"}}}) {
     host_.settings.DestinationDirectory = c.destination;
     Write("s.txt", "\xB9");
     ::unlink(Path("s.BAK").c_str());
@@ -741,8 +740,7 @@ class TreeRun : public Engine {
     MakeDir("root/ro");
     MakeDir("root/ro/inner");
     for (const char* f : {"root/a.html", "root/b.txt", "root/sub/c.html", "root/sub/a-deep/d.HTML",
-                          "root/.hidden/e.html", "root/.f.html", "root/ro/r.html",
-                          "root/ro/inner/g.html"}) {
+                          "root/.hidden/e.html", "root/.f.html", "root/ro/r.html", "root/ro/inner/g.html"}) {
       Write(f, "\xB9");
     }
     ASSERT_EQ(::chmod(Path("root/ro/r.html").c_str(), 0444), 0);
@@ -765,8 +763,9 @@ TEST_F(TreeRun, ConvertsMatchingFilesAndNeverFollowsLinks) {
   ConversionEngine engine(tables_, host_);
   BatchSummary s = engine.ConvertTree(Direction::Convert, Path("root"), "  *.html\t");
   // ro/ holds only a read-only file, so its files are not even tried; its sub-directory is.
-  EXPECT_EQ(ConvertedPaths(/*attemptedToo=*/true), (std::vector<std::string>{"root/a.html", "root/ro/inner/g.html",
-                                                         "root/sub/a-deep/d.HTML", "root/sub/c.html"}));
+  EXPECT_EQ(
+      ConvertedPaths(/*attemptedToo=*/true),
+      (std::vector<std::string>{"root/a.html", "root/ro/inner/g.html", "root/sub/a-deep/d.HTML", "root/sub/c.html"}));
   EXPECT_EQ(s.Converted, 4u);
   EXPECT_EQ(Read("root/b.txt"), "\xB9");
   EXPECT_EQ(Read("root/.hidden/e.html"), "\xB9");
@@ -940,8 +939,8 @@ TEST_F(Engine, DroppedFilesDeconvertOnlyStrictlyInsideThePicture) {
     int x, y;
     bool deconverts;
   };
-  for (const Case& c : {Case{250, 20, true}, Case{224, 20, false}, Case{317, 20, false},
-                        Case{316, 44, true}, Case{250, 45, false}, Case{500, 20, false}}) {
+  for (const Case& c : {Case{250, 20, true}, Case{224, 20, false}, Case{317, 20, false}, Case{316, 44, true},
+                        Case{250, 45, false}, Case{500, 20, false}}) {
     EXPECT_EQ(DropDeconverts(picture, c.x, c.y), c.deconverts) << c.x << "," << c.y;
   }
   Write("x.txt", "\xB1");

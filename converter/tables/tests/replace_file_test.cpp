@@ -1,17 +1,18 @@
 // The one file writer: what it leaves behind when writing, backing up or renaming fails.
 #include "tables/replace_file.h"
-#include "testing/scratch_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <ctime>
+#include <filesystem>
 #include <vector>
+
+#include "testing/scratch_dir.h"
 
 namespace verbena {
 namespace {
@@ -49,10 +50,13 @@ TEST_F(Replace, FailureAnywhereLeavesEverythingAsItWas) {
   Write("t", "old");
   Write("t.1", "older backup");
   // The writer gives up part way.
-  const auto error = ReplaceFile(Path("t"), [](FileSink& sink) -> std::optional<FileError> {
-    sink.Put("half");
-    return FileError{FileError::Kind::Endless, "given up"};
-  }, Backup("t", true));
+  const auto error = ReplaceFile(
+      Path("t"),
+      [](FileSink& sink) -> std::optional<FileError> {
+        sink.Put("half");
+        return FileError{FileError::Kind::Endless, "given up"};
+      },
+      Backup("t", true));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Type, FileError::Kind::Endless);
   EXPECT_EQ(Read("t"), "old");
@@ -115,7 +119,8 @@ TEST_F(Replace, ABatchReplacesEachFileOnItsOwnAtCommit) {
   std::vector<std::string> done;
   auto note = [&](std::string name) {
     return [&done, name](const std::optional<FileError>& error, const Replaced&) {
-      done.push_back(name + (error ? ": " + std::string(error->Type == FileError::Kind::Changed ? "changed" : "failed") : ""));
+      done.push_back(name +
+                     (error ? ": " + std::string(error->Type == FileError::Kind::Changed ? "changed" : "failed") : ""));
     };
   };
   ReplaceBatch batch;

@@ -1,16 +1,17 @@
 // Where the tables live: the user's own store in the XDG data directory, the store beside the
 // program, and the first save that can't go beside the program.
 #include "tables/store_location.h"
-#include "testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "testing/scratch_dir.h"
 
 namespace verbena {
 namespace {

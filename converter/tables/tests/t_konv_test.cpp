@@ -1,5 +1,4 @@
 #include "tables/t_konv.h"
-#include "testing/convert_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testing/convert_reference.h"
 
 namespace verbena {
 namespace {
@@ -132,8 +133,7 @@ TEST(ConvertLine, FollowsChangesToTheTableAndItsDirection) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::vector<std::string> Convert(std::vector<std::string> lines, bool addIsoTag,
-                                 const Pairs& pairs = {}) {
+std::vector<std::string> Convert(std::vector<std::string> lines, bool addIsoTag, const Pairs& pairs = {}) {
   auto table = MakeTable(pairs);
   table->AddIsoTag = addIsoTag;
   table->ConvertLines(lines);
@@ -155,8 +155,7 @@ TEST(ConvertLines, LeavesTheMetaTagOutWhenNotWantedOrAlreadyThere) {
   EXPECT_EQ(Convert({kMeta + " trailing", "<title>T"}, true),
             (std::vector<std::string>{kMeta + " trailing", "<title>T"}));
   // After leading spaces the tag does not count, so one is inserted.
-  EXPECT_EQ(Convert({"  " + kMeta, "<title>T"}, true),
-            (std::vector<std::string>{"  " + kMeta, kMeta, "<title>T"}));
+  EXPECT_EQ(Convert({"  " + kMeta, "<title>T"}, true), (std::vector<std::string>{"  " + kMeta, kMeta, "<title>T"}));
   // A title line only counts at the start of the line.
   EXPECT_EQ(Convert({" <title>T"}, true), (std::vector<std::string>{" <title>T"}));
 }
@@ -179,9 +178,7 @@ struct RecordingList : TableListSink {
 struct RecordingGrid : PairGridSink {
   std::vector<std::tuple<int, int, std::string>> cells;
   int rows = -1;
-  void SetCell(int row, int column, const std::string& text) override {
-    cells.emplace_back(row, column, text);
-  }
+  void SetCell(int row, int column, const std::string& text) override { cells.emplace_back(row, column, text); }
   void SetRowCount(int r) override { rows = r; }
 };
 
@@ -232,8 +229,8 @@ TEST(T_KArr, FillGridWritesRowsFromOneAndKeepsTwoRowsAtLeast) {
   RecordingGrid filled;
   table.FillGrid(filled);
   EXPECT_EQ(filled.rows, 3);
-  EXPECT_EQ(filled.cells, (std::vector<std::tuple<int, int, std::string>>{
-                              {1, 0, "a"}, {1, 1, "b"}, {2, 0, "c"}, {2, 1, "d"}}));
+  EXPECT_EQ(filled.cells,
+            (std::vector<std::tuple<int, int, std::string>>{{1, 0, "a"}, {1, 1, "b"}, {2, 0, "c"}, {2, 1, "d"}}));
 }
 
 TEST(T_Konv, AddNewHandsOutNumbersAndAcceptsDuplicateNames) {

@@ -1,7 +1,9 @@
 #include "tables/tcstream.h"
-#include "testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -9,9 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "testing/scratch_dir.h"
 
 namespace verbena {
 namespace {
@@ -20,8 +21,7 @@ using Bytes = std::string;
 
 Bytes Le32(std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  return Bytes{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-               static_cast<char>(u >> 24)};
+  return Bytes{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
 }
 
 Bytes Version(double v) {
@@ -86,9 +86,10 @@ TEST_F(StoreFiles, OneTableLaidOutByteForByte) {
   auto table = std::make_unique<T_KArr>(3, "A");
   table->AddPair("\xB9", "a");
   set.Append(std::move(table));
-  const Bytes expected = kVersion2 + Bytes("\x03\0\0\0\x01\0\0\0\x03\0\0\0\x01\0\0\0A\x01\0\0\0"
-                                           "\x01\0\0\0\xB9\x01\0\0\0a",
-                                           31);
+  const Bytes expected = kVersion2 + Bytes(
+                                         "\x03\0\0\0\x01\0\0\0\x03\0\0\0\x01\0\0\0A\x01\0\0\0"
+                                         "\x01\0\0\0\xB9\x01\0\0\0a",
+                                         31);
   EXPECT_EQ(Written(set), expected);
 }
 
@@ -116,8 +117,7 @@ TEST_F(StoreFiles, WrittenSetReadsBackTheSame) {
 }
 
 TEST_F(StoreFiles, OldLayoutIsRenumbered) {
-  const Bytes file = Le32(2) + Le32(7) + Str("A") + Le32(1) + Str("a") + Str("b") + Le32(9) +
-                     Str("B") + Le32(0);
+  const Bytes file = Le32(2) + Le32(7) + Str("A") + Le32(1) + Str("a") + Str("b") + Le32(9) + Str("B") + Le32(0);
   T_Konv set = ReadBytes(file);
   ASSERT_EQ(set.Count(), 2);
   EXPECT_EQ(set.Table(0).Id, 1);
@@ -135,8 +135,8 @@ TEST_F(StoreFiles, VersionDecidesTheLayout) {
     double version;
     bool current;
   };
-  for (const Case& c : {Case{1.0, false}, Case{101.0, false}, Case{2.0, true}, Case{100.0, true},
-                        Case{NAN, false}, Case{HUGE_VAL, false}}) {
+  for (const Case& c : {Case{1.0, false}, Case{101.0, false}, Case{2.0, true}, Case{100.0, true}, Case{NAN, false},
+                        Case{HUGE_VAL, false}}) {
     T_Konv set = ReadBytes(Version(c.version) + body);
     if (c.current) {
       ASSERT_EQ(set.Count(), 1) << c.version;
@@ -221,8 +221,8 @@ TEST_F(StoreFiles, CountsOutOfRangeGiveNoTablesOrNoPairs) {
     EXPECT_EQ(set.LastId, 9) << count;
   }
   // Pair counts out of range give a table without pairs; the next record follows directly.
-  T_Konv pairs = ReadBytes(kVersion2 + Le32(2) + Le32(2) + Le32(1) + Str("A") + Le32(-5) +
-                           Le32(2) + Str("B") + Le32(0));
+  T_Konv pairs =
+      ReadBytes(kVersion2 + Le32(2) + Le32(2) + Le32(1) + Str("A") + Le32(-5) + Le32(2) + Str("B") + Le32(0));
   ASSERT_EQ(pairs.Count(), 2);
   EXPECT_EQ(pairs.Table(0).PairCount(), 0);
   EXPECT_EQ(pairs.Table(1).Name, "B");
@@ -231,8 +231,8 @@ TEST_F(StoreFiles, CountsOutOfRangeGiveNoTablesOrNoPairs) {
 TEST_F(StoreFiles, ReadingStopsAtTheEndOfAShortFile) {
   // The counts promise a hundred million tables and a million pairs; the file holds one table
   // with one whole pair and half of a second one.
-  T_Konv set = ReadBytes(kVersion2 + Le32(1) + Le32(100000000) + Le32(1) + Str("A") +
-                         Le32(1000000) + Str("a") + Str("b") + Str("c"));
+  T_Konv set = ReadBytes(kVersion2 + Le32(1) + Le32(100000000) + Le32(1) + Str("A") + Le32(1000000) + Str("a") +
+                         Str("b") + Str("c"));
   ASSERT_EQ(set.Count(), 1);
   EXPECT_EQ(set.Table(0).Name, "A");
   EXPECT_EQ(set.Table(0).Pairs(), (std::vector<T_KonS>{{"a", "b"}}));
@@ -445,12 +445,10 @@ TEST(StoreNames, ExtensionsAreReplaced) {
     const char* backup;
     const char* exported;
   };
-  for (const Case& c : {Case{"/d/tab", "/d/tab.BAK", "/d/tab.MV32Dta"},
-                        Case{"/d/tab.MV32Dta", "/d/tab.BAK", "/d/tab.MV32Dta"},
-                        Case{"/d/tab.txt", "/d/tab.BAK", "/d/tab.MV32Dta"},
-                        Case{"/d.x/tab", "/d.x/tab.BAK", "/d.x/tab.MV32Dta"},
-                        Case{"/d/.hidden", "/d/.hidden.BAK", "/d/.hidden.MV32Dta"},
-                        Case{"/d/a.b.c", "/d/a.b.BAK", "/d/a.b.MV32Dta"}}) {
+  for (const Case& c :
+       {Case{"/d/tab", "/d/tab.BAK", "/d/tab.MV32Dta"}, Case{"/d/tab.MV32Dta", "/d/tab.BAK", "/d/tab.MV32Dta"},
+        Case{"/d/tab.txt", "/d/tab.BAK", "/d/tab.MV32Dta"}, Case{"/d.x/tab", "/d.x/tab.BAK", "/d.x/tab.MV32Dta"},
+        Case{"/d/.hidden", "/d/.hidden.BAK", "/d/.hidden.MV32Dta"}, Case{"/d/a.b.c", "/d/a.b.BAK", "/d/a.b.MV32Dta"}}) {
     EXPECT_EQ(BackupName(c.given), c.backup);
     EXPECT_EQ(ExportFileName(c.given), c.exported);
   }

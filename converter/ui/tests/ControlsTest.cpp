@@ -37,7 +37,7 @@ struct ListFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(TVListBox, KeepsTheOrderOfAddingAndCarriesIds)
 {
@@ -50,16 +50,15 @@ TEST(TVListBox, KeepsTheOrderOfAddingAndCarriesIds)
 TEST(TVListBox, SelectById)
 {
     struct Case {
-        int start;  // selected row before, -1 for none
+        int start; // selected row before, -1 for none
         int id;
         int expectedRow;
     };
     const Case cases[] = {
-        {-1, 3, 1},   // the item carrying 3
-        {-1, 7, 0},   // the first of two items carrying 7
-        {1, 99, 1},   // nobody carries 99: the selection stays
-        {-1, 99, -1},
-        {2, 0, 0},    // 0 and negative ids select the first item
+        {-1, 3, 1},              // the item carrying 3
+        {-1, 7, 0},              // the first of two items carrying 7
+        {1, 99, 1},              // nobody carries 99: the selection stays
+        {-1, 99, -1}, {2, 0, 0}, // 0 and negative ids select the first item
         {2, -5, 0},
     };
     for (const Case& c : cases) {
@@ -76,28 +75,28 @@ TEST(TVListBox, OnChangeFiresOnlyWhenAClickChangesTheRecordedIndex)
     QSignalSpy changes(&f.list, &TVListBox::OnChange);
     QSignalSpy clicks(&f.list, &TVListBox::Click);
 
-    f.list.SelectById(3);  // by program: nothing fires
+    f.list.SelectById(3); // by program: nothing fires
     EXPECT_EQ(changes.count(), 0);
 
-    f.ClickRow(1);  // recorded index was -1
+    f.ClickRow(1); // recorded index was -1
     EXPECT_EQ(changes.count(), 1);
-    f.ClickRow(1);  // same index: the click comes, the change does not
+    f.ClickRow(1); // same index: the click comes, the change does not
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(clicks.count(), 2);
-    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(5, 110));  // below the items
+    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(5, 110)); // below the items
     EXPECT_EQ(clicks.count(), 2);
 
-    f.list.SelectIndex(2);  // by program, not recorded
-    f.ClickRow(1);          // back on the recorded index: no change
+    f.list.SelectIndex(2); // by program, not recorded
+    f.ClickRow(1);         // back on the recorded index: no change
     EXPECT_EQ(changes.count(), 1);
 
     f.ClickRow(0);
     ASSERT_EQ(changes.count(), 2);
     EXPECT_EQ(changes.last().at(0).value<TVListBox*>(), &f.list);
 
-    f.list.clear();  // clearing records nothing
+    f.list.clear(); // clearing records nothing
     f.list.AddItem(QStringLiteral("one"), 1);
-    f.ClickRow(0);  // index 0 again: still the recorded one
+    f.ClickRow(0); // index 0 again: still the recorded one
     EXPECT_EQ(changes.count(), 2);
 }
 
@@ -111,7 +110,7 @@ TEST(TVListBox, TheUserCannotTakeTheSelectionAway)
     EXPECT_EQ(f.list.SelectedIndex(), 1);
     QTest::keyClick(f.list.viewport(), Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(f.list.SelectedIndex(), 1);
-    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(5, 110));  // below the items
+    QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(5, 110)); // below the items
     EXPECT_EQ(f.list.SelectedIndex(), 1);
 }
 
@@ -151,7 +150,8 @@ TEST(TFileListBox, ListsMatchingVisibleFilesInNameOrder)
 
     list.item(1)->setSelected(true);
     list.item(3)->setSelected(true);
-    EXPECT_EQ(list.SelectedNames(), (QStringList{QStringLiteral("b.html"), QStringLiteral("d.txt")}));
+    EXPECT_EQ(list.SelectedNames(),
+              (QStringList{QStringLiteral("b.html"), QStringLiteral("d.txt")}));
 }
 
 TEST(TDirectoryListBox, RefusesWhatIsNotADirectoryAndEntersSubdirectories)

@@ -23,7 +23,9 @@ TEST(Cp1250, PolishLettersMapToTheirBytes)
 
 TEST(Cp1250, UndefinedBytesShowAsTheirC1Controls)
 {
-    EXPECT_EQ(cp1250::Decode("a\x81" "b\x98"), QString::fromUtf16(u"a\u0081b\u0098"));
+    EXPECT_EQ(cp1250::Decode("a\x81"
+                             "b\x98"),
+              QString::fromUtf16(u"a\u0081b\u0098"));
     EXPECT_EQ(cp1250::Encode(QString::fromUtf16(u"\u0090")), std::string("\x90"));
 }
 
@@ -49,5 +51,6 @@ TEST(Cp1250, CharacterOutsideTheCodePageIsNamed)
 TEST(Cp1250, DescribeQuotesTheCharacterWithItsCodePoint)
 {
     EXPECT_EQ(cp1250::Describe(QStringLiteral("ł")), QStringLiteral("„ł” (U+0142)"));
-    EXPECT_EQ(cp1250::Describe(QStringLiteral("\U0001F600")), QStringLiteral("„\U0001F600” (U+1F600)"));
+    EXPECT_EQ(cp1250::Describe(QStringLiteral("\U0001F600")),
+              QStringLiteral("„\U0001F600” (U+1F600)"));
 }

@@ -23,7 +23,8 @@
 
 namespace {
 
-// Types text into widget as key events carrying the characters (QTest's keyClicks knows ASCII only).
+// Types text into widget as key events carrying the characters (QTest's keyClicks knows ASCII
+// only).
 void Type(QWidget* widget, const QString& text)
 {
     for (const QChar ch : text) {
@@ -40,12 +41,12 @@ class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        set.AddNew("Pierwsza");  // id 1
+        set.AddNew("Pierwsza"); // id 1
         set.FindById(1)->AddPair("a", "b");
         set.FindById(1)->AddPair("c", "d");
         set.FindById(1)->AddPair("e", "\xB9");
-        set.AddNew("Druga");     // id 2, no pairs
-        set.AddNew("Trzecia");   // id 3
+        set.AddNew("Druga");   // id 2, no pairs
+        set.AddNew("Trzecia"); // id 3
         set.FindById(3)->AddPair("x", "y");
         box.WriteStore(set);
         storeBefore = Sandbox::ReadFile(box.Store());
@@ -85,13 +86,14 @@ protected:
     QByteArray storeBefore;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EditorTest, OpensOnTheFirstTableWithItsPairsDecoded)
 {
     auto d = Open();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Tablice konwersji"));
-    EXPECT_EQ(Names(*d), (QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Druga"), QStringLiteral("Trzecia")}));
+    EXPECT_EQ(Names(*d), (QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Druga"),
+                                      QStringLiteral("Trzecia")}));
     EXPECT_EQ(d->TableList->SelectedId(), 1);
     EXPECT_EQ(d->KonTable->horizontalHeaderItem(0)->text(), QStringLiteral("Z napisu"));
     EXPECT_EQ(d->KonTable->horizontalHeaderItem(1)->text(), QStringLiteral("Na napis"));
@@ -117,11 +119,13 @@ TEST_F(EditorTest, OkTakesTheRowsThatPassTheRulesAndNamesTheOthersFirst)
         const char* what;
         std::vector<std::pair<QString, QString>> rows;
         Pairs expected;
-        QStringList named;  // the lines of the question about the rows left out; none: no question
+        QStringList named; // the lines of the question about the rows left out; none: no question
     };
     const Case cases[] = {
-        {"both rows", {{QStringLiteral("ą"), QStringLiteral("a")}, {QStringLiteral("a"), QStringLiteral("b")}},
-         {{"\xB9", "a"}, {"a", "b"}}, {}},
+        {"both rows",
+         {{QStringLiteral("ą"), QStringLiteral("a")}, {QStringLiteral("a"), QStringLiteral("b")}},
+         {{"\xB9", "a"}, {"a", "b"}},
+         {}},
         {"to text equal to an earlier from text",
          {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("x"), QStringLiteral("a")}},
          {{"a", "b"}},
@@ -141,16 +145,17 @@ TEST_F(EditorTest, OkTakesTheRowsThatPassTheRulesAndNamesTheOthersFirst)
         dialogs.questions.clear();
         auto d = Open();
         FillRows(*d, c.rows);
-        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);  // and Yes to a question
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton); // and Yes to a question
         if (c.named.isEmpty()) {
             EXPECT_TRUE(dialogs.questions.empty()) << c.what;
         } else {
             ASSERT_EQ(dialogs.questions.size(), 1u) << c.what;
             EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA!"));
             EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
-            EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") +
-                                                     c.named.join(QStringLiteral("\r\n")) +
-                                                     QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?"))
+            EXPECT_EQ(dialogs.questions[0].text,
+                      QStringLiteral("Tych wierszy tablica nie przyjmie:\r\n") +
+                          c.named.join(QStringLiteral("\r\n")) +
+                          QStringLiteral("\r\n\r\nZapisać tablicę bez nich ?"))
                 << c.what;
         }
         EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
@@ -174,7 +179,7 @@ TEST_F(EditorTest, NoToTheRowsLeftOutKeepsTheDialogTheGridAndTheTable)
 
     auto d = Open();
     dialogs.answers = {false};
-    d->BitBtn1Click();  // no edit at all
+    d->BitBtn1Click(); // no edit at all
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_TRUE(dialogs.questions[0].text.contains(
         QStringLiteral("wiersz 2: „š” → „ą” („ą” jest już w kolumnie „Z napisu” wiersza 1)")))
@@ -222,8 +227,9 @@ TEST_F(EditorTest, DraggingOverTheTablesShowsTheTableWhereTheButtonIsReleased)
     const QPoint first = d->TableList->visualItemRect(d->TableList->item(0)).center();
     const QPoint third = d->TableList->visualItemRect(d->TableList->item(2)).center();
     QTest::mousePress(d->TableList->viewport(), Qt::LeftButton, {}, first);
-    QMouseEvent move(QEvent::MouseMove, QPointF(third), d->TableList->viewport()->mapToGlobal(QPointF(third)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(third),
+                     d->TableList->viewport()->mapToGlobal(QPointF(third)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d->TableList->viewport(), &move);
     QTest::mouseRelease(d->TableList->viewport(), Qt::LeftButton, {}, third);
     ASSERT_EQ(d->TableList->SelectedId(), 3);
@@ -237,7 +243,7 @@ TEST_F(EditorTest, OkTakesWhatIsTypedInTheOpenCellEditor)
 {
     auto d = Open();
     d->KonTable->setFocus();
-    d->KonTable->setCurrentCell(0, 1);  // row 1, column "Na napis"
+    d->KonTable->setCurrentCell(0, 1); // row 1, column "Na napis"
     auto* editor = qobject_cast<QLineEdit*>(d->KonTable->indexWidget(d->KonTable->currentIndex()));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -324,7 +330,7 @@ TEST_F(EditorTest, ReopensWhereItWasClosedWithTheWholeGridInView)
         EXPECT_EQ(d->geometry().topLeft(), QPoint(150, 70)) << round;
         ASSERT_TRUE(d->KonTable->verticalScrollBar()->isVisible());
         d->KonTable->setFocus();
-        d->KonTable->setCurrentCell(table->PairCount() - 1, 1);  // the last "Na napis"
+        d->KonTable->setCurrentCell(table->PairCount() - 1, 1); // the last "Na napis"
         const QScrollBar* side = d->KonTable->horizontalScrollBar();
         EXPECT_EQ(side->maximum(), 0) << round;
         EXPECT_EQ(side->value(), 0) << round;
@@ -342,7 +348,7 @@ TEST_F(EditorTest, DeleteRowNeedsASelectedCellAndDoesNotSave)
     emit d->TableList->OnChange(d->TableList);
     d->TableList->SelectIndex(0);
     emit d->TableList->OnChange(d->TableList);
-    d->Usuwiersz1Click();  // no cell selected since the switch
+    d->Usuwiersz1Click(); // no cell selected since the switch
     EXPECT_EQ(set.FindById(1)->PairCount(), 3);
 
     d->KonTable->SetCell(1, 1, QStringLiteral("edited"));
@@ -351,7 +357,7 @@ TEST_F(EditorTest, DeleteRowNeedsASelectedCellAndDoesNotSave)
     EXPECT_EQ(d->SelectedRow(), 3);
     d->Usuwiersz1Click();
     EXPECT_EQ(set.FindById(1)->Pairs(), (Pairs{{"a", "b"}, {"c", "d"}}));
-    EXPECT_EQ(d->KonTable->Cell(1, 1), QStringLiteral("b"));  // the refresh dropped the edit
+    EXPECT_EQ(d->KonTable->Cell(1, 1), QStringLiteral("b")); // the refresh dropped the edit
     EXPECT_EQ(d->SelectedRow(), 0);
     EXPECT_TRUE(StoreUnchanged());
 
@@ -366,11 +372,11 @@ TEST_F(EditorTest, TheKeyboardSelectsRowsToo)
     d->BitBtn1->setFocus();
     QTest::keyClick(d->BitBtn1, Qt::Key_Tab);
     ASSERT_TRUE(d->KonTable->hasFocus());
-    d->Usuwiersz1Click();  // entering the grid selects no row
+    d->Usuwiersz1Click(); // entering the grid selects no row
     EXPECT_EQ(set.FindById(1)->PairCount(), 3);
 
-    QTest::keyClick(d->KonTable, Qt::Key_Down);  // row 1
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // row 2, from the cell editor
+    QTest::keyClick(d->KonTable, Qt::Key_Down);                 // row 1
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // row 2, from the cell editor
     EXPECT_EQ(d->SelectedRow(), 2);
     d->Usuwiersz1Click();
     EXPECT_EQ(set.FindById(1)->Pairs(), (Pairs{{"a", "b"}, {"e", "\xB9"}}));
@@ -379,8 +385,8 @@ TEST_F(EditorTest, TheKeyboardSelectsRowsToo)
 TEST_F(EditorTest, NewTableTakesTheTrimmedName)
 {
     auto d = Open();
-    dialogs.names = {QStringLiteral("  Nowa  "), std::nullopt, QStringLiteral(" \t "), QStringLiteral("Nowa"),
-                     QStringLiteral("Zła→nazwa")};
+    dialogs.names = {QStringLiteral("  Nowa  "), std::nullopt, QStringLiteral(" \t "),
+                     QStringLiteral("Nowa"), QStringLiteral("Zła→nazwa")};
     d->Nowatabela1Click();
     EXPECT_EQ(set.Table(3).Name, "Nowa");
     EXPECT_EQ(set.Table(3).Id, 4);
@@ -388,8 +394,8 @@ TEST_F(EditorTest, NewTableTakesTheTrimmedName)
     EXPECT_EQ(d->KonTable->RowCount(), 2);
     EXPECT_EQ(Contents(box.ReadStore()), Contents(set));
 
-    d->Nowatabela1Click();  // cancelled
-    d->Nowatabela1Click();  // only blanks
+    d->Nowatabela1Click(); // cancelled
+    d->Nowatabela1Click(); // only blanks
     EXPECT_EQ(set.Count(), 4);
 
     // Insert in the table list asks too; the same name again is kept under a new number.
@@ -398,7 +404,7 @@ TEST_F(EditorTest, NewTableTakesTheTrimmedName)
     EXPECT_EQ(set.Table(4).Name, "Nowa");
     EXPECT_EQ(set.Table(4).Id, 5);
 
-    d->Nowatabela1Click();  // a name Windows-1250 cannot hold
+    d->Nowatabela1Click(); // a name Windows-1250 cannot hold
     EXPECT_EQ(set.Count(), 5);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("„→”")));
@@ -425,7 +431,7 @@ TEST_F(EditorTest, PasteHandsTheCopyOverOnce)
     auto d = Open();
     d->MKopClick();
     EXPECT_TRUE(d->MPaste->isEnabled());
-    set.FindById(1)->AddPair("later", "change");  // the copy was taken before
+    set.FindById(1)->AddPair("later", "change"); // the copy was taken before
 
     dialogs.names = {QStringLiteral("druga")};
     d->MPasteClick();
@@ -437,7 +443,7 @@ TEST_F(EditorTest, PasteHandsTheCopyOverOnce)
     EXPECT_FALSE(d->HasHeldCopy());
     EXPECT_EQ(Contents(box.ReadStore()), Contents(set));
 
-    d->MPasteClick();  // nothing held any more
+    d->MPasteClick(); // nothing held any more
     EXPECT_EQ(set.Count(), 4);
     EXPECT_EQ(dialogs.namesAsked, 1);
 
@@ -465,8 +471,10 @@ TEST_F(EditorTest, ImportPrefixesClashingNamesAndLeavesTheStore)
     dialogs.openName = file;
     d->Import1Click();
     EXPECT_EQ(dialogs.lastFilter, QStringLiteral("Tablice konwersji|*.MV32Dta"));
-    EXPECT_EQ(Names(*d), (QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Druga"), QStringLiteral("Trzecia"),
-                                      QStringLiteral("(import 4) PIERWSZA"), QStringLiteral("Obca")}));
+    EXPECT_EQ(
+        Names(*d),
+        (QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Druga"), QStringLiteral("Trzecia"),
+                     QStringLiteral("(import 4) PIERWSZA"), QStringLiteral("Obca")}));
     EXPECT_EQ(set.Table(3).Pairs(), (Pairs{{"p", "q"}}));
     EXPECT_EQ(set.Table(4).Id, 5);
     EXPECT_EQ(d->TableList->SelectedIndex(), 1);
@@ -477,7 +485,8 @@ TEST_F(EditorTest, ImportPrefixesClashingNamesAndLeavesTheStore)
     d->Import1Click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Import"));
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Błąd otwarcia pliku\r\n") + dialogs.openName);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Błąd otwarcia pliku\r\n") + dialogs.openName);
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(set.Count(), 5);
 }
@@ -489,7 +498,8 @@ TEST_F(EditorTest, ExportAlwaysWritesAStoreFileName)
         QFile::remove(box.Path(QStringLiteral("tab.MV32Dta")));
         dialogs.saveName = box.Path(QString::fromLatin1(chosen));
         d->Export1Click();
-        EXPECT_EQ(Contents(verbena::LoadStoreFile(Sandbox::Bytes(box.Path(QStringLiteral("tab.MV32Dta"))))),
+        EXPECT_EQ(Contents(verbena::LoadStoreFile(
+                      Sandbox::Bytes(box.Path(QStringLiteral("tab.MV32Dta"))))),
                   Contents(set))
             << chosen;
         EXPECT_FALSE(QFile::exists(box.Path(QStringLiteral("tab.txt")))) << chosen;
@@ -501,9 +511,10 @@ TEST_F(EditorTest, ExportAlwaysWritesAStoreFileName)
     set.DeleteById(2);
     d->Export1Click();
     EXPECT_EQ(Sandbox::ReadFile(box.Path(QStringLiteral("tab.BAK"))), earlier);
-    EXPECT_EQ(verbena::LoadStoreFile(Sandbox::Bytes(box.Path(QStringLiteral("tab.MV32Dta")))).Count(), 2);
+    EXPECT_EQ(
+        verbena::LoadStoreFile(Sandbox::Bytes(box.Path(QStringLiteral("tab.MV32Dta")))).Count(), 2);
 
-    dialogs.saveName.clear();  // cancelled
+    dialogs.saveName.clear(); // cancelled
     d->Export1Click();
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -516,7 +527,7 @@ TEST_F(EditorTest, AddRowAndInsertGrowTheGrid)
     EXPECT_EQ(d->KonTable->RowCount(), 5);
     QTest::keyClick(d->KonTable, Qt::Key_Insert);
     EXPECT_EQ(d->KonTable->RowCount(), 6);
-    EXPECT_EQ(d->KonTable->currentRow(), 4);  // grid row 5
+    EXPECT_EQ(d->KonTable->currentRow(), 4); // grid row 5
     EXPECT_EQ(d->KonTable->currentColumn(), 0);
     EXPECT_EQ(d->SelectedRow(), 5);
 
@@ -569,8 +580,8 @@ TEST(TQtDialogs, QtsOwnTextsArePolish)
         captions << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
         box->button(QMessageBox::No)->click();
     });
-    TQtDialogs().AskYesNo(nullptr, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
-                          QMessageBox::Warning);
+    TQtDialogs().AskYesNo(nullptr, QStringLiteral("Kasowanie"),
+                          QStringLiteral("Usunąć oznaczone pliki ??"), QMessageBox::Warning);
     QCoreApplication::removeTranslator(polish);
     delete polish;
     EXPECT_EQ(captions, (QStringList{QStringLiteral("&Tak"), QStringLiteral("&Nie")}));
@@ -590,9 +601,11 @@ TEST(TQtDialogs, QuestionsAreYesNoMessageBoxes)
             text = box->text();
             icon = box->icon();
             buttons = box->standardButtons();
-            QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+            QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No),
+                              Qt::LeftButton);
         });
-        EXPECT_EQ(dialogs.AskYesNo(nullptr, QStringLiteral("Kasowanie"), QStringLiteral("Usunąć oznaczone pliki ??"),
+        EXPECT_EQ(dialogs.AskYesNo(nullptr, QStringLiteral("Kasowanie"),
+                                   QStringLiteral("Usunąć oznaczone pliki ??"),
                                    QMessageBox::Warning),
                   yes);
         EXPECT_EQ(title, QStringLiteral("Kasowanie"));

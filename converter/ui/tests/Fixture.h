@@ -28,7 +28,8 @@ struct Asked {
 // Answers every question from a script and records what was asked and shown.
 class FakeDialogs : public TDialogs {
 public:
-    bool AskYesNo(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon) override
+    bool AskYesNo(QWidget*, const QString& title, const QString& text,
+                  QMessageBox::Icon icon) override
     {
         questions.push_back({title, text, icon});
         if (onQuestion)
@@ -39,7 +40,8 @@ public:
         answers.pop_front();
         return a;
     }
-    void Message(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon) override
+    void Message(QWidget*, const QString& title, const QString& text,
+                 QMessageBox::Icon icon) override
     {
         messages.push_back({title, text, icon});
     }
@@ -76,7 +78,7 @@ public:
     std::function<void()> onQuestion;
     std::vector<Asked> questions;
     std::vector<Asked> messages;
-    std::deque<std::optional<QString>> names;  // none: the user cancels
+    std::deque<std::optional<QString>> names; // none: the user cancels
     int namesAsked = 0;
     QString openName, saveName, lastFilter;
     std::function<int(QDialog&)> onExec;
@@ -104,7 +106,10 @@ public:
     }
     QString Store() const { return Path(QStringLiteral("Tablice konwersji.MV32Dta")); }
     // The user's own store, which no test makes unless it says so.
-    QString UserStore() const { return Path(QStringLiteral("xdg/verbena/Tablice konwersji.MV32Dta")); }
+    QString UserStore() const
+    {
+        return Path(QStringLiteral("xdg/verbena/Tablice konwersji.MV32Dta"));
+    }
     static std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
     void WriteStore(const verbena::T_Konv& set) const
@@ -140,8 +145,8 @@ private:
 };
 
 // Names and pairs of a set, for comparing whole sets.
-inline std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>> Contents(
-    const verbena::T_Konv& set)
+inline std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>>
+Contents(const verbena::T_Konv& set)
 {
     std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>> out;
     for (int i = 0; i < set.Count(); ++i)

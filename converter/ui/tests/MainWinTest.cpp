@@ -35,9 +35,9 @@ protected:
     void SetUp() override
     {
         verbena::T_Konv set;
-        set.AddNew("Litery");  // id 1: a -> b
+        set.AddNew("Litery"); // id 1: a -> b
         set.FindById(1)->AddPair("a", "b");
-        set.AddNew("Polskie");  // id 2: ą (Windows-1250) -> ą (ISO-8859-2)
+        set.AddNew("Polskie"); // id 2: ą (Windows-1250) -> ą (ISO-8859-2)
         set.FindById(2)->AddPair("\xB9", "\xB1");
         box.WriteStore(set);
     }
@@ -103,7 +103,7 @@ protected:
     FakeDialogs dialogs;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MainWinTest, FirstStartUsesTheDefaults)
 {
@@ -139,7 +139,7 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
     QDir(box.Work()).mkdir(QStringLiteral("dst"));
     {
         auto win = Open();
-        win->setGeometry(QRect(QPoint(140, 60), win->size()));  // the inside's corner
+        win->setGeometry(QRect(QPoint(140, 60), win->size())); // the inside's corner
         win->IsBAK->setChecked(true);
         win->MWarn->setChecked(false);
         win->MZgoda->setChecked(true);
@@ -154,8 +154,9 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
         win->close();
     }
     const QByteArray ini = box.SettingsText();
-    for (const char* line : {"Backup=1", "Warnings=0", "Agreement=1", "Add%20ISO%20tag=0", "LastTab=1",
-                             "Filter=2", "Copy%20to%20another%20dir=1", "Top=60", "Left=140"})
+    for (const char* line :
+         {"Backup=1", "Warnings=0", "Agreement=1", "Add%20ISO%20tag=0", "LastTab=1", "Filter=2",
+          "Copy%20to%20another%20dir=1", "Top=60", "Left=140"})
         EXPECT_TRUE(ini.contains(line)) << line << "\n" << ini.toStdString();
 
     auto win = Open();
@@ -177,11 +178,13 @@ TEST_F(MainWinTest, EverySettingComesBackAtTheNextStart)
 TEST_F(MainWinTest, StoredValuesThatNoLongerFitFallBack)
 {
     TRegistry reg(*box.settings);
-    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Start directory"), box.Path(QStringLiteral("gone")));
-    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Dest Dir"), box.Path(QStringLiteral("gone2")));
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Start directory"),
+                    box.Path(QStringLiteral("gone")));
+    reg.WriteString(QStringLiteral("Main"), QStringLiteral("Dest Dir"),
+                    box.Path(QStringLiteral("gone2")));
     reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("LastTab"), 5);
     reg.WriteString(QStringLiteral("Main"), QStringLiteral("Filter"), QStringLiteral("dwa"));
-    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("Top"), -4000);  // a screen that is gone
+    reg.WriteInteger(QStringLiteral("Main"), QStringLiteral("Top"), -4000); // a screen that is gone
     Sandbox::WriteFile(box.Work(QStringLiteral("p.html")), "aaa");
 
     auto win = Open();
@@ -217,7 +220,7 @@ TEST_F(MainWinTest, PicturesAndStatusFollowTheSelectionAndThePage)
     win->Notes->setCurrentWidget(win->InCatalog);
     EXPECT_TRUE(win->KonvertIt->isEnabled());
     EXPECT_TRUE(win->DeKonvertIt->isEnabled());
-    EXPECT_EQ(win->StatusLine(), QStringLiteral("No selection/Multiple"));  // page change keeps it
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("No selection/Multiple")); // page change keeps it
     win->Notes->setCurrentWidget(win->SimpleFiles);
     EXPECT_FALSE(win->KonvertIt->isEnabled());
 }
@@ -237,11 +240,12 @@ TEST_F(MainWinTest, EnterConvertsTheSelectedFilesAfterTheQuestion)
     ASSERT_EQ(dialogs.questions.size(), 2u);
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("UWAGA !!"));
     EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(dialogs.questions[0].text,
-              QStringLiteral("Plik: %1\r\nZostanie zastąpiony wersja skonwertowaną \r\nZgoda na to ?")
-                  .arg(box.Work(QStringLiteral("one.html"))));
+    EXPECT_EQ(
+        dialogs.questions[0].text,
+        QStringLiteral("Plik: %1\r\nZostanie zastąpiony wersja skonwertowaną \r\nZgoda na to ?")
+            .arg(box.Work(QStringLiteral("one.html"))));
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("one.html"))), "a\xB1\r\n");
-    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "a\xB9");  // answered No
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "a\xB9"); // answered No
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("three.html"))), "a\xB9");
     EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));
 
@@ -291,14 +295,14 @@ TEST_F(MainWinTest, BackupRunShowsTheNewBackupsUnderAllFiles)
     win->FilterCBChange();
     Select(*win, {QStringLiteral("f.txt")});
     win->KonvertItClick();
-    EXPECT_TRUE(dialogs.questions.empty());  // a backup needs no question
+    EXPECT_TRUE(dialogs.questions.empty()); // a backup needs no question
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.BAK"))), "a");
     QStringList shown;
     for (int r = 0; r < win->FileList->count(); ++r)
         shown << win->FileList->item(r)->text();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("f.BAK"), QStringLiteral("f.txt")}));
     EXPECT_EQ(win->FileEdit->text(), QStringLiteral("*.*"));
-    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));  // re-reading the list keeps it
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done")); // re-reading the list keeps it
 }
 
 TEST_F(MainWinTest, DeleteAsksFirstAndWithConfirmationsForEveryFile)
@@ -323,8 +327,8 @@ TEST_F(MainWinTest, DeleteAsksFirstAndWithConfirmationsForEveryFile)
     ASSERT_EQ(dialogs.questions.size(), 3u);
     EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("UWAGA!"));
     EXPECT_EQ(dialogs.questions[1].icon, QMessageBox::Critical);
-    EXPECT_EQ(dialogs.questions[1].text,
-              QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?").arg(box.Work(QStringLiteral("a.html"))));
+    EXPECT_EQ(dialogs.questions[1].text, QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?")
+                                             .arg(box.Work(QStringLiteral("a.html"))));
     EXPECT_TRUE(QFile::exists(box.Work(QStringLiteral("a.html"))));
     EXPECT_FALSE(QFile::exists(box.Work(QStringLiteral("c.html"))));
     ASSERT_EQ(win->FileList->count(), 2);
@@ -342,7 +346,8 @@ TEST_F(MainWinTest, DropOnTheDeconvertPictureDeconvertsAndBesideItConverts)
     auto win = Open();
     win->MWarn->setChecked(false);
     const QPoint inside = win->DeKonvertIt->mapTo(win.get(), win->DeKonvertIt->rect().center());
-    const QPoint border = win->DeKonvertIt->mapTo(win.get(), QPoint(0, win->DeKonvertIt->height() / 2));
+    const QPoint border =
+        win->DeKonvertIt->mapTo(win.get(), QPoint(0, win->DeKonvertIt->height() / 2));
     const QPoint below = win->DeKonvertIt->mapTo(win.get(), QPoint(10, win->DeKonvertIt->height()));
 
     struct Case {
@@ -362,15 +367,18 @@ TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
     const QString f = box.Path(QStringLiteral("dropped.txt"));
     auto win = Open();
     win->MWarn->setChecked(false);
-    for (const char* name : {"FileEdit", "FileList", "KonList", "DirectoryList", "FilterCB", "Wzorzec"}) {
+    for (const char* name :
+         {"FileEdit", "FileList", "KonList", "DirectoryList", "FilterCB", "Wzorzec"}) {
         QWidget* target = win->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(target, nullptr) << name;
         win->Notes->setCurrentWidget(target == win->Wzorzec ? win->InCatalog : win->SimpleFiles);
-        const QString before = target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text();
+        const QString before =
+            target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text();
         Sandbox::WriteFile(f, "ab");
         Drop(*win, {f}, target->mapTo(win.get(), target->rect().center()));
         EXPECT_EQ(Sandbox::ReadFile(f), "bb\r\n") << name;
-        EXPECT_EQ(target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text(), before) << name;
+        EXPECT_EQ(target == win->Wzorzec ? win->Wzorzec->text() : win->FileEdit->text(), before)
+            << name;
     }
 }
 
@@ -415,11 +423,13 @@ TEST_F(MainWinTest, TheFileListShowsWhatATreeRunConverts)
 {
     // One matcher for both: under any pattern, the file list shows exactly the files a tree run
     // over the same directory converts.
-    const QStringList names = {QStringLiteral("Żaba.html"), QStringLiteral("żuk.html"), QStringLiteral("a1.html"),
-                               QStringLiteral("[ab]x.html"), QStringLiteral("PAGE1.txt"), QStringLiteral("page10.txt"),
-                               QStringLiteral("x.Html"), QStringLiteral("README")};
-    const QStringList patterns = {QStringLiteral("*.html"), QStringLiteral("ż*"), QStringLiteral("Ż*.HTML"),
-                                  QStringLiteral("[ab]*.html"), QStringLiteral("page?.txt"), QStringLiteral("*.*"),
+    const QStringList names = {QStringLiteral("Żaba.html"), QStringLiteral("żuk.html"),
+                               QStringLiteral("a1.html"),   QStringLiteral("[ab]x.html"),
+                               QStringLiteral("PAGE1.txt"), QStringLiteral("page10.txt"),
+                               QStringLiteral("x.Html"),    QStringLiteral("README")};
+    const QStringList patterns = {QStringLiteral("*.html"),    QStringLiteral("ż*"),
+                                  QStringLiteral("Ż*.HTML"),   QStringLiteral("[ab]*.html"),
+                                  QStringLiteral("page?.txt"), QStringLiteral("*.*"),
                                   QStringLiteral("?uk.*")};
     QDir(box.Work()).mkdir(QStringLiteral("flat"));
     const QDir flat(box.Work(QStringLiteral("flat")));
@@ -491,7 +501,8 @@ TEST_F(MainWinTest, WhileCopyingTheDestinationIsShownAndOneClickChoosesIt)
     QTest::mouseClick(win->DestKat->viewport(), Qt::LeftButton, {}, row(QStringLiteral("inner")));
     EXPECT_TRUE(shows(box.Work(QStringLiteral("out/inner"))));
     win->close();
-    EXPECT_TRUE(box.SettingsText().contains(QFile::encodeName(box.Work(QStringLiteral("out/inner")))));
+    EXPECT_TRUE(
+        box.SettingsText().contains(QFile::encodeName(box.Work(QStringLiteral("out/inner")))));
 
     auto again = Open();
     EXPECT_EQ(again->DestKat->Highlighted(), box.Work(QStringLiteral("out/inner")));
@@ -502,8 +513,9 @@ TEST_F(MainWinTest, WhileCopyingTheDestinationIsShownAndOneClickChoosesIt)
 TEST_F(MainWinTest, ALongDestinationShowsItsEnd)
 {
     QString deep = box.Work();
-    for (const char* part : {"strony-internetowe", "archiwum-2024", "klienci", "przedsiebiorstwo-wielobranzowe",
-                             "wersja-ostateczna", "poprawiona", "html"})
+    for (const char* part :
+         {"strony-internetowe", "archiwum-2024", "klienci", "przedsiebiorstwo-wielobranzowe",
+          "wersja-ostateczna", "poprawiona", "html"})
         deep += QLatin1Char('/') + QString::fromLatin1(part);
     ASSERT_TRUE(QDir().mkpath(deep));
     auto win = Open();
@@ -538,31 +550,38 @@ TEST_F(MainWinTest, TheListsFollowFilesAndFoldersMadeAndRemovedOnDisk)
     // Made: a file and a folder.
     Sandbox::WriteFile(box.Work(QStringLiteral("c.html")), "x");
     QDir(box.Work()).mkdir(QStringLiteral("nowy"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return listed(win->FileList, QStringLiteral("c.html")) && listed(win->DirectoryList, QStringLiteral("nowy")) &&
-               listed(win->DestKat, QStringLiteral("nowy"));
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return listed(win->FileList, QStringLiteral("c.html")) &&
+                   listed(win->DirectoryList, QStringLiteral("nowy")) &&
+                   listed(win->DestKat, QStringLiteral("nowy"));
+        },
+        5000));
     EXPECT_EQ(win->FileList->SelectedNames(), QStringList{QStringLiteral("b.html")});
-    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));  // the selection did not change
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done")); // the selection did not change
 
     // Removed: a file that is not selected, then the selected one, then the folder.
     QFile::remove(box.Work(QStringLiteral("a.html")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(win->FileList, QStringLiteral("a.html")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !listed(win->FileList, QStringLiteral("a.html")); }, 5000));
     EXPECT_EQ(win->FileList->SelectedNames(), QStringList{QStringLiteral("b.html")});
     EXPECT_TRUE(win->KonvertIt->isEnabled());
     QFile::remove(box.Work(QStringLiteral("b.html")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(win->FileList, QStringLiteral("b.html")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !listed(win->FileList, QStringLiteral("b.html")); }, 5000));
     EXPECT_EQ(win->FileList->SelCount(), 0);
     EXPECT_FALSE(win->KonvertIt->isEnabled());
     EXPECT_EQ(win->StatusLine(), QStringLiteral("No selection/Multiple"));
     QDir(box.Work()).rmdir(QStringLiteral("nowy"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(win->DirectoryList, QStringLiteral("nowy")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !listed(win->DirectoryList, QStringLiteral("nowy")); }, 5000));
 
     // The directory shown is removed: its parent takes its place, in both lists.
     ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("sub"))));
     ASSERT_EQ(win->FileList->Directory(), box.Work(QStringLiteral("sub")));
     ASSERT_TRUE(QDir(box.Work(QStringLiteral("sub"))).removeRecursively());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return win->DirectoryList->Directory() == box.Work(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return win->DirectoryList->Directory() == box.Work(); }, 5000));
     EXPECT_EQ(win->FileList->Directory(), box.Work());
     EXPECT_TRUE(listed(win->FileList, QStringLiteral("c.html")));
 }
@@ -598,7 +617,7 @@ TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
     const Way ways[] = {
         {"Esc", [&] { QTest::keyClick(win.get(), Qt::Key_Escape); }},
         {"button", [&] { QTest::mouseClick(win->Przerwij, Qt::LeftButton); }},
-        {"closing the window", [&] { win->close(); }},  // which then closes after the run
+        {"closing the window", [&] { win->close(); }}, // which then closes after the run
     };
     for (const Way& way : ways) {
         shown.clear();
@@ -609,13 +628,13 @@ TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
             if (shown.size() == 1) {
                 way.stop();
                 cancelling.push_back(host.CancelRequested());
-                EXPECT_FALSE(win->Przerwij->isEnabled()) << way.what;  // heard
+                EXPECT_FALSE(win->Przerwij->isEnabled()) << way.what; // heard
             }
         };
         win->KonvertItClick();
         ASSERT_FALSE(shown.empty()) << way.what;
         EXPECT_TRUE(shown.front()) << way.what;
-        EXPECT_EQ(cancelling[0], false) << way.what;  // a new run starts afresh
+        EXPECT_EQ(cancelling[0], false) << way.what; // a new run starts afresh
         EXPECT_EQ(cancelling[1], true) << way.what;
         EXPECT_FALSE(win->Przerwij->isVisible()) << way.what;
         EXPECT_FALSE(host.CancelRequested()) << way.what;
@@ -633,18 +652,21 @@ TEST_F(MainWinTest, ACancelledTreeRunKeepsWhatItDidAndSaysSo)
     OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*.txt"));
     dialogs.onQuestion = [&] {
         if (dialogs.questions.size() == 1)
-            win->PrzerwijClick();  // while the first file is asked about
+            win->PrzerwijClick(); // while the first file is asked about
     };
     win->KonvertItClick();
     EXPECT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/b.txt"))), "a");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/c.txt"))), "a");
-    EXPECT_TRUE(win->StatusLine().startsWith(QStringLiteral("Cancelled"))) << win->StatusLine().toStdString();
-    EXPECT_TRUE(win->StatusLine().contains(QStringLiteral("pliki: 1"))) << win->StatusLine().toStdString();
+    EXPECT_TRUE(win->StatusLine().startsWith(QStringLiteral("Cancelled")))
+        << win->StatusLine().toStdString();
+    EXPECT_TRUE(win->StatusLine().contains(QStringLiteral("pliki: 1")))
+        << win->StatusLine().toStdString();
     EXPECT_TRUE(win->ControlsEnabled());
     EXPECT_FALSE(win->Przerwij->isVisible());
-    EXPECT_EQ(QDir(box.Work(QStringLiteral("tree"))).entryList(QDir::Files).size(), 3);  // no temporary left
+    EXPECT_EQ(QDir(box.Work(QStringLiteral("tree"))).entryList(QDir::Files).size(),
+              3); // no temporary left
 }
 
 TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
@@ -710,7 +732,8 @@ TEST_F(MainWinTest, ADirectoryThatCannotBeReadIsReportedAfterATreeRun)
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("UWAGA!"));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Tych katalogów nie udało się odczytać")))
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Tych katalogów nie udało się odczytać")))
         << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[0].text.contains(box.Work(QStringLiteral("tree/locked"))))
         << dialogs.messages[0].text.toStdString();
@@ -753,25 +776,29 @@ TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
     struct Case {
         const char* what;
         std::function<void()> make;
-        QString says;  // empty: nothing is shown
+        QString says; // empty: nothing is shown
     };
     const Case cases[] = {
         {"whole", [] {}, QString()},
-        {"damaged", [&] { Sandbox::WriteFile(box.Store(), "xx"); }, QStringLiteral("jest uszkodzony")},
-        {"missing", [&] { QFile::remove(box.Store()); }, QStringLiteral("Nie ma pliku tablic konwersji")},
+        {"damaged", [&] { Sandbox::WriteFile(box.Store(), "xx"); },
+         QStringLiteral("jest uszkodzony")},
+        {"missing", [&] { QFile::remove(box.Store()); },
+         QStringLiteral("Nie ma pliku tablic konwersji")},
     };
     for (const Case& c : cases) {
         c.make();
         dialogs.messages.clear();
         auto win = Open();
-        QApplication::processEvents();  // the message comes once the window is up
+        QApplication::processEvents(); // the message comes once the window is up
         if (c.says.isEmpty()) {
             EXPECT_TRUE(dialogs.messages.empty()) << c.what;
             continue;
         }
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
-        EXPECT_TRUE(dialogs.messages[0].text.contains(c.says)) << dialogs.messages[0].text.toStdString();
-        EXPECT_TRUE(dialogs.messages[0].text.contains(box.Store())) << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(c.says))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(box.Store()))
+            << dialogs.messages[0].text.toStdString();
         // Later work with the window says nothing more about it.
         win->KonList->SelectIndex(0);
         QApplication::processEvents();
@@ -789,7 +816,8 @@ TEST_F(MainWinTest, TheUsersOwnStoreIsReadAndSavedWhenItExists)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(box.UserStore()).path()));
     ASSERT_EQ(verbena::SaveStoreFile(Sandbox::Bytes(box.UserStore()), mine), "");
     const QByteArray beside = Sandbox::ReadFile(box.Store());
-    box.location = verbena::StoreLocation(Sandbox::Bytes(box.Store()), Sandbox::Bytes(box.UserStore()));
+    box.location =
+        verbena::StoreLocation(Sandbox::Bytes(box.Store()), Sandbox::Bytes(box.UserStore()));
     auto win = Open();
     ASSERT_EQ(win->KonList->count(), 2);
     EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Moje"));
@@ -851,8 +879,8 @@ TEST_F(MainWinTest, MenuHoldsTheCommandsInOrder)
                                      QStringLiteral("Dodaj tag ISO-8859-2"),
                                      QStringLiteral("Ostrzegaj przez kasowaniem !"),
                                      QStringLiteral("Żądaj potwierdzenia każdego pliku"),
-                                     QStringLiteral("-"), QStringLiteral("Kto zacz..."), QStringLiteral("-"),
-                                     QStringLiteral("&Zakończenie")}));
+                                     QStringLiteral("-"), QStringLiteral("Kto zacz..."),
+                                     QStringLiteral("-"), QStringLiteral("&Zakończenie")}));
     EXPECT_EQ(win->M_Exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     int abouts = 0;
@@ -905,11 +933,11 @@ TEST_F(MainWinTest, SelectorsSetTheMasks)
     EXPECT_EQ(win->FileList->item(0)->text(), QStringLiteral("b.htm"));
 
     win->Notes->setCurrentWidget(win->InCatalog);
-    win->Wzorzec->setText(QStringLiteral("strona-*.html"));  // typed freely
+    win->Wzorzec->setText(QStringLiteral("strona-*.html")); // typed freely
     QTest::keyClick(win->WzFilter, Qt::Key_Down);
     QTest::keyClick(win->WzFilter, Qt::Key_Down);
     EXPECT_EQ(win->Wzorzec->text(), QStringLiteral("*.txt"));
-    EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.htm"));  // the other selector is not touched
+    EXPECT_EQ(win->FileList->Mask(), QStringLiteral("*.htm")); // the other selector is not touched
 }
 
 TEST_F(MainWinTest, ClosingOrDeletingDuringABatchWaitsForItsEnd)
@@ -920,7 +948,7 @@ TEST_F(MainWinTest, ClosingOrDeletingDuringABatchWaitsForItsEnd)
     Select(*win, {QStringLiteral("one.html"), QStringLiteral("two.html")});
     std::vector<bool> visible;
     dialogs.onQuestion = [&] {
-        if (dialogs.questions.size() == 1)  // nor does the Delete key start anything meanwhile
+        if (dialogs.questions.size() == 1) // nor does the Delete key start anything meanwhile
             QTest::keyClick(win->FileList, Qt::Key_Delete);
         win->close();
         visible.push_back(win->isVisible());
@@ -928,7 +956,7 @@ TEST_F(MainWinTest, ClosingOrDeletingDuringABatchWaitsForItsEnd)
     win->KonvertItClick();
     ASSERT_EQ(dialogs.questions.size(), 2u);
     EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("UWAGA !!"));
-    EXPECT_EQ(visible, (std::vector<bool>{true, true}));  // both files were still asked about
+    EXPECT_EQ(visible, (std::vector<bool>{true, true})); // both files were still asked about
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("two.html"))), "b\r\n");
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(box.SettingsText().contains("[Main]"));

@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTabWidget>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -30,13 +30,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InstallPolishQtTexts();
-    const QStringList modes{QStringLiteral("main"), QStringLiteral("catalog"), QStringLiteral("editor"),
-                            QStringLiteral("leftout"), QStringLiteral("name"), QStringLiteral("about"),
-                            QStringLiteral("tree"), QStringLiteral("question")};
+    const QStringList modes{QStringLiteral("main"),   QStringLiteral("catalog"),
+                            QStringLiteral("editor"), QStringLiteral("leftout"),
+                            QStringLiteral("name"),   QStringLiteral("about"),
+                            QStringLiteral("tree"),   QStringLiteral("question")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
-        std::fprintf(stderr,
-                     "usage: verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question OUTPUT.png\n");
+        std::fprintf(stderr, "usage: verbena_ui_screens "
+                             "main|catalog|editor|leftout|name|about|tree|question OUTPUT.png\n");
         return 2;
     }
     const QString output = QFile::decodeName(argv[2]);
@@ -48,8 +49,8 @@ int main(int argc, char** argv)
     root.mkpath(QStringLiteral("."));
     root.mkpath(QStringLiteral("strona/galeria"));
     root.mkpath(QStringLiteral("strona/teksty"));
-    for (const char* name : {"index.html", "kontakt.html", "o-nas.html", "galeria.html", "cennik.htm",
-                             "czytaj.txt"}) {
+    for (const char* name :
+         {"index.html", "kontakt.html", "o-nas.html", "galeria.html", "cennik.htm", "czytaj.txt"}) {
         QFile f(root.filePath(QStringLiteral("strona/") + QString::fromLatin1(name)));
         f.open(QIODevice::WriteOnly);
         f.write("<html>\r\n");
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
         table->AddPair("&", "&amp;");
         set.AddNew("CP1250 -> ISO-8859-2");
         set.AddNew("ISO-8859-2 -> CP1250");
-        set.AddNew("Encje HTML \xB3\xB9" "cznie z cudzys\xB3owami");
+        set.AddNew("Encje HTML \xB3\xB9"
+                   "cznie z cudzys\xB3owami");
     }
     const QString store = root.filePath(QStringLiteral("Tablice konwersji.MV32Dta"));
     verbena::SaveStoreFile(QFile::encodeName(store).toStdString(), set);
@@ -103,12 +105,13 @@ int main(int argc, char** argv)
         progress.FilesConverted = 148;
         progress.FilesLeftAlone = 3;
         host.ReportTreeProgress(progress);
-        host.SetStatus(QFile::encodeName(root.filePath(QStringLiteral("strona/galeria/lato-2024.html")))
-                           .toStdString());
+        host.SetStatus(
+            QFile::encodeName(root.filePath(QStringLiteral("strona/galeria/lato-2024.html")))
+                .toStdString());
     } else if (mode == QLatin1String("editor") || mode == QLatin1String("leftout")) {
         auto tables = std::make_unique<TD_KArr>(window.Konv(), location, *settings, dialogs);
         tables->Initialise();
-        tables->KonTable->setCurrentCell(1, 1);  // the cell editor open on a pair
+        tables->KonTable->setCurrentCell(1, 1); // the cell editor open on a pair
         if (mode == QLatin1String("leftout")) {
             // OK on the table as it is: the question about the rows it would leave out.
             TD_KArr* editor = tables.get();
@@ -124,7 +127,8 @@ int main(int argc, char** argv)
     } else if (mode == QLatin1String("question")) {
         dialog = std::make_unique<QMessageBox>(
             QMessageBox::Critical, QStringLiteral("UWAGA!"),
-            QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?").arg(root.filePath(QStringLiteral("strona/index.html"))),
+            QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?")
+                .arg(root.filePath(QStringLiteral("strona/index.html"))),
             QMessageBox::Yes | QMessageBox::No);
     }
     if (dialog) {
@@ -139,12 +143,13 @@ int main(int argc, char** argv)
         if (mode == QLatin1String("leftout") && modal)
             shot = modal;
         const QRect r = shot->frameGeometry();
-        rc = QProcess::execute(QStringLiteral("import"),
-                               {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
-                                QStringLiteral("+repage"), output});
+        rc = QProcess::execute(
+            QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+             QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+             QStringLiteral("+repage"), output});
         if (shot == modal && modal != dialog.get())
-            modal->close();  // No: the editor stays, and the program ends
+            modal->close(); // No: the editor stays, and the program ends
         app.quit();
     });
     app.exec();

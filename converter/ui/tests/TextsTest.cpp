@@ -65,7 +65,7 @@ QStringList Entries(const TFilterComboBox& box)
     return entries;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Texts, MainWindow)
 {
@@ -108,21 +108,25 @@ TEST(Texts, TableEditorAndNameDialog)
                         });
     EXPECT_TRUE(editor.BitBtn1->isDefault());
     EXPECT_EQ(MenuCaptions(editor, "TabListMenu"),
-              (QStringList{QStringLiteral("&Nowa tabela"), QStringLiteral("&Usuń tabelę"), QStringLiteral("-"),
-                           QStringLiteral("Kopiuj tablice"), QStringLiteral("Wklej jako nowe")}));
+              (QStringList{QStringLiteral("&Nowa tabela"), QStringLiteral("&Usuń tabelę"),
+                           QStringLiteral("-"), QStringLiteral("Kopiuj tablice"),
+                           QStringLiteral("Wklej jako nowe")}));
     EXPECT_EQ(MenuCaptions(editor, "TabelaMenu"),
-              (QStringList{QStringLiteral("&Dodaj wiersz"), QStringLiteral("&Usuń wiersz"), QStringLiteral("-"),
-                           QStringLiteral("&Zapisz teraz !")}));
-    EXPECT_EQ(MenuCaptions(editor, "Operacje1"), (QStringList{QStringLiteral("Import..."), QStringLiteral("Export...")}));
-    EXPECT_EQ(editor.findChild<QMenu*>(QStringLiteral("Operacje1"))->title(), QStringLiteral("&Operacje"));
+              (QStringList{QStringLiteral("&Dodaj wiersz"), QStringLiteral("&Usuń wiersz"),
+                           QStringLiteral("-"), QStringLiteral("&Zapisz teraz !")}));
+    EXPECT_EQ(MenuCaptions(editor, "Operacje1"),
+              (QStringList{QStringLiteral("Import..."), QStringLiteral("Export...")}));
+    EXPECT_EQ(editor.findChild<QMenu*>(QStringLiteral("Operacje1"))->title(),
+              QStringLiteral("&Operacje"));
 
     TDName name;
     EXPECT_EQ(name.windowTitle(), QStringLiteral("Nowa tabela"));
-    ExpectTexts(name, {
-                          {"Label1", What::Text, QStringLiteral("Podaj nazwę nowej tabeli konwersji")},
-                          {"OkBut", What::Text, QStringLiteral("&OK")},
-                          {"CanBut", What::Text, QStringLiteral("&Anuluj")},
-                      });
+    ExpectTexts(name,
+                {
+                    {"Label1", What::Text, QStringLiteral("Podaj nazwę nowej tabeli konwersji")},
+                    {"OkBut", What::Text, QStringLiteral("&OK")},
+                    {"CanBut", What::Text, QStringLiteral("&Anuluj")},
+                });
 }
 
 TEST(Texts, AboutBoxClosesWithOk)
