@@ -13,8 +13,8 @@ EditorState::EditorState() {
   // The text tool's preview and its mirror source, black, at their full 233 x 99 pixels.
   Picture25.Resize(233, 99, 0);
   Picture16.Resize(233, 99, 0);
-  for (MenuMark m : {MenuMark::Palette, MenuMark::ToolBar, MenuMark::FilterBar, MenuMark::Brush9,
-                     MenuMark::GradientLight})
+  for (MenuMark m :
+       {MenuMark::Palette, MenuMark::ToolBar, MenuMark::FilterBar, MenuMark::Brush9, MenuMark::GradientLight})
     MenuChecked[Slot(m)] = true;
   // The 24 high bits of each raw draw, so the sequence is the same with every standard library.
   Rnd = [this] { return static_cast<float>(random_engine_() >> 8) * (1.0f / 16777216.0f); };

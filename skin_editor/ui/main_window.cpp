@@ -30,10 +30,10 @@
 #include "app/commands.h"
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
-#include "canvas/tools/text_tool.h"
 #include "app/toolbar.h"
 #include "canvas/canvas.h"
 #include "canvas/tool_commands.h"
+#include "canvas/tools/text_tool.h"
 #include "canvas/view.h"
 #include "document/palette_display.h"
 #include "document/undo.h"
@@ -524,7 +524,8 @@ void MainWindow::SetPanelVisible(tessaly::Panel name, bool visible) {
       maskIndicator_->move(palettePanel_->geometry().bottomLeft() + QPoint(0, 2));
     } else if (visible && name == tessaly::Panel::MaskProgress) {
       maskProgress_->adjustSize();
-      maskProgress_->move((desk_->width() - maskProgress_->width()) / 2, (desk_->height() - maskProgress_->height()) / 2);
+      maskProgress_->move((desk_->width() - maskProgress_->width()) / 2,
+                          (desk_->height() - maskProgress_->height()) / 2);
     }
     w->setVisible(visible);
     if (visible)

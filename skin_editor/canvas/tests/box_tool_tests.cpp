@@ -259,7 +259,7 @@ TEST_F(Rectangles, AFarDragOnAZoomedOutCanvasDrawsOnlyTheSkinPart) {
     Release(3e6, -2e6);
     std::set<std::pair<int, int>> expected;
     if (choose == &mRect_Click) {
-      for (int y = 0; y <= 28; ++y) expected.insert({28, y});  // the left edge
+      for (int y = 0; y <= 28; ++y) expected.insert({28, y});   // the left edge
       for (int x = 28; x < 256; ++x) expected.insert({x, 28});  // the bottom edge
     } else {
       expected = Filled(28, 0, 255, 28);

@@ -263,7 +263,7 @@ TEST(WindowCanvas, ResizeKeepsACentredCanvasCentredAndRefreshBringsALostOneBack)
     QApplication::processEvents();
     expectCentred(s);
   }
-  s.w->state().Picture7.Left = -100000;  // as a pan far past the left edge leaves it
+  s.w->state().Picture7.Left = -100000; // as a pan far past the left edge leaves it
   s.w->state().Picture7.Top = 50000;
   s.w->menus().action(QStringLiteral("ri"))->trigger();
   EXPECT_TRUE(s.canvas()->isVisible());

@@ -178,9 +178,9 @@ TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
     bool enabled;
   };
   const Case cases[] = {
-      {"Exit", true},     {"Undo", true}, {"ri", true},      {"PALE", true},   {"ActualPixels", true},
+      {"Exit", true},    {"Undo", true}, {"ri", true},     {"PALE", true},  {"ActualPixels", true},
       {"mZoom", true},   {"zPop", true}, {"Eye", true},    {"pEdit", true}, {"Blur", true},
-      {"Pbrush", true},  {"p", true},   {"About", true}, {"ePop", true},  {"shPop", true},
+      {"Pbrush", true},  {"p", true},    {"About", true},  {"ePop", true},  {"shPop", true},
       {"ToolBar", true}, {"fil", true},  {"bcolor", true}, {"ia", true},
   };
   for (const Case &c : cases) {
