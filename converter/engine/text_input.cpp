@@ -217,23 +217,7 @@ bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
     // Keep the unfinished line, read the next block behind it.
     buffer_.erase(0, pos);
     pos = 0;
-    const std::size_t old = buffer_.size();
-    buffer_.resize(old + kBlock);
-    ssize_t n;
-    do {
-      n = ::pread(fd_, buffer_.data() + old, kBlock, offset);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      Fail(LoadError::Unreadable, ErrorText(errno));
-      return false;
-    }
-    buffer_.resize(old + static_cast<std::size_t>(n));
-    offset += n;
-    if (n == 0) end = true;
-    if (const void* eof = std::memchr(buffer_.data() + old, '\x1A', static_cast<std::size_t>(n))) {
-      buffer_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_.data()));
-      end = true;
-    }
+    if (!ReadBlock(offset, end)) return false;
   }
 }
 

@@ -51,6 +51,13 @@ class Wireframe : public ::testing::Test {
   }
   RgbColor Canvas(int x, int y) { return state().Picture7.Point(x, y); }
 
+  // "bad.md2" holding bytes, or no such file at all.
+  fs::path BadModel(const std::optional<Bytes>& bytes) {
+    const fs::path p = dir / "bad.md2";
+    fs::remove(p);
+    if (bytes) WriteBytes(p, *bytes);
+    return p;
+  }
   TempDir dir;
   std::unique_ptr<Editor> ed;
 };
@@ -144,10 +151,7 @@ TEST_F(Wireframe, BrokenModelsEndTheNewSkinWithTheLoadMessage) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     host().Messages.clear();
-    const fs::path p = dir / "bad.md2";
-    fs::remove(p);
-    if (bytes) WriteBytes(p, *bytes);
-    NewSkin(p);
+    NewSkin(BadModel(bytes));
     EXPECT_EQ(host().Messages,
               std::vector<std::string>{"There was a problem loading the file. Check the filename and/or format."});
     EXPECT_EQ(host().LastStatus(), "Ready");
@@ -386,10 +390,7 @@ TEST_F(Wireframe, AFailedOverlayLoadSaysSoAndLeavesNoOverlay) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     host().Messages.clear();
-    const fs::path p = dir / "bad.md2";
-    fs::remove(p);
-    if (bytes) WriteBytes(p, *bytes);
-    LoadOverlay(p);
+    LoadOverlay(BadModel(bytes));
     EXPECT_EQ(state().WireLoaded, false);
     EXPECT_EQ(host().Messages, std::vector<std::string>{kModelUnreadableMessage});
     EXPECT_FALSE(state().IsChecked(MenuMark::WireFrame));

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <string_view>
 
 #include "app/commands.h"
@@ -27,10 +26,6 @@ namespace {
 
 QString name(std::string_view n) { return QString::fromLatin1(n.data(), static_cast<qsizetype>(n.size())); }
 
-// Commands and controls that belong to panels the window does not have yet.
-// (None left: every control and command the core names now has its widget.)
-const std::set<std::string_view> kNotBuiltYet = {};
-
 struct Window {
   QTemporaryDir dir;
   std::unique_ptr<MainWindow> w;
@@ -43,7 +38,7 @@ struct Window {
   }
 };
 
-TEST(WindowControls, EveryCommandRowReachesAnEnabledItemUnlessItsPanelIsNotBuilt) {
+TEST(WindowControls, EveryCommandRowReachesAnEnabledItem) {
   Window win;
   for (const tessaly::CommandRow &row : tessaly::AllCommands()) {
     SCOPED_TRACE(std::string(row.Item));
@@ -56,24 +51,20 @@ TEST(WindowControls, EveryCommandRowReachesAnEnabledItemUnlessItsPanelIsNotBuilt
     } else {
       const bool toolbarKey = std::any_of(tessaly::kToolbar.begin(), tessaly::kToolbar.end(),
                                           [&](const tessaly::ToolbarButton &b) { return b.Command == row.Item; });
-      EXPECT_TRUE(kNotBuiltYet.count(row.Item) || win.has(row.Item) || toolbarKey) << "no item of that name";
+      EXPECT_TRUE(win.has(row.Item) || toolbarKey) << "no item of that name";
     }
   }
-  // A toolbar key runs a command row, or one that is not built yet.
+  // Every toolbar key runs a command row.
   for (const tessaly::ToolbarButton &b : tessaly::kToolbar) {
     if (!b.Key.empty()) {
-      EXPECT_TRUE(tessaly::FindCommand(b.Command) || kNotBuiltYet.count(b.Command)) << "toolbar key " << b.Key;
+      EXPECT_TRUE(tessaly::FindCommand(b.Command)) << "toolbar key " << b.Key;
     }
   }
 }
 
-TEST(WindowControls, EveryControlTheCoreNamesIsAWidgetUnlessNotBuilt) {
+TEST(WindowControls, EveryControlTheCoreNamesIsAWidget) {
   Window win;
-  auto check = [&](std::string_view control) {
-    if (kNotBuiltYet.count(control))
-      return;
-    EXPECT_TRUE(win.has(control)) << "no widget named " << control;
-  };
+  auto check = [&](std::string_view control) { EXPECT_TRUE(win.has(control)) << "no widget named " << control; };
   for (std::size_t i = 0; i < tessaly::kPanelCount; ++i)
     check(tessaly::DesignerName(static_cast<tessaly::Panel>(i)));
   for (std::size_t i = 0; i < tessaly::kFieldCount; ++i)
