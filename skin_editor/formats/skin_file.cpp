@@ -51,8 +51,29 @@ FileDialogRequest SkinOpenRequest() {
   return FileDialogRequest{"Load Quake 2 PCX Skin Image", "*.PCX", "Quake 2 Skins", "*.PCX"};
 }
 
+// The header of the file at path when it is a skin the editor reads and can hold: an 8-bit,
+// single-plane, run-length PCX no larger than SkinSizeHoldable allows.
+std::optional<pcx::Header> SkinHeaderOf(const BinaryReader& in) {
+  if (!in.IsOpen() || in.Size() < pcx::kHeaderSize) return std::nullopt;
+  pcx::Header header;
+  if (!in.ReadAt(0, header) || !pcx::IsSkinHeader(header)) return std::nullopt;
+  const pcx::Geometry g = pcx::GeometryOf(header);
+  if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return std::nullopt;
+  return header;
+}
+
 // Steps of the open after the dialog, for the chosen path.
 void OpenChosen(EditorState& state, Host& host, const std::string& path) {
+  // A file that is not a skin is refused before anything changes: the skin shown stays, and the
+  // palette question is not asked.
+  {
+    BinaryReader probe(path);
+    if (!SkinHeaderOf(probe)) {
+      host.MessageBox(kLoadFailedMessage);
+      host.SetStatusText("Ready...");
+      return;
+    }
+  }
   Reset_Skin_View(state, host);
   state.DialogFileName = path;
   state.SkinFileName = path;
@@ -102,11 +123,10 @@ void Get_Header(EditorState& state) { state.PcxHeader = pcx::TemplateHeader(); }
 
 bool Get_PCX(EditorState& state, Host& host) {
   BinaryReader in(state.DialogFileName);
-  if (!in.IsOpen() || in.Size() < pcx::kHeaderSize) return false;
-  pcx::Header header;
-  if (!in.ReadAt(0, header)) return false;
+  const std::optional<pcx::Header> read = SkinHeaderOf(in);
+  if (!read) return false;
+  const pcx::Header& header = *read;
   const pcx::Geometry g = pcx::GeometryOf(header);
-  if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return false;
 
   const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(g.SkinHeight);
   state.picture1.Resize(0, 0);  // the skin shown before goes first, so that two are never held

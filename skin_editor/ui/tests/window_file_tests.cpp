@@ -443,12 +443,9 @@ TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
   QFile source(s.skin);
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   const QByteArray original = source.readAll();
-  // The header as opened; every pixel of the image as in the file, then the three extra rows of 0.
-  const qsizetype pixels = original.size() - 128 - 769;
-  ASSERT_EQ(bytes.size(), original.size() + 3 * kW);
-  EXPECT_EQ(bytes.left(128 + pixels), original.left(128 + pixels));
-  EXPECT_EQ(bytes.mid(128 + pixels, 3 * kW), QByteArray(3 * kW, '\0'));
-  EXPECT_EQ(bytes.right(769), original.right(769));
+  // The header as opened, every pixel of the image as in the file (the rows the header counts and
+  // no more), the marker and the palette.
+  EXPECT_EQ(bytes, original);
 }
 
 TEST(WindowSave, ANameWithoutExtensionAsksBeforeReplacingTheSkinOfThatName) {
@@ -752,12 +749,10 @@ TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWith
     std::vector<ModalAnswerer::Answer> answers;
   };
   const Case cases[] = {
-      // The palette question comes while the open shows the busy pointer.
+      // The palette question comes while the open shows the busy pointer; a file that is not a skin
+      // is refused before it.
       {"open a skin", open, {ModalAnswerer::chooseFile(s.skin), ModalAnswerer::clickButton(QStringLiteral("&Yes"))}},
-      {"open a broken file",
-       open,
-       {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("&No")),
-        ModalAnswerer::clickButton(QStringLiteral("OK"))}},
+      {"open a broken file", open, {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("OK"))}},
       {"save", save, {ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("copy")))}},
   };
   for (const Case &c : cases) {
