@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -726,7 +727,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Resize) {
       run([&] { tessaly::Form_Resize(*state_, *this); });
     } else if (event->type() == QEvent::FocusIn && userGaveFocus(static_cast<QFocusEvent *>(event)->reason())) {
-      run([&] { tessaly::Form_GotFocus(*state_, *this); });
+      // A click gives the focus while its press is still being delivered; the command pumps the
+      // window's events, and run there it would take the release before the press has reached the
+      // clicked button, which then never sees a click. So it runs once the press is delivered.
+      QTimer::singleShot(0, this, [this] { run([&] { tessaly::Form_GotFocus(*state_, *this); }); });
     }
   }
   return QMainWindow::eventFilter(watched, event);

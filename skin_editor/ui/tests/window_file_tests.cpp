@@ -609,6 +609,8 @@ TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesN
   const QPoint background(5, w.clientArea()->height() - 5);
   QTest::mouseClick(w.clientArea(), Qt::LeftButton, Qt::NoModifier, background);
   ASSERT_TRUE(w.clientArea()->hasFocus());
+  // The refresh runs once the click has been delivered, from the event loop.
+  QCoreApplication::processEvents();
   EXPECT_EQ(s.at(17, 4), paletteColour(skinIndex(17, 4)));
 
   // Focus that only comes back (after a menu, a pop-up, a dialog, or with the window) or that the
@@ -628,6 +630,7 @@ TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesN
     elsewhere->setFocus(Qt::OtherFocusReason);
     w.clientArea()->setFocus(c.reason);
     ASSERT_TRUE(w.clientArea()->hasFocus());
+    QCoreApplication::processEvents();
     EXPECT_EQ(s.at(17, 4), c.refreshes ? paletteColour(skinIndex(17, 4)) : wire) << int(c.reason);
   }
 }
