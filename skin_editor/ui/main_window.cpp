@@ -46,6 +46,7 @@
 #include "ui/effect_panels.h"
 #include "ui/floating_panel.h"
 #include "ui/mask_panel.h"
+#include "ui/panel_placement.h"
 #include "ui/menus.h"
 #include "ui/print_form.h"
 #include "ui/qt_text_renderer.h"
@@ -375,6 +376,12 @@ void MainWindow::dropPanel(QWidget *panel, QPoint global) {
   const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString());
   if (!name)
     return;
+  userPlaced_.insert(panel);
+  dropping_ = true;
+  struct DropEnds {
+    bool &flag;
+    ~DropEnds() { flag = false; }
+  } ends{dropping_};
   if (target == canvas_) {
     const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
     run([&] { tessaly::Picture7_DragDrop(*state_, *this, *name, p.x(), p.y()); });
@@ -529,8 +536,11 @@ void MainWindow::SetPanelVisible(tessaly::Panel name, bool visible) {
                           (desk_->height() - maskProgress_->height()) / 2);
     }
     w->setVisible(visible);
-    if (visible)
+    if (visible) {
       w->raise();
+      if (w->parentWidget() == desk_ && w != maskIndicator_ && w != maskProgress_)
+        keepPanelClear(w);
+    }
   }
 }
 
@@ -569,11 +579,44 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
         h, std::max(kActualPixelsSmallest.height(), std::min(room.height() - y, room.height() / kActualPixelsShare)));
   }
   panel->setGeometry(x, y, w, h);
+  userPlaced_.remove(panel); // placed by the program again
+  // A skin was opened or made: the canvas has its new size, and the panels make room for it.
+  keepPanelsClear();
 }
 
 void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {
-  if (QWidget *panel = deskPanel(name))
+  if (QWidget *panel = deskPanel(name)) {
     panel->move(toPixels(left), toPixels(top));
+    if (panel != maskIndicator_ && panel != maskProgress_)
+      keepPanelClear(panel);
+  }
+}
+
+void MainWindow::keepPanelClear(QWidget *panel) {
+  if (!panel->isVisibleTo(desk_) || desk_->width() <= 0 || desk_->height() <= 0)
+    return;
+  QRect zone;
+  if (!dropping_ && !userPlaced_.contains(panel))
+    zone = CanvasCentreZone(QSize(state_->Picture7.Width(), state_->Picture7.Height()), desk_->rect());
+  const QRect placed = PlacePanel(panel->geometry(), panel->minimumSizeHint(), desk_->rect(), zone);
+  if (placed == panel->geometry())
+    return;
+  panel->setGeometry(placed);
+  if (const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString())) {
+    tessaly::PanelLayout &layout = state_->Layout(*name);
+    layout.Left = placed.x() * kTwips;
+    layout.Top = placed.y() * kTwips;
+    layout.Width = placed.width() * kTwips;
+    layout.Height = placed.height() * kTwips;
+  }
+}
+
+void MainWindow::keepPanelsClear() {
+  for (QWidget *panel : {static_cast<QWidget *>(palettePanel_), static_cast<QWidget *>(toolPalette_),
+                         static_cast<QWidget *>(actualPanel_), static_cast<QWidget *>(textPanel_),
+                         static_cast<QWidget *>(brushOptions_), static_cast<QWidget *>(filterBar_),
+                         static_cast<QWidget *>(tintPanel_), static_cast<QWidget *>(maskPanel_)})
+    keepPanelClear(panel);
 }
 
 void MainWindow::SetMenuChecked(tessaly::MenuMark mark, bool checked) {
@@ -726,6 +769,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::Resize) {
       run([&] { tessaly::Form_Resize(*state_, *this); });
+      keepPanelsClear();
     } else if (event->type() == QEvent::FocusIn && userGaveFocus(static_cast<QFocusEvent *>(event)->reason())) {
       // A click gives the focus while its press is still being delivered; the command pumps the
       // window's events, and run there it would take the release before the press has reached the

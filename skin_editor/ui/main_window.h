@@ -106,6 +106,11 @@ private:
   void dropPanel(QWidget *panel, QPoint global);
   // A panel of the client area (a direct child of it), or nullptr for strips, buttons, surfaces.
   QWidget *deskPanel(tessaly::Panel name) const;
+  // Keeps a panel wholly inside the client area and, unless the user put it where it is, clear of
+  // the middle of the canvas (PlacePanel); the editor's layout follows.
+  void keepPanelClear(QWidget *panel);
+  // keepPanelClear for every shown panel (after the client area or the canvas changed).
+  void keepPanelsClear();
   // The mouse wheel over the client area or the canvas, at a point of the client area: Ctrl zooms
   // at the pointer, Shift pans sideways, alone it pans up and down.
   void wheelOverClientArea(QWheelEvent *event, QPointF at);
@@ -143,6 +148,8 @@ private:
   int busy_ = 0;
   bool ending_ = false;
   bool shown_ = false;
+  bool dropping_ = false;             // a panel move that the user's drop asked for
+  QSet<const QWidget *> userPlaced_;  // panels the user dropped where they are
   mutable QSet<QString> warnedMissing_;
   TextPanel *textPanel_ = nullptr;
   std::unique_ptr<QtTextRenderer> textRenderer_;

@@ -19,6 +19,7 @@
 
 #include "fixtures.h"
 #include "ui/canvas_view.h"
+#include "ui/floating_panel.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
 #include "ui/toolbar_widget.h"
@@ -376,3 +377,73 @@ TEST(WindowPalette, ARightClickedColourIsLeftAloneByThePencil) {
 }
 
 } // namespace
+
+namespace {
+
+// Every panel the window shows lies wholly inside the client area, and none covers the middle of
+// the canvas, where a zoom click goes.
+void expectPanelsBesideTheCanvas(MainWindow &w, const std::string &what) {
+  QWidget *desk = w.clientArea();
+  const tessaly::ZoomCanvas &c = w.state().Picture7;
+  const QPoint centre = w.canvas()->canvasOrigin() + QPoint(c.Width() / 2, c.Height() / 2);
+  ASSERT_TRUE(desk->rect().contains(centre)) << what;
+  int shown = 0;
+  for (QWidget *panel : desk->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!panel->isVisible())
+      continue;
+    ++shown;
+    const QRect r = panel->geometry();
+    const std::string name = what + ": " + panel->objectName().toStdString();
+    EXPECT_TRUE(desk->rect().contains(r)) << name << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                          << r.height() << " in " << desk->width() << "x" << desk->height();
+    EXPECT_FALSE(r.contains(centre)) << name << " covers the canvas centre " << centre.x() << "," << centre.y();
+  }
+  EXPECT_GE(shown, 4) << what;
+  // The tool palette's last row can be reached: inside the client area, or scrolled to.
+  QWidget *last = w.findChild<QWidget *>(QStringLiteral("SSCommand26"));
+  ASSERT_NE(last, nullptr);
+  const QRect button(last->mapTo(desk, QPoint(0, 0)), last->size());
+  EXPECT_TRUE(desk->rect().contains(button) || !last->visibleRegion().isEmpty()) << what << ": the tool palette's last row";
+}
+
+} // namespace
+
+TEST(WindowPanels, PanelsStartBesideTheCanvasCentreAndStayInTheClientArea) {
+  struct Case {
+    int windowW, windowH, skinW, skinH;
+  } cases[] = {{1600, 1000, 1024, 1024}, {700, 500, 296, 182}, {1100, 760, 296, 182}, {1100, 760, 1024, 1024}};
+  for (const Case &c : cases) {
+    const std::string what = std::to_string(c.skinW) + "x" + std::to_string(c.skinH) + " skin in a " +
+                             std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + " window";
+    Window win;
+    win.w->resize(c.windowW, c.windowH);
+    QCoreApplication::processEvents();
+    const QString skin = win.dir.filePath(QStringLiteral("skin.pcx"));
+    fixtures::writePcx(skin, c.skinW, c.skinH, [](int x, int y) { return (x / 8 + y / 8) % 256; });
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    win.w->openSkinAtStart(skin);
+    QCoreApplication::processEvents();
+    expectPanelsBesideTheCanvas(*win.w, what);
+    // The panels opened later start clear of it too.
+    win.choose("tValue");
+    win.choose("Mask");
+    QCoreApplication::processEvents();
+    expectPanelsBesideTheCanvas(*win.w, what + ", tint and mask panels shown");
+  }
+}
+
+// A window made smaller brings the panels that would lie outside it back in.
+TEST(WindowPanels, AWindowMadeSmallerKeepsThePanelsInside) {
+  Window win;
+  win.w->resize(1100, 760);
+  QCoreApplication::processEvents();
+  win.w->resize(640, 420);
+  QCoreApplication::processEvents();
+  QWidget *desk = win.w->clientArea();
+  for (const char *name : {"SSPanel1", "SSPanel13", "SSPanel15"}) {
+    QWidget *panel = win.child(name);
+    ASSERT_TRUE(panel->isVisible()) << name;
+    EXPECT_TRUE(desk->rect().contains(panel->geometry())) << name;
+  }
+}
