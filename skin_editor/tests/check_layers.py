@@ -18,7 +18,7 @@ PURE = {
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
     "effects/effect_buffer",
 }
-PURE_FOLDERS = {"effects/kernels"}
+PURE_FOLDERS = {"effects/kernels", "canvas/shapes"}
 # The command tier, lowest first, then the window.
 LEVELS = {"document": 1, "canvas": 2, "effects": 3, "formats": 4, "model": 5, "app": 6, "ui": 7}
 NAMES = {0: "pure", **{v: k for k, v in LEVELS.items()}}
