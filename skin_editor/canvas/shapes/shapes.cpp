@@ -81,34 +81,62 @@ std::vector<Point> EllipseOutline(Point a, Point b) {
   return out;
 }
 
+namespace {
+
+// Pixels already taken by a flood fill, one bit each.
+class Taken {
+ public:
+  explicit Taken(std::int64_t pixels) : bits_(static_cast<std::size_t>((pixels + 63) / 64), 0) {}
+  bool Has(std::int64_t p) const { return bits_[static_cast<std::size_t>(p >> 6)] >> (p & 63) & 1; }
+  // Whether the whole 64-pixel word holding p is taken (a run of taken pixels is then skipped).
+  bool WordFull(std::int64_t p) const { return bits_[static_cast<std::size_t>(p >> 6)] == ~0ull; }
+  void Mark(std::int64_t p0, std::int64_t p1) {  // p0 .. p1 inclusive
+    for (std::int64_t p = p0; p <= p1;) {
+      const std::int64_t bit = p & 63;
+      const std::int64_t n = std::min<std::int64_t>(64 - bit, p1 - p + 1);
+      const std::uint64_t mask = n == 64 ? ~0ull : ((1ull << n) - 1) << bit;
+      bits_[static_cast<std::size_t>(p >> 6)] |= mask;
+      p += n;
+    }
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
+
+}  // namespace
+
 std::vector<Span> FloodRegion(std::span<const std::int16_t> index, std::int64_t width, std::int64_t height,
                               Point seed) {
   std::vector<Span> out;
   if (width <= 0 || height <= 0 || seed.X < 0 || seed.Y < 0 || seed.X >= width || seed.Y >= height) return out;
   if (static_cast<std::int64_t>(index.size()) < width * height) return out;
-  const std::int16_t target = index[static_cast<std::size_t>(seed.Y * width + seed.X)];
-  std::vector<std::uint64_t> seen(static_cast<std::size_t>((width * height + 63) / 64), 0);
-  auto at = [&](std::int64_t x, std::int64_t y) { return y * width + x; };
-  auto open = [&](std::int64_t p) {
-    return index[static_cast<std::size_t>(p)] == target && !(seen[static_cast<std::size_t>(p >> 6)] >> (p & 63) & 1);
-  };
+  const std::int16_t* const grid = index.data();
+  const std::int16_t target = grid[seed.Y * width + seed.X];
+  Taken taken(width * height);
+  auto open = [&](std::int64_t p) { return grid[p] == target && !taken.Has(p); };
   std::vector<Point> todo{seed};
   while (!todo.empty()) {
     const Point s = todo.back();
     todo.pop_back();
-    const std::int64_t row = at(0, s.Y);
+    const std::int64_t row = s.Y * width;
     if (!open(row + s.X)) continue;
     std::int64_t x0 = s.X, x1 = s.X;
     while (x0 > 0 && open(row + x0 - 1)) --x0;
     while (x1 + 1 < width && open(row + x1 + 1)) ++x1;
-    for (std::int64_t x = x0; x <= x1; ++x) seen[static_cast<std::size_t>((row + x) >> 6)] |= 1ull << ((row + x) & 63);
+    taken.Mark(row + x0, row + x1);
     out.push_back({s.Y, x0, x1});
     // One seed for each run of open pixels above and below the span.
     for (const std::int64_t y : {s.Y - 1, s.Y + 1}) {
       if (y < 0 || y >= height) continue;
-      const std::int64_t other = at(0, y);
+      const std::int64_t other = y * width;
       for (std::int64_t x = x0; x <= x1; ++x) {
-        if (!open(other + x)) continue;
+        const std::int64_t p = other + x;
+        if ((p & 63) == 0 && taken.WordFull(p)) {  // 64 taken pixels at once
+          x += 63;
+          continue;
+        }
+        if (!open(p)) continue;
         todo.push_back({x, y});
         while (x + 1 <= x1 && open(other + x + 1)) ++x;
       }
