@@ -48,6 +48,8 @@ Geometry GeometryOf(const Header& h) {
   return g;
 }
 
+std::int64_t ImageRows(const Header& h) { return std::max<std::int64_t>(static_cast<std::int64_t>(YMaxOf(h)) + 1, 0); }
+
 std::int64_t SavedRows(const Header& h, std::int64_t skin_height) {
   return std::clamp<std::int64_t>(static_cast<std::int64_t>(YMaxOf(h)) + 1, 0, std::max<std::int64_t>(skin_height, 0));
 }

@@ -49,6 +49,9 @@ struct Geometry {
 };
 Geometry GeometryOf(const Header& h);
 
+// The rows of the image the header describes: YMax + 1 (0 for a negative YMax).
+std::int64_t ImageRows(const Header& h);
+
 // The rows a save writes for a skin of skin_height rows: the header's YMax + 1, at most skin_height,
 // at least none.
 std::int64_t SavedRows(const Header& h, std::int64_t skin_height);

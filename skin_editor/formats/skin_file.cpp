@@ -128,7 +128,10 @@ bool Get_PCX(EditorState& state, Host& host) {
   const pcx::Header& header = *read;
   const pcx::Geometry g = pcx::GeometryOf(header);
 
-  const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(g.SkinHeight);
+  // The skin is the image the header describes, YMax + 1 rows. The decoder goes on through the
+  // three rows below them, as files saved before the writer kept to the header's rows hold them;
+  // they are dropped, not part of the skin anywhere.
+  const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(pcx::ImageRows(header));
   state.picture1.Resize(0, 0);  // the skin shown before goes first, so that two are never held
   state.Picture4.Resize(w, h, 0);
   state.RedimSkin(w, h);
@@ -150,6 +153,8 @@ bool Get_PCX(EditorState& state, Host& host) {
     pos += got;
   }
   decoder.Finish();
+  // What the decoder wrote past the image went into the spare elements: they hold 0 again.
+  std::fill(state.SkinIndex.begin() + static_cast<std::ptrdiff_t>(w) * h, state.SkinIndex.end(), std::int16_t{0});
 
   // The decoded picture becomes picture1's as it is: no copy, and the scratch surface keeps none.
   state.picture1.TakePictureFrom(state.Picture4);

@@ -44,30 +44,32 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   const fs::path p = Skin("skin.pcx", 296, 181);
   Open(p);
   const EditorState& s = state();
+  // The skin is the image the header describes: 296 x 182, no rows below it.
   EXPECT_EQ(s.SkinWidth, 296);
-  EXPECT_EQ(s.SkinHeight, 185);
-  ASSERT_EQ(s.SkinIndex.size(), 296u * 185u + 1001u);
+  EXPECT_EQ(s.SkinHeight, 182);
+  ASSERT_EQ(s.SkinIndex.size(), 296u * 182u + 1001u);
+  EXPECT_EQ(s.picture1.Width(), 296);
+  EXPECT_EQ(s.picture1.Height(), 182);
   EXPECT_TRUE(s.UndoIndex.empty()) << "no undo copy is held before the first press";
   EXPECT_EQ(s.Picture4.Width(), 0) << "the decoder's scratch picture is not kept";
   const auto pix = PatternPixels(296, 182);
   const auto ramp = RampPalette();
-  for (int y = 0; y < 185; ++y) {
+  for (int y = 0; y < 182; ++y) {
     for (int x = 0; x < 296; ++x) {
-      const int want = y < 182 ? pix[static_cast<std::size_t>(y) * 296 + x] : 0;
+      const int want = pix[static_cast<std::size_t>(y) * 296 + x];
       ASSERT_EQ(s.SkinIndex[static_cast<std::size_t>(y) * 296 + x], want) << x << "," << y;
       ASSERT_EQ(s.picture1.Point(x, y), ColourOf(ramp[want])) << x << "," << y;
     }
   }
+  for (std::size_t i = 296u * 182u; i < s.SkinIndex.size(); ++i) ASSERT_EQ(s.SkinIndex[i], 0) << "spare " << i;
   const Bytes file = ReadBytes(p);
   EXPECT_TRUE(std::equal(s.PcxHeader.begin(), s.PcxHeader.end(), file.begin()));
-  EXPECT_EQ(s.picture1.Width(), 296);
-  EXPECT_EQ(s.picture1.Height(), 185);
   EXPECT_EQ(s.Picture7.Width(), 296);
-  EXPECT_EQ(s.Picture7.Height(), 185);
+  EXPECT_EQ(s.Picture7.Height(), 182);
   EXPECT_EQ(s.PixelWidth, 296);
-  EXPECT_EQ(s.PixelHeight, 185);
+  EXPECT_EQ(s.PixelHeight, 182);
   EXPECT_EQ(s.ViewScaleWidth, 296);
-  EXPECT_EQ(s.ViewScaleHeight, 185);
+  EXPECT_EQ(s.ViewScaleHeight, 182);
   EXPECT_EQ(s.ImageState, Image::Loaded);
   EXPECT_EQ(s.CurrentTool, ToolMode::Zoom);
   EXPECT_EQ(s.SkinFileName, p.string());
@@ -88,14 +90,14 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(h.ControlText.at("SSPanel3"), "Zoom");
   EXPECT_TRUE(h.PanelVisible.at("SSPanel11"));
   EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Width, 296 * 15 + 100);
-  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Height, 185 * 15 + 450);
+  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Height, 182 * 15 + 450);
   EXPECT_EQ(h.PanelGeometry.at("SSPanel12").Width, 296 * 15 + 100 - 75);
   EXPECT_EQ(h.PanelGeometry.at("SSCommand11").Left, 296 * 15 + 100 - 350);
   ASSERT_FALSE(h.BusyChanges.empty());
   EXPECT_FALSE(h.BusyChanges.back());
   // Centred in the window.
   EXPECT_DOUBLE_EQ(s.Picture7.Left, h.Window.Width / 2 - 296 * 15 / 2.0);
-  EXPECT_DOUBLE_EQ(s.Picture7.Top, h.Window.Height / 2 - 185 * 15 / 2.0);
+  EXPECT_DOUBLE_EQ(s.Picture7.Top, h.Window.Height / 2 - 182 * 15 / 2.0);
 }
 
 TEST_F(PcxFiles, ImportingThePaletteFromTheSkinColoursItsPixels) {
@@ -121,7 +123,7 @@ TEST_F(PcxFiles, OpeningByPathNeedsNoDialog) {
   EXPECT_TRUE(host().Dialogs.empty());
   EXPECT_EQ(host().Questions, std::vector<std::string>{"Import Palette From Skin?"});
   EXPECT_EQ(state().SkinWidth, 12);
-  EXPECT_EQ(state().SkinHeight, 8);
+  EXPECT_EQ(state().SkinHeight, 5);
   EXPECT_EQ(state().SkinFileName, p.string());
   EXPECT_EQ(host().LastStatus(), "Ready...");
 }
@@ -218,7 +220,7 @@ TEST_F(PcxFiles, FilesThatAreNotSkinsAreRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(host().Questions.empty()) << "nothing is asked about a file that is not a skin";
     EXPECT_EQ(host().LastStatus(), "Ready...");
     EXPECT_EQ(state().SkinWidth, 10);
-    EXPECT_EQ(state().SkinHeight, 6);
+    EXPECT_EQ(state().SkinHeight, 3);
     EXPECT_EQ(state().SkinIndex, index);
     EXPECT_EQ(state().SkinFileName, name);
     EXPECT_EQ(state().picture1.Point(3, 1), shown);
@@ -255,11 +257,14 @@ TEST_F(PcxFiles, DamagedDataStillOpens) {
     Open(dir / "d.pcx");
     EXPECT_TRUE(host().Messages.empty());
     EXPECT_EQ(state().SkinWidth, c.width);
-    EXPECT_EQ(state().SkinHeight, c.ymax + 4);
-    const std::size_t pixels = static_cast<std::size_t>(c.width) * (c.ymax + 4);
+    EXPECT_EQ(state().SkinHeight, c.ymax + 1);
+    const std::size_t pixels = static_cast<std::size_t>(c.width) * (c.ymax + 1);
     ASSERT_EQ(state().SkinIndex.size(), pixels + 1001);
-    // The last rows are always index 0.
-    for (std::size_t i = pixels - 3 * c.width; i < pixels; ++i) ASSERT_EQ(state().SkinIndex[i], 0) << i;
+    // Where the data ends, the pixels are index 0.
+    if (c.keep == 128)
+      for (std::size_t i = 0; i < pixels; ++i) ASSERT_EQ(state().SkinIndex[i], 0) << i;
+    else
+      EXPECT_EQ(state().SkinIndex[0], PatternPixels(c.width, 1)[0]);
   }
 }
 
@@ -287,8 +292,7 @@ TEST(PcxUnloadedEntries, RepeatThePixelBefore) {
   }
 }
 
-// The size limit leaves room for the three rows a load holds below the image, so every skin up to
-// 4096 pixels a side opens; one pixel more on either side is refused with the load's message.
+// Every skin up to 4096 pixels a side opens; one pixel more on either side is refused with the load's message.
 TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
   struct Case {
     int w, h;
@@ -309,7 +313,7 @@ TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
     }
     EXPECT_TRUE(host().Messages.empty());
     ASSERT_EQ(state().SkinWidth, c.w);
-    ASSERT_EQ(state().SkinHeight, c.h + 3);
+    ASSERT_EQ(state().SkinHeight, c.h);
     const std::size_t last = static_cast<std::size_t>(c.h) * c.w - 1;
     EXPECT_EQ(state().SkinIndex[last], 9);
     EXPECT_EQ(state().SkinIndex[last + 1], 0);
@@ -474,22 +478,22 @@ TEST_F(PcxFiles, SavingWritesHeaderEveryRowMarkerAndPalette) {
   // Opening the saved file gives back every index of the SkinHeight rows.
   const std::vector<std::int16_t> index = state().SkinIndex;
   Open(dir / "out.PCX");
-  EXPECT_EQ(state().SkinHeight, 185);
-  EXPECT_TRUE(std::equal(index.begin(), index.begin() + 296 * 185, state().SkinIndex.begin()));
+  EXPECT_EQ(state().SkinHeight, 182);
+  EXPECT_TRUE(std::equal(index.begin(), index.begin() + 296 * 182, state().SkinIndex.begin()));
 }
 
 // Files saved before the writer kept to the header's rows hold three rows more than the header
-// counts; they still open as they always did.
+// counts; they still open, with the image the header describes.
 TEST_F(PcxFiles, OldFilesWithThreeExtraRowsStillOpen) {
   std::vector<std::uint8_t> pixels = PatternPixels(20, 8);
   pixels.resize(20 * 11, 0);
   WriteBytes(dir / "old.pcx", PcxFile(20, 7, pixels, RampPalette()));
   Open(dir / "old.pcx");
   ASSERT_TRUE(host().Messages.empty());
-  EXPECT_EQ(state().SkinHeight, 11);
+  EXPECT_EQ(state().SkinHeight, 8);
+  EXPECT_EQ(state().picture1.Height(), 8);
   const auto want = PatternPixels(20, 8);
   for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(state().SkinIndex[i], want[i]) << i;
-  for (std::size_t i = want.size(); i < 20u * 11u; ++i) ASSERT_EQ(state().SkinIndex[i], 0) << i;
 }
 
 TEST_F(PcxFiles, SavingBeforeAnySkinWritesTheTemplateAndThePalette) {

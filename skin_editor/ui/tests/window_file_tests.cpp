@@ -100,7 +100,7 @@ TEST(WindowOpen, SkinNamedAtStartIsShownCentredAtActualSize) {
   EXPECT_EQ(w.state().SkinWidth, kW);
   EXPECT_TRUE(s.canvas()->isVisible());
   // Three rows more than the file's image, as every PCX load holds.
-  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH));
   expectCentred(s);
   EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("SSPanel11"))->isVisible());
   EXPECT_TRUE(w.menus().checked(QStringLiteral("ActualPixels")));
@@ -137,7 +137,7 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
         << scroll->viewport()->width() << "x" << scroll->viewport()->height();
   };
   open(300, 200);
-  expectWhole(300, 203);
+  expectWhole(300, 200);
 
   open(1024, 1024);
   EXPECT_TRUE(desk->rect().contains(panel->geometry())) << panel->width() << "x" << panel->height();
@@ -150,11 +150,11 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
   const QImage view = scroll->viewport()->grab().toImage();
   const QPoint corner(view.width() - 1, view.height() - 1);
-  EXPECT_EQ(view.pixelColor(corner - QPoint(0, 3)), paletteColour(skinIndex(1023, 1023)));
-  EXPECT_EQ(view.pixelColor(corner - QPoint(5, 3)), paletteColour(skinIndex(1018, 1023)));
+  EXPECT_EQ(view.pixelColor(corner), paletteColour(skinIndex(1023, 1023)));
+  EXPECT_EQ(view.pixelColor(corner - QPoint(5, 0)), paletteColour(skinIndex(1018, 1023)));
 
   open(200, 100);
-  expectWhole(200, 103);
+  expectWhole(200, 100);
 }
 
 // The first click on a panel's close box after the start-up question closes the panel.
@@ -239,7 +239,7 @@ TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   MainWindow &w = *s.w;
   QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
   EXPECT_EQ(w.state().ZoomFactor, 2);
-  EXPECT_EQ(s.canvas()->size(), QSize(2 * kW, 2 * (kH + 3)));
+  EXPECT_EQ(s.canvas()->size(), QSize(2 * kW, 2 * kH));
   expectCentred(s);
   // Each skin pixel is now a 2 x 2 block.
   for (const QPoint p : {QPoint(20, 7), QPoint(5, 25)}) {
@@ -248,7 +248,7 @@ TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   }
   QTest::mouseClick(s.canvas(), Qt::RightButton, Qt::NoModifier, s.canvasCentreOnScreen());
   EXPECT_EQ(w.state().ZoomFactor, 1);
-  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH));
   expectCentred(s);
 }
 
@@ -342,7 +342,7 @@ TEST(WindowCanvas, APanPastTheWindowsEdgeComesBackWhileTheButtonIsHeld) {
   releaseAt(grab);
   EXPECT_EQ(canvas->canvasOrigin(), before);
   EXPECT_TRUE(canvas->isVisible());
-  EXPECT_EQ(canvas->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(canvas->size(), QSize(kW, kH));
   EXPECT_EQ(s.at(20, 7), paletteColour(skinIndex(20, 7)));
 
   // Released out of sight, the canvas stays there and nothing of it is shown.
