@@ -14,9 +14,9 @@ import sys
 # Pure tier: never includes the editor state or the host.
 PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
-    "document/controls", "document/text_renderer", "canvas/zoom_canvas", "formats/binary_file",
+    "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
+    "document/wire_mesh", "formats/binary_file",
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
-    "effects/effect_buffer",
 }
 PURE_FOLDERS = {"effects/kernels"}
 # The command tier, lowest first, then the window.

@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "formats/md2.h"
 #include "formats/pcx_codec.h"
 #include "formats/skin_file.h"
 #include "model/wireframe.h"
