@@ -3,12 +3,10 @@
 namespace tessaly {
 
 bool EditorState::RedimSkin(std::int64_t width, std::int64_t height) {
-  // The snapshot of the skin shown before goes first, so that two skins are never held.
   if (!SkinImage::SkinSizeHoldable(width, height)) return false;
-  std::vector<std::int16_t>().swap(UndoIndex);
-  // The undo copy is made by the first press (Take_Undo_Snapshot); until then there is nothing to
-  // undo and no copy is held.
-  UndoTaken = false;
+  // The steps of the skin shown before go first, so that their memory and the new skin's are never
+  // held together.
+  History.Clear();
   return SkinImage::RedimSkin(width, height);
 }
 

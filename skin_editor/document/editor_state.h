@@ -7,6 +7,7 @@
 
 #include "document/brush_state.h"
 #include "document/colour_state.h"
+#include "document/edit_history.h"
 #include "document/effect_state.h"
 #include "document/file_dialogs.h"
 #include "document/mask_state.h"
@@ -16,7 +17,6 @@
 #include "document/surfaces.h"
 #include "document/text_tool_state.h"
 #include "document/tool_selection.h"
-#include "document/undo_snapshot.h"
 #include "document/view_state.h"
 #include "document/window_layout.h"
 #include "document/wireframe_state.h"
@@ -49,15 +49,17 @@ class EditorState : public SkinImage,
                     public TextToolState,
                     public WireframeState,
                     public FileDialogs,
-                    public WindowLayout,
-                    public UndoSnapshot {
+                    public WindowLayout {
  public:
   EditorState() = default;
   EditorState(const EditorState&) = delete;
   EditorState& operator=(const EditorState&) = delete;
 
-  // SkinImage::RedimSkin, and the undo snapshot is gone (UndoIndex emptied, UndoTaken false).
+  // SkinImage::RedimSkin, and the history is emptied (a load or a new skin starts afresh).
   bool RedimSkin(std::int64_t width, std::int64_t height);
+
+  // Undo and Redo (document/edit_history.h, document/undo.h).
+  EditHistory History;
 };
 
 // What every skin load (a PCX file or a new skin from a model) does to the state that belongs to
