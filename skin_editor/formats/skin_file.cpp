@@ -98,6 +98,7 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
     return;
   }
 
+  state.DocumentFile = path;
   SetPanelVisible(state, host, Panel::ActualPixels, true);
   SetChecked(state, host, MenuMark::ActualPixels, true);
 
@@ -164,7 +165,26 @@ bool Get_PCX(EditorState& state, Host& host) {
   return true;
 }
 
+std::string SaveChangesQuestion(const EditorState& state) { return "Save changes to " + Document_Name(state) + "?"; }
+
+bool Save_Changes_First(EditorState& state, Host& host) {
+  if (state.ImageState == Image::NotLoaded || !Has_Unsaved_Changes(state)) return true;
+  switch (host.AskYesNoCancel(SaveChangesQuestion(state))) {
+    case Choice::No:
+      return true;
+    case Choice::Cancel:
+      return false;
+    case Choice::Yes:
+      break;
+  }
+  ex_Click(state, host);
+  // Only a save that was made lets the command go on: a dialog left or a failed write keeps the
+  // skin and its changes.
+  return !Has_Unsaved_Changes(state);
+}
+
 void pcxIm_Click(EditorState& state, Host& host) {
+  if (!Save_Changes_First(state, host)) return;
   host.SetStatusText("Select Image");
   const std::optional<std::string> chosen = host.OpenFileDialog(SkinOpenRequest());
   if (!chosen) {
@@ -249,8 +269,10 @@ void ex_Click(EditorState& state, Host& host) {
     std::string error;
     const bool saved = ReplaceFile(target, bytes, &error);
     host.SetBusy(false);
-    if (saved)
+    if (saved) {
       Mark_Saved(state);
+      state.DocumentFile = target;  // the skin shown is now that file
+    }
     else
       host.MessageBox(std::string(kSaveFailedMessage) + "\n\n" + target + ": " + error);
   }

@@ -27,7 +27,7 @@ bool Get_PCX(EditorState& state, Host& host);
 // "&Open Skin" > "&PCX File" (and the toolbar's open button): the open dialog "Load Quake 2 PCX
 // Skin Image" ("*.PCX", kind "Quake 2 Skins"), "Import Palette From Skin?", Get_PCX, the views set
 // up and centred, the zoom tool chosen. A failure shows the load's fixed message. Leaving the dialog
-// ends the command and changes nothing.
+// ends the command and changes nothing. Unsaved changes are asked about first (Save_Changes_First).
 void pcxIm_Click(EditorState& state, Host& host);
 
 // Opens the skin at path as "&PCX File" does after its dialog (the question included): for a skin
@@ -47,6 +47,14 @@ void ex_Click(EditorState& state, Host& host);
 // The question asked before a save replaces the file at path: "<file name> already exists. Do you
 // want to replace it?".
 std::string ReplaceQuestion(const std::string& path);
+
+// Before a command drops the skin's unsaved changes (opening or making another skin, Exit, closing
+// the window): "Save changes to NAME?" with Yes, No and Cancel (NAME: Document_Name). Yes runs
+// "&Save Skin"; the command goes on (true) after a save that was made, or on No, and also when there
+// is nothing unsaved (no question then). Cancel, a save dialog left or a failed save: false, and
+// the skin stays as it is.
+bool Save_Changes_First(EditorState& state, Host& host);
+std::string SaveChangesQuestion(const EditorState& state);
 
 // "&Save Skin As": SaveAsPending := true, then "&Save Skin".
 void SKas_Click(EditorState& state, Host& host);

@@ -408,6 +408,7 @@ void MainWindow::syncFromState() {
   if (textPanel_)
     textPanel_->syncPreview();
   zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
+  setWindowTitle(q(tessaly::Window_Title(*state_)));
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {
@@ -437,6 +438,22 @@ bool MainWindow::AskYesNo(const std::string &text) {
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+tessaly::Choice MainWindow::AskYesNoCancel(const std::string &text) {
+  const NormalPointer pointer(busy_ > 0);
+  QMessageBox box(QMessageBox::Question, kBoxTitle, q(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  this);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+  case QMessageBox::Yes:
+    return tessaly::Choice::Yes;
+  case QMessageBox::No:
+    return tessaly::Choice::No;
+  default:
+    return tessaly::Choice::Cancel;
+  }
 }
 
 std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogRequest &request, bool save) {

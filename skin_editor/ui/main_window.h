@@ -54,6 +54,7 @@ public:
   // --- tessaly::Host ---
   void MessageBox(const std::string &text) override;
   bool AskYesNo(const std::string &text) override;
+  tessaly::Choice AskYesNoCancel(const std::string &text) override;
   std::optional<std::string> OpenFileDialog(const tessaly::FileDialogRequest &request) override;
   std::optional<std::string> SaveFileDialog(const tessaly::FileDialogRequest &request) override;
   std::optional<tessaly::RgbColor> ColorDialog(tessaly::RgbColor initial) override;

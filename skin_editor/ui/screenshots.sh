@@ -42,7 +42,7 @@ shot() { import -window root "$out/$1"; echo "wrote $out/$1"; }
 pid=$!
 win=
 for _ in $(seq 50); do
-  win=$(xdotool search --name '^Tessaly - 256 Color' 2>/dev/null | head -1) && [ -n "$win" ] && break
+  win=$(xdotool search --name 'Tessaly - 256 Color' 2>/dev/null | head -1) && [ -n "$win" ] && break
   sleep 0.2
 done
 [ -n "$win" ] || { echo "the editor's window did not appear" >&2; exit 1; }

@@ -26,6 +26,8 @@
 #include "ui/canvas_view.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
+#include "document/skin_pixels.h"
+#include "document/undo.h"
 
 using fixtures::ModalAnswerer;
 
@@ -771,4 +773,33 @@ TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWith
   }
   EXPECT_EQ(s.w->state().SkinWidth, kW);
   EXPECT_TRUE(QFile::exists(s.dir.filePath(QStringLiteral("copy.PCX"))));
+}
+
+// The real window: its title names the skin and marks unsaved changes; closing it with unsaved
+// changes asks "Save changes to skin.pcx?" (Yes / No / Cancel), and Cancel keeps it open.
+TEST(WindowUnsaved, TheTitleMarksChangesAndClosingAsksToSaveThem) {
+  Session s;
+  s.openSkin();
+  const QString program = QStringLiteral(" - ") + QString::fromLatin1(tessaly::kWindowTitle);
+  EXPECT_EQ(s.w->windowTitle(), QStringLiteral("skin.pcx") + program);
+  {
+    tessaly::HistoryStep step(s.w->state());
+    tessaly::Put_Skin_Pixel(s.w->state(), 3, 3, 0xFFFFFF, 15);
+  }
+  s.w->menus().action(QStringLiteral("ri"))->trigger();  // any command brings the window in line
+  EXPECT_EQ(s.w->windowTitle(), QStringLiteral("skin.pcx*") + program);
+
+  {
+    ModalAnswerer cancel;
+    cancel.then(ModalAnswerer::clickButton(QStringLiteral("&Cancel")));
+    EXPECT_FALSE(s.w->close());
+    EXPECT_EQ(cancel.seen(), QStringList{QStringLiteral("Tessaly|Save changes to skin.pcx?")});
+    EXPECT_TRUE(s.w->isVisible());
+  }
+
+  ModalAnswerer no;
+  no.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  s.w->menus().action(QStringLiteral("Exit"))->trigger();
+  EXPECT_EQ(no.seen(), QStringList{QStringLiteral("Tessaly|Save changes to skin.pcx?")});
+  EXPECT_FALSE(s.w->isVisible());
 }
