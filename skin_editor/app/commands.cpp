@@ -7,6 +7,7 @@
 #include "canvas/tool_commands.h"
 #include "canvas/tools/box_tool.h"
 #include "canvas/tools/paint_tools.h"
+#include "canvas/tools/shape_tools.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "canvas/view.h"
@@ -66,7 +67,7 @@ void NotYet_Click(EditorState&, Host& host) { host.MessageBox(kNotYetMessage); }
 const std::vector<CommandRow>& AllCommands() {
   static const std::vector<CommandRow> all = [] {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
-    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(), ToolPaletteCommands(),
+    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), ShapeToolCommands(), TextToolCommands(), ToolPaletteCommands(),
                                MaskCommands(), EffectCommands(), AccessoryCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;

@@ -2,6 +2,7 @@
 
 #include "canvas/tools/box_tool.h"
 #include "canvas/tools/paint_tools.h"
+#include "canvas/tools/shape_tools.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "document/editor_state.h"
@@ -15,6 +16,7 @@ void RegisterBuiltinTools(ToolRegistry& registry) {
   registry.Register(ToolMode::Zoom, ZoomTool());
   RegisterPaintTools(registry);
   RegisterRectangleTool(registry);
+  RegisterShapeTools(registry);
   RegisterTextTool(registry);
   RegisterMaskTool(registry);
   RegisterEffects(registry);

@@ -41,6 +41,10 @@ void EndDragInProgress(EditorState& state, Host& host) {
   if (band_shown) host.RequestRepaint();
 }
 
+// The tools whose drag shows a rubber band and ends with their own release: the rectangle, the line
+// and the ellipse.
+bool DragsABand(ToolMode tool) { return tool == ToolMode::Box || tool == ToolMode::Line || tool == ToolMode::Circle; }
+
 }  // namespace
 
 void Picture7_MouseDown(EditorState& state, Host& host, int button, int shift, double x, double y) {
@@ -103,7 +107,7 @@ void Picture7_MouseMove(EditorState& state, Host& host, int buttons, int shift, 
   host.SetControlText(Field::PointerX, std::to_string(state.AreaX2));
   host.SetControlText(Field::PointerY, std::to_string(state.AreaY2));
   // The tool was changed during a drag (a shortcut with the button held): the drag ends here.
-  if (state.CurrentTool != ToolMode::Box) EndDragInProgress(state, host);
+  if (!DragsABand(state.CurrentTool)) EndDragInProgress(state, host);
   if (buttons != kLeftButton) return;
   const ToolHandlers& handlers = state.Tools.For(state.CurrentTool);
   if (!handlers.Move) return;
@@ -116,9 +120,9 @@ void Picture7_MouseMove(EditorState& state, Host& host, int buttons, int shift, 
 void Picture7_MouseUp(EditorState& state, Host& host, int button, int shift, double x, double y) {
   const CanvasEvent ev = Event(button, shift, x, y);
   Prepare_Paint_Color(state);
-  // The rectangle tool's release ends its own drag (before it processes events); with any other
-  // tool a drag left over from a tool change ends here.
-  if (state.CurrentTool != ToolMode::Box) EndDragInProgress(state, host);
+  // A band tool's release ends its own drag (before it processes events); with any other tool a
+  // drag left over from a tool change ends here.
+  if (!DragsABand(state.CurrentTool)) EndDragInProgress(state, host);
   const ToolHandlers& handlers = state.Tools.For(state.CurrentTool);
   if (handlers.Release) Guarded([&] { handlers.Release(state, host, ev); });
   if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame) Guarded([&] { state.Tools.DrawFrame(state, host); });

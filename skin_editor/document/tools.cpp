@@ -4,7 +4,8 @@ namespace tessaly {
 
 namespace {
 constexpr std::string_view kNames[kToolModeCount] = {"",    "Zoom", "Draw", "dPaint", "lPaint", "dTtint", "Extract",
-                                                     "Air", "Blur", "Mask", "Box",    "Circle", "Text"};
+                                                     "Air", "Blur", "Mask", "Box",    "Circle", "Text",
+                                                     "Line", "Fill"};
 }
 
 std::string_view ToolModeName(ToolMode mode) { return kNames[static_cast<std::size_t>(mode)]; }

@@ -30,10 +30,12 @@ enum class ToolMode {
   Blur,
   Mask,
   Box,
-  Circle,
+  Circle,  // the ellipse, outline or filled (EllipseFilled)
   Text,
+  Line,
+  Fill,  // the flood fill
 };
-inline constexpr std::size_t kToolModeCount = 13;
+inline constexpr std::size_t kToolModeCount = 15;
 
 // The mode's text as the editor names it ("Zoom", "dTtint" ...; "" for None).
 std::string_view ToolModeName(ToolMode mode);

@@ -85,6 +85,13 @@ class ZoomCanvas {
   // Each such canvas pixel is inverted once, also for a band one pixel wide or high; parts of the
   // outline outside the skin are not shown. Repaint(), Clear() and size changes keep it.
   void SetBand(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  // A rubber band of any shape (a line's or an ellipse's pixels): runs of skin pixels, each row's
+  // runs apart from one another, shown like the box band (inverted in white, parts outside the skin
+  // left out).
+  struct BandRun {
+    std::int64_t Y = 0, X0 = 0, X1 = 0;
+  };
+  void SetBandRuns(std::vector<BandRun> runs);
   void ClearBand();
   bool HasBand() const { return has_band_; }
 
@@ -145,7 +152,9 @@ class ZoomCanvas {
   std::vector<std::vector<std::uint32_t>> cells_;  // figure ids per cell, ascending
 
   bool has_band_ = false;
-  std::int64_t band_x1_ = 0, band_y1_ = 0, band_x2_ = 0, band_y2_ = 0;  // ordered corners
+  std::int64_t band_x1_ = 0, band_y1_ = 0, band_x2_ = 0, band_y2_ = 0;  // ordered corners (the runs' bounds)
+  bool band_runs_ = false;                                              // the band is runs_, not a box
+  std::vector<BandRun> runs_;                                           // by row, then column
 
   Area damage_;
   bool noted_ = false, note_has_area_ = false;

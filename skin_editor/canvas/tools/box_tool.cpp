@@ -172,8 +172,6 @@ void Grf_Click(EditorState& state, Host& host) {
 
 void SSCommand17_Click(EditorState& state, Host& host) { Grf_Click(state, host); }
 
-void SSCommand18_Click(EditorState&, Host& host) { host.MessageBox(kLineToolMessage); }
-
 void SSCommand28_Click(EditorState& state, Host& host) {
   ChooseBox(state, host, false);
   host.SetControlText(Field::ToolCaption, "Rectangle");
@@ -183,11 +181,6 @@ void SSCommand29_Click(EditorState& state, Host& host) {
   ChooseBox(state, host, true);
   state.BoxGradient = false;
   host.SetControlText(Field::ToolCaption, "Rectangle Fill");
-}
-
-void SSCommand34_Click(EditorState& state, Host& host) {
-  ChooseBox(state, host, false);
-  state.CurrentTool = ToolMode::Circle;
 }
 
 void gd_Click(EditorState& state, Host& host) { SwapGradientDirection(state, host); }
@@ -201,10 +194,8 @@ constexpr std::array kRectangleToolCommands = {
     CommandRow{"gd", gd_Click},
     CommandRow{"gl", gl_Click},
     CommandRow{"SSCommand17", SSCommand17_Click},
-    CommandRow{"SSCommand18", SSCommand18_Click},
     CommandRow{"SSCommand28", SSCommand28_Click},
     CommandRow{"SSCommand29", SSCommand29_Click},
-    CommandRow{"SSCommand34", SSCommand34_Click},
 };
 }  // namespace
 
