@@ -37,6 +37,7 @@ constexpr std::array kWindowCommands = {
     CommandRow{"Undo", Undo_Click},
     CommandRow{"Redo", Redo_Click},
     CommandRow{"ri", ri_Click},
+    CommandRow{"pGrid", pGrid_Click},
     // View
     CommandRow{"PALE", PALE_Click},
     CommandRow{"ActualPixels", ActualPixels_Click},

@@ -67,6 +67,13 @@ void Repaint_Canvas(EditorState& state, Host& host) {
   host.RequestRepaint();
 }
 
+void pGrid_Click(EditorState& state, Host& host) {
+  const bool on = !state.Picture7.GridOn();
+  state.Picture7.SetGrid(on);
+  SetChecked(state, host, MenuMark::PixelGrid, on);
+  host.RequestRepaint();
+}
+
 void ri_Click(EditorState& state, Host& host) {
   if (Canvas_Out_Of_View(state, host)) Place_Canvas_Centred(state, host);
   Repaint_Canvas(state, host);

@@ -34,6 +34,10 @@ bool Canvas_Out_Of_View(const EditorState& state, const Host& host);
 // been moved wholly out of the window comes back to the middle first (a pan cannot reach it).
 void ri_Click(EditorState& state, Host& host);
 
+// View menu "Pixel &Grid": the canvas's pixel grid on or off (shown at 800 % and above), the check
+// mark following, the canvas repainted.
+void pGrid_Click(EditorState& state, Host& host);
+
 // How far from a press the edge guard looks (the press and the points this many canvas units left,
 // above, right and below it must all lie on the canvas).
 inline constexpr int kEdgeGuardReach = 3;

@@ -69,8 +69,10 @@ enum class MenuMark : std::uint8_t {
   GradientLight,   // gl "&Light"
   Popup1,          // Pop1 "1 Pixels"
   Popup9,          // Pop9 "9 Pixels"
+  OneDab,          // oneDab "&One Dab Per Event"
+  PixelGrid,       // pGrid "Pixel &Grid"
 };
-inline constexpr std::size_t kMenuMarkCount = 13;
+inline constexpr std::size_t kMenuMarkCount = 15;
 
 // Pictures that the editor colours or asks to be redrawn at once.
 enum class Picture : std::uint8_t {

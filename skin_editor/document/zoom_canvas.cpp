@@ -415,7 +415,47 @@ void ZoomCanvas::Render(int x, int y, int w, int h, std::uint32_t* dst, std::siz
   }
 
   if (!figures_.empty()) DrawFigures(x, y, w, h, dst, stride);
+  if (GridShown()) DrawGrid(x, y, w, h, dst, stride);
   DrawBand(x, y, w, h, dst, stride);
+}
+
+void ZoomCanvas::SetGrid(bool on) {
+  if (grid_ == on) return;
+  grid_ = on;
+  DamageAll();
+}
+
+bool ZoomCanvas::GridShown() const {
+  const std::int64_t sw = source_ ? source_->Width() : 0, sh = source_ ? source_->Height() : 0;
+  return grid_ && shows_picture_ && sw > 0 && sh > 0 && width_ >= kGridMinZoom * sw && height_ >= kGridMinZoom * sh;
+}
+
+void ZoomCanvas::DrawGrid(int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const {
+  const std::int64_t sw = source_->Width(), sh = source_->Height();
+  const std::int64_t cx1 = std::max(rx, 0), cy1 = std::max(ry, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(std::int64_t{rx} + rw, width_) - 1;
+  const std::int64_t cy2 = std::min<std::int64_t>(std::int64_t{ry} + rh, height_) - 1;
+  if (cx1 > cx2 || cy1 > cy2) return;
+  constexpr std::uint32_t kFlip = 0x808080u;
+  // The canvas columns where a skin column starts, inside the rectangle.
+  std::vector<std::int64_t> columns;
+  for (std::int64_t s = cx1 * sw / width_; s <= sw; ++s) {
+    const std::int64_t c = CanvasColumn(s);
+    if (c > cx2) break;
+    if (c >= cx1) columns.push_back(c);
+  }
+  std::int64_t next_row_skin = cy1 * sh / height_;
+  std::int64_t next_row = CanvasRow(next_row_skin);
+  if (next_row < cy1) next_row = CanvasRow(++next_row_skin);
+  for (std::int64_t y = cy1; y <= cy2; ++y) {
+    std::uint32_t* row = dst + static_cast<std::size_t>(y - ry) * stride_words;
+    if (y == next_row) {  // a skin row starts here: the whole row is grid
+      for (std::int64_t x = cx1; x <= cx2; ++x) row[x - rx] ^= kFlip;
+      next_row = CanvasRow(++next_row_skin);
+      continue;
+    }
+    for (const std::int64_t x : columns) row[x - rx] ^= kFlip;
+  }
 }
 
 void ZoomCanvas::DrawFigures(int x, int y, int w, int h, std::uint32_t* dst, std::size_t stride) const {

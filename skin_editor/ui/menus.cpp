@@ -62,6 +62,8 @@ const std::vector<Item> &menuBar() {
         {"&Filter Bar", "fil", "", Checked},
         kSeparator,
         {"&Wire Frame", "wF", "Ctrl+W", Unchecked},
+        {"&One Dab Per Event", "oneDab", "", Unchecked},
+        {"Pixel &Grid", "pGrid", "", Unchecked},
         {"&Unload Current Wireframe", "UCW"}}},
       {"&Tools",
        "tools",

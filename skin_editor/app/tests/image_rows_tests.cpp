@@ -72,6 +72,7 @@ TEST_F(ImageRows, TheCanvasAndTheActualSizePictureShowTheImageRowsOnly) {
 TEST_F(ImageRows, ThePencilDoesNotPaintBelowTheImage) {
   const std::vector<std::int16_t> before = s.SkinIndex;
   s.CurrentTool = ToolMode::Draw;
+  s.OneDabPerEvent = true;  // only the dabs where the events are
   s.CurrentRed = 255, s.CurrentGreen = s.CurrentBlue = 0;
   // A press on the image, then a move below it: the move paints nothing.
   Picture7_MouseDown(s, host, kLeftButton, 0, 5.5, kH - 4.5);

@@ -4,6 +4,7 @@
 // the tools hand these pixels to the one pixel writer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -41,6 +42,57 @@ void ForEachLinePixel(Point a, Point b, Visit&& visit) {
       visit(a.X + sx * i, a.Y + sy * minor);
     else
       visit(a.X + sx * minor, a.Y + sy * i);
+    e += 2 * m;
+    if (e >= 2 * n) {
+      e -= 2 * n;
+      ++minor;
+    }
+  }
+}
+
+// The pixels of LinePixels(a, b) that lie inside the box lo..hi (both corners included), in the same
+// order, costing only the pixels inside: a line from far outside the box (a pointer far off the
+// skin) is cut to it first.
+template <typename Visit>
+void ForEachLinePixelInside(Point a, Point b, Point lo, Point hi, Visit&& visit) {
+  using Wide = __int128;
+  const std::int64_t dx = b.X - a.X, dy = b.Y - a.Y;
+  const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const std::int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  const bool along_x = ax >= ay;
+  const std::int64_t n = along_x ? ax : ay, m = along_x ? ay : ax;
+  const std::int64_t major0 = along_x ? a.X : a.Y, minor0 = along_x ? a.Y : a.X;
+  const std::int64_t smaj = along_x ? sx : sy, smin = along_x ? sy : sx;
+  const std::int64_t lo_maj = along_x ? lo.X : lo.Y, hi_maj = along_x ? hi.X : hi.Y;
+  const std::int64_t lo_min = along_x ? lo.Y : lo.X, hi_min = along_x ? hi.Y : hi.X;
+  // Steps whose major coordinate major0 + smaj * i lies in the box.
+  Wide i0 = smaj > 0 ? Wide{lo_maj} - major0 : Wide{major0} - hi_maj;
+  Wide i1 = smaj > 0 ? Wide{hi_maj} - major0 : Wide{major0} - lo_maj;
+  // Steps whose minor offset k = minor(i) gives a coordinate minor0 + smin * k in the box.
+  const Wide k0 = smin > 0 ? Wide{lo_min} - minor0 : Wide{minor0} - hi_min;
+  const Wide k1 = smin > 0 ? Wide{hi_min} - minor0 : Wide{minor0} - lo_min;
+  if (k1 < 0 || k0 > k1) return;
+  auto ceil_div = [](Wide p, Wide q) { return p >= 0 ? (p + q - 1) / q : -((-p) / q); };
+  if (m == 0) {
+    if (k0 > 0) return;  // the minor offset stays 0
+  } else {
+    // minor(i) = floor((2 i m + n) / 2n): >= k0 from i = ceil((2n k0 - n) / 2m), <= k1 up to
+    // i = ceil((2n (k1 + 1) - n) / 2m) - 1.
+    if (k0 > 0) i0 = std::max(i0, ceil_div(2 * Wide{n} * k0 - n, 2 * Wide{m}));
+    i1 = std::min(i1, ceil_div(2 * Wide{n} * (k1 + 1) - n, 2 * Wide{m}) - 1);
+  }
+  i0 = std::max<Wide>(i0, 0);
+  i1 = std::min<Wide>(i1, n);
+  if (i0 > i1) return;
+  const Wide start = 2 * i0 * Wide{m} + n;
+  std::int64_t minor = n == 0 ? 0 : static_cast<std::int64_t>(start / (2 * Wide{n}));
+  std::int64_t e = n == 0 ? 0 : static_cast<std::int64_t>(start % (2 * Wide{n}));
+  for (std::int64_t i = static_cast<std::int64_t>(i0); i <= static_cast<std::int64_t>(i1); ++i) {
+    const std::int64_t maj = major0 + smaj * i, min = minor0 + smin * minor;
+    if (along_x)
+      visit(maj, min);
+    else
+      visit(min, maj);
     e += 2 * m;
     if (e >= 2 * n) {
       e -= 2 * n;

@@ -25,8 +25,14 @@ void RegisterPaintTools(ToolRegistry& registry) {
   registry.MarkPaletteCell = Mark_Palette_Cell;
 }
 
+void oneDab_Click(EditorState& state, Host& host) {
+  state.OneDabPerEvent = !state.OneDabPerEvent;
+  SetChecked(state, host, MenuMark::OneDab, state.OneDabPerEvent);
+}
+
 namespace {
 constexpr std::array kPaintToolCommands = {
+    CommandRow{"oneDab", oneDab_Click},
     CommandRow{"p1", p1_Click},
     CommandRow{"p9", p9_Click},
     CommandRow{"Pop1", Pop1_Click},

@@ -61,6 +61,30 @@ TEST(Line, EveryPixelOnceFromEndToEndAsTheRoundingRuleSays) {
   }
 }
 
+TEST(Line, CutToABoxItGivesTheSamePixelsAndCostsOnlyThoseInside) {
+  std::mt19937 rng(3);
+  const Point lo{-2, -3}, hi{12, 9};
+  for (int k = 0; k < 2000; ++k) {
+    auto r = [&] { return static_cast<std::int64_t>(rng() % 61) - 25; };
+    const Point a{r(), r()}, b{r(), r()};
+    std::vector<Point> want, got;
+    ForEachLinePixel(a, b, [&](std::int64_t x, std::int64_t y) {
+      if (x >= lo.X && x <= hi.X && y >= lo.Y && y <= hi.Y) want.push_back({x, y});
+    });
+    ForEachLinePixelInside(a, b, lo, hi, [&](std::int64_t x, std::int64_t y) { got.push_back({x, y}); });
+    ASSERT_EQ(got, want) << a.X << "," << a.Y << " -> " << b.X << "," << b.Y;
+  }
+  // A line from a pointer far off the skin: only the pixels inside are visited (the whole line
+  // would take years).
+  std::size_t visited = 0;
+  ForEachLinePixelInside({-9000000000000000, 5}, {100, 7}, {0, 0}, {199, 99},
+                         [&](std::int64_t x, std::int64_t y) {
+                           ++visited;
+                           EXPECT_TRUE(x >= 0 && x <= 100 && y >= 5 && y <= 7);
+                         });
+  EXPECT_EQ(visited, 101u);
+}
+
 TEST(Line, AJoinedStepLeavesOutThePositionItStartsFrom) {
   std::vector<Point> got;
   ForEachJoinedPixel({2, 2}, {6, 4}, [&](std::int64_t x, std::int64_t y) { got.push_back({x, y}); });
