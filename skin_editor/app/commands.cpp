@@ -38,6 +38,9 @@ constexpr std::array kWindowCommands = {
     CommandRow{"Redo", Redo_Click},
     CommandRow{"ri", ri_Click},
     CommandRow{"pGrid", pGrid_Click},
+    CommandRow{"ZoomIn", ZoomIn_Click},
+    CommandRow{"ZoomOut", ZoomOut_Click},
+    CommandRow{"ZoomFit", ZoomFit_Click},
     // View
     CommandRow{"PALE", PALE_Click},
     CommandRow{"ActualPixels", ActualPixels_Click},

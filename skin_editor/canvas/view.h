@@ -57,6 +57,14 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
 // wireframe drawn again at the new zoom. Returns whether the zoom changed (a refused step beeps).
 bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y);
 
+// View menu "Zoom &In" (+) and "Zoom &Out" (-): one zoom step, as the zoom tool's, the canvas then
+// centred. "Zoom to &Fit" (Ctrl+0): the largest zoom at which the whole skin fits the window (a
+// whole multiple of the skin's size from 100 % up, a power of two below it), centred. Nothing
+// happens before a skin is loaded.
+void ZoomIn_Click(EditorState& state, Host& host);
+void ZoomOut_Click(EditorState& state, Host& host);
+void ZoomFit_Click(EditorState& state, Host& host);
+
 // The mouse wheel alone (vertically) or with Shift (horizontally): moves the canvas by PanStep
 // twips per wheel step; steps_x, steps_y > 0 move it right / down (the wheel turned away from the
 // user shows more of the skin's top). The canvas keeps its picture and overlay.

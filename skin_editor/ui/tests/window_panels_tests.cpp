@@ -447,3 +447,24 @@ TEST(WindowPanels, AWindowMadeSmallerKeepsThePanelsInside) {
     EXPECT_TRUE(desk->rect().contains(panel->geometry())) << name;
   }
 }
+
+// The keys every editor has: save, open, new, and the zoom keys beside the zoom tool.
+TEST(WindowKeys, SaveOpenNewAndTheZoomKeys) {
+  Window win;
+  const std::pair<const char *, QList<QKeySequence>> keys[] = {
+      {"ex", {QKeySequence(QStringLiteral("Ctrl+S"))}},
+      {"pcxIm", {QKeySequence(QStringLiteral("Ctrl+O"))}},
+      {"NewSkin", {QKeySequence(QStringLiteral("Ctrl+N"))}},
+      {"ZoomIn", {QKeySequence(QStringLiteral("+")), QKeySequence(QStringLiteral("="))}},
+      {"ZoomOut", {QKeySequence(QStringLiteral("-"))}},
+      {"ZoomFit", {QKeySequence(QStringLiteral("Ctrl+0"))}},
+      {"mLine", {QKeySequence(QStringLiteral("Ctrl+L"))}},
+      {"mFill", {QKeySequence(QStringLiteral("Ctrl+F"))}},
+  };
+  for (const auto &[item, want] : keys) {
+    QAction *a = win.w->menus().action(QString::fromLatin1(item));
+    ASSERT_NE(a, nullptr) << item;
+    EXPECT_TRUE(a->isEnabled()) << item;
+    EXPECT_EQ(a->shortcuts(), want) << item;
+  }
+}
