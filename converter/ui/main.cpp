@@ -1,9 +1,9 @@
 // verbena: the code-page converter's window.
-#include "Main.h"
-#include "Dialogs.h"
-#include "Look.h"
-#include "Pictures.h"
-#include "Settings.h"
+#include "main_window.h"
+#include "dialogs.h"
+#include "window_look.h"
+#include "pictures.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "Look.h"
+#include "window_look.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "KeyUp.h"
+#include "key_up.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "FileControls.h"
+#include "file_controls.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Cp1250.h"
+#include "cp1250_text.h"
 
 #include <gtest/gtest.h>
 

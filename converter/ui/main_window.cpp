@@ -1,15 +1,15 @@
-#include "Main.h"
+#include "main_window.h"
 
-#include "BoutBox.h"
-#include "Cp1250.h"
-#include "Dialogs.h"
-#include "FileControls.h"
-#include "KeyUp.h"
-#include "Look.h"
-#include "Pictures.h"
-#include "Settings.h"
-#include "U_KArr.h"
-#include "VList1.h"
+#include "about_box.h"
+#include "cp1250_text.h"
+#include "dialogs.h"
+#include "file_controls.h"
+#include "key_up.h"
+#include "window_look.h"
+#include "pictures.h"
+#include "settings.h"
+#include "table_editor.h"
+#include "table_list.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "U_KArr.h"
+#include "table_editor.h"
 
-#include "Cp1250.h"
-#include "Dialogs.h"
-#include "KeyUp.h"
-#include "Look.h"
-#include "Settings.h"
-#include "VList1.h"
+#include "cp1250_text.h"
+#include "dialogs.h"
+#include "key_up.h"
+#include "window_look.h"
+#include "settings.h"
+#include "table_list.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "dialogs.h"
 
-#include "U_NameTab.h"
+#include "table_name_dialog.h"
 
 #include <QDialog>
 #include <QDir>

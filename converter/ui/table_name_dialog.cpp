@@ -1,6 +1,6 @@
-#include "U_NameTab.h"
+#include "table_name_dialog.h"
 
-#include "Look.h"
+#include "window_look.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The controls of the table editor, with their designer names, places, captions and hints.
-#include "U_KArr.h"
+#include "table_editor.h"
 
-#include "Look.h"
-#include "VList1.h"
+#include "window_look.h"
+#include "table_list.h"
 
 #include <QAction>
 #include <QHeaderView>

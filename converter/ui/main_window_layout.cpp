@@ -1,10 +1,10 @@
 // The controls of the main window, with their designer names, places, captions and hints.
-#include "Main.h"
+#include "main_window.h"
 
-#include "FileControls.h"
-#include "Look.h"
-#include "Pictures.h"
-#include "VList1.h"
+#include "file_controls.h"
+#include "window_look.h"
+#include "pictures.h"
+#include "table_list.h"
 
 #include <QAction>
 #include <QCheckBox>

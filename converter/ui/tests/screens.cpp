@@ -2,15 +2,15 @@
 // then photographs it with ImageMagick's import and quits.
 //   verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question OUTPUT.png
 // The tables are those of the store beside the program when there is one, else a small sample.
-#include "BoutBox.h"
-#include "Dialogs.h"
-#include "FileControls.h"
-#include "Look.h"
-#include "Main.h"
-#include "Settings.h"
-#include "U_KArr.h"
-#include "U_NameTab.h"
-#include "VList1.h"
+#include "about_box.h"
+#include "dialogs.h"
+#include "file_controls.h"
+#include "window_look.h"
+#include "main_window.h"
+#include "settings.h"
+#include "table_editor.h"
+#include "table_name_dialog.h"
+#include "table_list.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "BoutBox.h"
+#include "about_box.h"
 
-#include "Look.h"
-#include "Pictures.h"
+#include "window_look.h"
+#include "pictures.h"
 
 #include <QFrame>
 #include <QGuiApplication>

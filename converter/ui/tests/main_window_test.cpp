@@ -1,12 +1,12 @@
 // The main window on the offscreen platform: settings, enabling, keys, deletion, conversions,
 // drops and the table editor's return.
-#include "Fixture.h"
+#include "fixture.h"
 
-#include "FileControls.h"
-#include "Main.h"
-#include "Pictures.h"
-#include "U_KArr.h"
-#include "VList1.h"
+#include "file_controls.h"
+#include "main_window.h"
+#include "pictures.h"
+#include "table_editor.h"
+#include "table_list.h"
 
 #include <QAction>
 #include <QCheckBox>

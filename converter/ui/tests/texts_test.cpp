@@ -1,11 +1,11 @@
 // The captions, hints, menus and selector entries of the windows, as the user reads them.
-#include "Fixture.h"
+#include "fixture.h"
 
-#include "BoutBox.h"
-#include "FileControls.h"
-#include "Main.h"
-#include "U_KArr.h"
-#include "U_NameTab.h"
+#include "about_box.h"
+#include "file_controls.h"
+#include "main_window.h"
+#include "table_editor.h"
+#include "table_name_dialog.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The table editor and the name dialog on the offscreen platform, over a temporary store.
-#include "Fixture.h"
+#include "fixture.h"
 
-#include "Look.h"
+#include "window_look.h"
 
-#include "U_KArr.h"
-#include "U_NameTab.h"
-#include "VList1.h"
+#include "table_editor.h"
+#include "table_name_dialog.h"
+#include "table_list.h"
 
 #include <QAction>
 #include <QApplication>

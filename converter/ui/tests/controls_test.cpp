@@ -1,7 +1,7 @@
 // The list controls and the settings layer on their own.
-#include "FileControls.h"
-#include "Settings.h"
-#include "VList1.h"
+#include "file_controls.h"
+#include "settings.h"
+#include "table_list.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "VList1.h"
+#include "table_list.h"
 
-#include "Cp1250.h"
+#include "cp1250_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

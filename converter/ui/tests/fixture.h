@@ -1,8 +1,8 @@
 #pragma once
 // What the window tests share: a scripted stand-in for the message boxes and dialogs, and a
 // temporary settings file, table store and working directory.
-#include "Dialogs.h"
-#include "Settings.h"
+#include "dialogs.h"
+#include "settings.h"
 
 #include <QDialog>
 #include <QDir>

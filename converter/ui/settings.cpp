@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "settings.h"
 
 std::unique_ptr<QSettings> TRegistry::Open(const QString& iniPath)
 {
