@@ -128,6 +128,33 @@ TEST_F(Cli, HelpAndUsageErrors) {
   }
 }
 
+// A usage error says what the option wants, and an option typed a little wrong is named right.
+TEST_F(Cli, UsageErrorsSayWhatIsWanted) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--table"}, "--table needs a table id (one that --list shows)\n"},
+      {{"--table", "x", "f"}, "--table needs a table id (one that --list shows), not 'x'\n"},
+      {{"--show"}, "--show needs a table id (one that --list shows)\n"},
+      {{"--export-pairs", "1"}, "--export-pairs needs a table id (one that --list shows) and a file name\n"},
+      {{"--import-pairs", "f"}, "--import-pairs needs --name NAME (the name of the new table)\n"},
+      {{"--copy", "1"}, "--copy needs --name NAME (the name of the new table)\n"},
+      {{"--list", "--store"}, "--store needs the name of a table-store file\n"},
+      {{"--table", "1", "--tree"}, "--tree needs a folder name\n"},
+      {{"--revers"}, "unknown option --revers; did you mean --reverse?\n"},
+      {{"--tabel", "1"}, "unknown option --tabel; did you mean --table?\n"},
+      {{"--no-iso"}, "unknown option --no-iso; did you mean --no-iso-tag?\n"},
+      {{"--frobnicate"}, "unknown option --frobnicate\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args, false);
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_EQ(r.err, "verbena-cli: " + c.message + "Try 'verbena-cli --help'.\n");
+  }
+}
+
 // Names and pair texts go out as UTF-8, or with --raw as the bytes stored; either way with the
 // same escapes, so that a name holding a line break can't split a listing line.
 TEST_F(Cli, ListAndShowPrintUtf8OrTheRawBytesEscaped) {
