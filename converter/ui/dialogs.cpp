@@ -39,9 +39,10 @@ QString RunFileDialog(QWidget* parent, const QString& filter, const QString& def
 } // namespace
 
 bool TQtDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text,
-                          QMessageBox::Icon icon)
+                          QMessageBox::Icon icon, TDefaultAnswer defaultAnswer)
 {
     QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(defaultAnswer == TDefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 

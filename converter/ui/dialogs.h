@@ -8,13 +8,17 @@
 class QDialog;
 class QWidget;
 
+// The answer Enter gives to a question: No where Yes would lose what cannot be had back.
+enum class TDefaultAnswer { Yes, No };
+
 class TDialogs {
 public:
     virtual ~TDialogs() = default;
 
-    // A Yes/No message box; true when the user picks Yes.
+    // A Yes/No message box; true when the user picks Yes. Enter picks defaultAnswer.
     virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text,
-                          QMessageBox::Icon icon) = 0;
+                          QMessageBox::Icon icon,
+                          TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes) = 0;
     // A message box with an OK button.
     virtual void Message(QWidget* parent, const QString& title, const QString& text,
                          QMessageBox::Icon icon) = 0;
@@ -33,7 +37,8 @@ public:
 class TQtDialogs : public TDialogs {
 public:
     bool AskYesNo(QWidget* parent, const QString& title, const QString& text,
-                  QMessageBox::Icon icon) override;
+                  QMessageBox::Icon icon,
+                  TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes) override;
     void Message(QWidget* parent, const QString& title, const QString& text,
                  QMessageBox::Icon icon) override;
     std::optional<QString> AskTableName(QWidget* parent) override;

@@ -351,8 +351,10 @@ void TMainWin::KonListKeyUp(int key)
 
 void TMainWin::DeleteSelected()
 {
+    // Yes deletes files, so Enter answers No.
     if (!dialogs_.AskYesNo(this, QStringLiteral("Kasowanie"),
-                           QStringLiteral("Usunąć oznaczone pliki ??"), QMessageBox::Warning))
+                           QStringLiteral("Usunąć oznaczone pliki ??"), QMessageBox::Warning,
+                           TDefaultAnswer::No))
         return;
     const QString dir = DirectoryList->Directory();
     for (const QString& name : FileList->SelectedNames()) {
@@ -360,7 +362,7 @@ void TMainWin::DeleteSelected()
         if (MZgoda->isChecked() &&
             !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"),
                                QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?").arg(path),
-                               QMessageBox::Critical))
+                               QMessageBox::Critical, TDefaultAnswer::No))
             continue;
         QFile::remove(path);
     }

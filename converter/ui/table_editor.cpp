@@ -320,8 +320,10 @@ void TD_KArr::BitBtn1Click()
     // the "Z napisu" of a row taken before it. Rows it would leave out are named first, and the
     // user decides: No keeps the dialog open with the grid as it is.
     const std::vector<GridRow> dropped = DecideRows(rows);
-    if (!dropped.empty() && !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"),
-                                               DroppedRowsQuestion(dropped), QMessageBox::Warning))
+    // Yes loses the rows left out, so Enter answers No.
+    if (!dropped.empty() &&
+        !dialogs_.AskYesNo(this, QStringLiteral("UWAGA!"), DroppedRowsQuestion(dropped),
+                           QMessageBox::Warning, TDefaultAnswer::No))
         return;
 
     table->ClearPairs();

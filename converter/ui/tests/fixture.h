@@ -23,15 +23,16 @@ struct Asked {
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes;
 };
 
 // Answers every question from a script and records what was asked and shown.
 class FakeDialogs : public TDialogs {
 public:
-    bool AskYesNo(QWidget*, const QString& title, const QString& text,
-                  QMessageBox::Icon icon) override
+    bool AskYesNo(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon,
+                  TDefaultAnswer enterAnswer) override
     {
-        questions.push_back({title, text, icon});
+        questions.push_back({title, text, icon, enterAnswer});
         if (onQuestion)
             onQuestion();
         if (answers.empty())
@@ -43,7 +44,7 @@ public:
     void Message(QWidget*, const QString& title, const QString& text,
                  QMessageBox::Icon icon) override
     {
-        messages.push_back({title, text, icon});
+        messages.push_back({title, text, icon, TDefaultAnswer::Yes});
     }
     std::optional<QString> AskTableName(QWidget*) override
     {

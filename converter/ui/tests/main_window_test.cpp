@@ -318,6 +318,7 @@ TEST_F(MainWinTest, DeleteAsksFirstAndWithConfirmationsForEveryFile)
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Kasowanie"));
     EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Usunąć oznaczone pliki ??"));
     EXPECT_EQ(dialogs.questions[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(dialogs.questions[0].defaultAnswer, TDefaultAnswer::No); // Enter deletes nothing
     EXPECT_EQ(win->FileList->count(), 3);
 
     win->MZgoda->setChecked(true);
@@ -327,6 +328,7 @@ TEST_F(MainWinTest, DeleteAsksFirstAndWithConfirmationsForEveryFile)
     ASSERT_EQ(dialogs.questions.size(), 3u);
     EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("UWAGA!"));
     EXPECT_EQ(dialogs.questions[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(dialogs.questions[1].defaultAnswer, TDefaultAnswer::No);
     EXPECT_EQ(dialogs.questions[1].text, QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?")
                                              .arg(box.Work(QStringLiteral("a.html"))));
     EXPECT_TRUE(QFile::exists(box.Work(QStringLiteral("a.html"))));

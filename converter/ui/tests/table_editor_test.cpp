@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -202,6 +203,36 @@ TEST_F(EditorTest, NoToTheRowsLeftOutKeepsTheDialogTheGridAndTheTable)
     EXPECT_EQ(lines[21], QStringLiteral("… (razem pominiętych wierszy: 25)"));
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(table->Pairs(), chained);
+}
+
+// The real message box: Enter on the question about rows left out answers No, so nothing is saved
+// and the editor stays open with its grid.
+TEST_F(EditorTest, EnterOnTheQuestionAboutRowsLeftOutSavesNothing)
+{
+    TQtDialogs real;
+    TD_KArr d(set, box.location, *box.settings, real);
+    d.Initialise();
+    d.show();
+    FillRows(d, {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("x"), QStringLiteral("a")}});
+    const Pairs before = set.FindById(1)->Pairs();
+
+    QString asked;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = question->text();
+            QTest::keyClick(question, Qt::Key_Return);
+        }
+    });
+    enter.start(10);
+    d.BitBtn1Click();
+    enter.stop();
+
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("Zapisać tablicę bez nich ?"))) << asked.toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(set.FindById(1)->Pairs(), before);
+    EXPECT_TRUE(StoreUnchanged());
+    EXPECT_EQ(d.KonTable->Cell(0, 2), QStringLiteral("x"));
 }
 
 TEST_F(EditorTest, ARightClickOnAnotherTablePicksNothing)
