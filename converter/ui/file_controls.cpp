@@ -138,10 +138,13 @@ void TDirectoryListBox::Refresh()
         return;
     }
     // The current directory is gone: its nearest ancestor that is still there takes its place.
+    const QString gone = directory_;
     for (QString path = directory_; !QDir(path).isRoot();) {
         path = QFileInfo(path).absolutePath();
-        if (SetDirectory(path))
+        if (SetDirectory(path)) {
+            emit Vanished(gone);
             return;
+        }
     }
 }
 

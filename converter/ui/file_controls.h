@@ -64,6 +64,9 @@ signals:
     void Change();
     // The highlighted directory changed.
     void HighlightChange();
+    // The current directory was removed on disk; its nearest ancestor that is still there has
+    // become current (Change came first).
+    void Vanished(const QString& gone);
 
 private:
     // Lists the current directory with the highlight on `highlight` when it is still listed.

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,7 @@ void TMainWin::Connect()
     connect(Przerwij, &QPushButton::clicked, this, &TMainWin::PrzerwijClick);
     connect(DirectoryList, &TDirectoryListBox::Change, this, &TMainWin::DirectoryListChange);
     connect(DirectoryList, &TDirectoryListBox::Click, this, &TMainWin::DirectoryListChange);
+    connect(DirectoryList, &TDirectoryListBox::Vanished, this, &TMainWin::DirectoryVanished);
     connect(WzFilter, &QComboBox::activated, this, &TMainWin::WzFilterChange);
     connect(FilterCB, &QComboBox::activated, this, &TMainWin::FilterCBChange);
     connect(new TKeyUp(FileList), &TKeyUp::KeyUp, this, &TMainWin::FileListKeyUp);
@@ -284,9 +286,30 @@ void TMainWin::PrzerwijClick()
 void TMainWin::DirectoryListChange()
 {
     DirLabel->setText(DirectoryList->Directory());
+    treeRoot_ = DirectoryList->Directory();
+    ShowTreeRoot();
     if (FileList->Directory() != DirectoryList->Directory())
         FileList->SetDirectory(DirectoryList->Directory());
     DriveCB->ShowVolumeOf(DirectoryList->Directory());
+}
+
+void TMainWin::DirectoryVanished(const QString& gone)
+{
+    treeRoot_ = gone;
+    ShowTreeRoot();
+    StatusText->setText(QStringLiteral("Nie ma już katalogu %1").arg(gone));
+}
+
+void TMainWin::ShowTreeRoot()
+{
+    const QFontMetrics metrics = TreeRootLabel->fontMetrics();
+    const int lines = std::max(1, TreeRootLabel->height() / metrics.lineSpacing() - 1);
+    const QString caption = QFileInfo(treeRoot_).isDir()
+                                ? QStringLiteral("Konwersja obejmie katalog:")
+                                : QStringLiteral("Nie ma katalogu:");
+    TreeRootLabel->setText(caption + QLatin1Char('\n') +
+                           PathLines(treeRoot_, metrics, TreeRootLabel->width(), lines));
+    TreeRootLabel->setToolTip(treeRoot_);
 }
 
 void TMainWin::WzFilterChange()
@@ -437,7 +460,17 @@ void TMainWin::Convert(verbena::Direction direction)
             return engine.ConvertSelected(direction, dir, names);
         });
     } else {
-        const std::string root = QFile::encodeName(DirectoryList->Directory()).toStdString();
+        // The folder named on the page, never another one the list moved to meanwhile.
+        ShowTreeRoot();
+        if (!QFileInfo(treeRoot_).isDir()) {
+            dialogs_.Message(this, QStringLiteral("UWAGA!"),
+                             QStringLiteral("Nie ma katalogu\r\n%1\r\nNic nie zostało "
+                                            "skonwertowane.")
+                                 .arg(treeRoot_),
+                             QMessageBox::Warning);
+            return;
+        }
+        const std::string root = QFile::encodeName(treeRoot_).toStdString();
         const std::string pattern = QFile::encodeName(Wzorzec->text()).toStdString();
         RunBatch([&](verbena::ConversionEngine& engine) {
             return engine.ConvertTree(direction, root, pattern);

@@ -88,6 +88,8 @@ public:
     QLabel* Label1;
     QLineEdit* Wzorzec;
     TFilterComboBox* WzFilter;
+    // The directory a tree run converts, named on its page.
+    QLabel* TreeRootLabel;
     TDirectoryListBox* DirectoryList;
     TDriveComboBox* DriveCB;
     QStatusBar* StatusBar;
@@ -137,6 +139,10 @@ private:
     void DeleteSelected();
     void EnablePictures();
     void Convert(verbena::Direction direction);
+    // The folder the directory list showed was removed; the list moved to its parent, but a tree
+    // run still means the folder the user chose.
+    void DirectoryVanished(const QString& gone);
+    void ShowTreeRoot();
     // Runs a batch unless one runs already, then reports the files that could not be written
     // and whether the batch was cancelled.
     template <typename Batch> void RunBatch(Batch&& batch);
@@ -152,4 +158,6 @@ private:
     int waitCursors_ = 0;
     QStringList failures_;
     QStringList unreadableDirs_;
+    // What a tree run converts: the folder last chosen in the directory list.
+    QString treeRoot_;
 };

@@ -131,6 +131,9 @@ void TMainWin::BuildControls()
     WzFilter = Named(new TFilterComboBox(InCatalog), "WzFilter");
     WzFilter->setGeometry(4, 58, 261, 24);
     WzFilter->SetFilter(kFilter);
+    TreeRootLabel = Named(new QLabel(InCatalog), "TreeRootLabel");
+    TreeRootLabel->setGeometry(4, 92, 261, 80);
+    TreeRootLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The directory list and the drive selector sit on the window, beside both pages.
     DirectoryList = Named(new TDirectoryListBox(client), "DirectoryList");

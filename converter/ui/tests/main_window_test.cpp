@@ -588,6 +588,40 @@ TEST_F(MainWinTest, TheListsFollowFilesAndFoldersMadeAndRemovedOnDisk)
     EXPECT_TRUE(listed(win->FileList, QStringLiteral("c.html")));
 }
 
+// The folder of a tree run is removed, and the list moves to its parent: the page keeps naming the
+// folder, a run converts nothing while it is gone and only that folder once it is back.
+TEST_F(MainWinTest, ATreeRunConvertsTheFolderNamedOnItsPageOrNothing)
+{
+    MakeTree({"top.html", "sub/inner.html"});
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    const QString sub = box.Work(QStringLiteral("tree/sub"));
+    OnTreePage(*win, sub, QStringLiteral("*.html"));
+    EXPECT_TRUE(win->TreeRootLabel->text().startsWith(QStringLiteral("Konwersja obejmie katalog:\n")));
+    EXPECT_EQ(win->TreeRootLabel->toolTip(), sub);
+
+    ASSERT_TRUE(QDir(sub).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return win->DirectoryList->Directory() == box.Work(QStringLiteral("tree")); }, 5000));
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Nie ma już katalogu %1").arg(sub));
+    EXPECT_TRUE(win->TreeRootLabel->text().startsWith(QStringLiteral("Nie ma katalogu:\n")));
+    win->KonvertItClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Nie ma katalogu\r\n%1\r\nNic nie zostało skonwertowane.").arg(sub));
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/top.html"))), "a");
+
+    // Made again: the run converts it, and still not its parent.
+    MakeTree({"sub/again.html"});
+    win->KonvertItClick();
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/sub/again.html"))), "b\r\n");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/top.html"))), "a");
+
+    // A folder chosen in the list is what the page names from then on.
+    ASSERT_TRUE(win->DirectoryList->SetDirectory(box.Work(QStringLiteral("tree"))));
+    EXPECT_EQ(win->TreeRootLabel->toolTip(), box.Work(QStringLiteral("tree")));
+}
+
 TEST_F(MainWinTest, TheCancelButtonAndEscAskATreeRunToStopAndShowOnlyDuringOne)
 {
     MakeTree({"a.txt", "b.txt"});
