@@ -179,6 +179,8 @@ std::string_view OutcomeText(FileOutcome outcome) {
       return "failed: the result could not be written";
     case FileOutcome::SameFile:
       return "left alone: the same file as one named before, converted once";
+    case FileOutcome::IsBackup:
+      return "left alone: it is a backup";
   }
   return "unknown";
 }
@@ -200,14 +202,9 @@ struct ConversionEngine::Target {
 std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& settings, const std::string& path,
                                                         const std::string& source, Target& target) const {
   target.path = source;
-  if (settings.Backup) {
-    // A file named like a backup would be its own backup: it can't be kept.
-    if (BackupName(source) == source) {
-      return FileError{FileError::Kind::Backup,
-                       "can't move " + source + " to its \".BAK\" name: it has that name already"};
-    }
-    target.backupOf = source;
-  }
+  // A file named like a backup ("page.BAK") finds its own name taken by itself, so its backup
+  // takes the next free one ("page~1.BAK").
+  if (settings.Backup) target.backupOf = source;
   if (settings.CopyToDirectory) {
     std::optional<std::string> destination;
     const std::string ownName = JoinPath(settings.DestinationDirectory, FileNamePart(path));
@@ -469,6 +466,14 @@ struct TreeWalk {
         continue;
       }
       met.Add(entry.st);
+      if (BackupName(path) == path) {
+        FileResult backup;
+        backup.Outcome = FileOutcome::IsBackup;
+        backup.Path = path;
+        host.FileFinished(backup);
+        finished(backup);
+        continue;
+      }
       const EngineSettings settings = host.ReadSettings();
       bool convert = true;
       if (settings.ConfirmEveryFile) {
