@@ -472,13 +472,15 @@ void TMainWin::Convert(verbena::Direction direction)
         }
         const std::string root = QFile::encodeName(treeRoot_).toStdString();
         const std::string pattern = QFile::encodeName(Wzorzec->text()).toStdString();
-        RunBatch([&](verbena::ConversionEngine& engine) {
-            return engine.ConvertTree(direction, root, pattern);
-        });
+        RunBatch(
+            [&](verbena::ConversionEngine& engine) {
+                return engine.ConvertTree(direction, root, pattern);
+            },
+            true);
     }
 }
 
-template <typename Batch> void TMainWin::RunBatch(Batch&& batch)
+template <typename Batch> void TMainWin::RunBatch(Batch&& batch, bool tree)
 {
     if (busy_)
         return;
@@ -486,29 +488,69 @@ template <typename Batch> void TMainWin::RunBatch(Batch&& batch)
     cancelAsked_ = false;
     failures_.clear();
     unreadableDirs_.clear();
+    otherNames_.clear();
+    numberedBackups_.clear();
+    backupsLeftAlone_.clear();
+    progress_ = {};
     verbena::ConversionEngine engine(konv_, *this);
     const verbena::BatchSummary summary = batch(engine);
     busy_ = false;
     cancelAsked_ = false;
+    // A tree run ends with what it did, counted; a cancelled one says so first.
     if (summary.Cancelled)
-        StatusText->setText(QStringLiteral("Cancelled \u2014 ") + TreeCount->text());
-    QStringList report;
-    if (!failures_.isEmpty())
-        report << QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n") +
-                      failures_.join(QLatin1Char('\n'));
-    if (!unreadableDirs_.isEmpty())
-        report << QStringLiteral(
-                      "Tych katalogów nie udało się odczytać; ich pliki pozostały bez zmian:\n\n") +
-                      unreadableDirs_.join(QLatin1Char('\n'));
-    if (!report.isEmpty())
-        dialogs_.Message(this, QStringLiteral("UWAGA!"), report.join(QStringLiteral("\n\n")),
-                         QMessageBox::Warning);
-    failures_.clear();
-    unreadableDirs_.clear();
+        StatusText->setText(QStringLiteral("Cancelled \u2014 ") + TreeCountText());
+    else if (tree && !progress_.CurrentDirectory.empty())
+        StatusText->setText(QStringLiteral("Done \u2014 ") + TreeCountText());
+    ReportBatch();
     if (closeAsked_) {
         closeAsked_ = false;
         close();
     }
+}
+
+QString TMainWin::TreeCountText() const
+{
+    const qsizetype fileFailures = failures_.size();
+    return QStringLiteral("katalogi: %1  pliki: %2  pominięte: %3  nieudane: %4")
+        .arg(progress_.DirectoriesWalked)
+        .arg(progress_.FilesConverted)
+        .arg(static_cast<qsizetype>(progress_.FilesLeftAlone) - fileFailures)
+        .arg(fileFailures + unreadableDirs_.size());
+}
+
+void TMainWin::ReportBatch()
+{
+    const auto section = [](const QString& heading, const QStringList& lines) {
+        return heading + QStringLiteral(":\n\n") + lines.join(QLatin1Char('\n'));
+    };
+    QStringList report;
+    if (!failures_.isEmpty())
+        report << section(QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian"),
+                          failures_);
+    if (!unreadableDirs_.isEmpty())
+        report << section(QStringLiteral("Tych katalogów nie udało się odczytać; ich pliki "
+                                         "pozostały bez zmian"),
+                          unreadableDirs_);
+    const bool warning = !report.isEmpty();
+    if (!otherNames_.isEmpty())
+        report << section(QStringLiteral("Te wyniki zapisano pod inną nazwą, bo ich nazwa w "
+                                         "katalogu docelowym była zajęta"),
+                          otherNames_);
+    if (!numberedBackups_.isEmpty())
+        report << section(QStringLiteral("Te kopie zapasowe mają inną nazwę niż NAZWA.BAK, bo "
+                                         "ta była zajęta"),
+                          numberedBackups_);
+    if (!backupsLeftAlone_.isEmpty())
+        report << section(QStringLiteral("Pominięte pliki"), backupsLeftAlone_);
+    if (!report.isEmpty())
+        dialogs_.Message(this, warning ? QStringLiteral("UWAGA!") : QStringLiteral("Konwersja"),
+                         report.join(QStringLiteral("\n\n")),
+                         warning ? QMessageBox::Warning : QMessageBox::Information);
+    failures_.clear();
+    unreadableDirs_.clear();
+    otherNames_.clear();
+    numberedBackups_.clear();
+    backupsLeftAlone_.clear();
 }
 
 // ---- the engine's host ----------------------------------------------------------------------
@@ -579,20 +621,35 @@ void TMainWin::SetWindowEnabled(bool enabled)
 
 void TMainWin::ReportTreeProgress(const verbena::TreeProgress& progress)
 {
-    TreeCount->setText(QStringLiteral("katalogi: %1  pliki: %2  pominięte: %3")
-                           .arg(progress.DirectoriesWalked)
-                           .arg(progress.FilesConverted)
-                           .arg(progress.FilesLeftAlone));
+    progress_ = progress;
+    TreeCount->setText(TreeCountText());
 }
 
 void TMainWin::FileFinished(const verbena::FileResult& result)
 {
     using verbena::FileOutcome;
-    if (result.Outcome == FileOutcome::WriteFailed || result.Outcome == FileOutcome::BackupFailed) {
-        QString line = QFile::decodeName(QByteArray::fromStdString(result.Path));
-        if (!result.Detail.empty())
-            line += QStringLiteral(": ") + QString::fromStdString(result.Detail);
-        failures_ << line;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(result.Path));
+    const auto name = [](const std::string& bytes) {
+        return QFile::decodeName(QByteArray::fromStdString(bytes));
+    };
+    switch (result.Outcome) {
+    case FileOutcome::WriteFailed:
+    case FileOutcome::BackupFailed:
+        failures_ << (result.Detail.empty()
+                          ? path
+                          : path + QStringLiteral(": ") + QString::fromStdString(result.Detail));
+        break;
+    case FileOutcome::Converted:
+        if (result.TargetIsTemporary)
+            otherNames_ << path + QStringLiteral(" \u2192 ") + name(result.Target);
+        if (result.BackupNumbered)
+            numberedBackups_ << path + QStringLiteral(" \u2192 ") + name(result.Backup);
+        break;
+    case FileOutcome::IsBackup:
+        backupsLeftAlone_ << path + QStringLiteral(": to jest kopia zapasowa");
+        break;
+    default:
+        break;
     }
 }
 

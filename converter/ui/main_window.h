@@ -145,7 +145,12 @@ private:
     void ShowTreeRoot();
     // Runs a batch unless one runs already, then reports the files that could not be written
     // and whether the batch was cancelled.
-    template <typename Batch> void RunBatch(Batch&& batch);
+    template <typename Batch> void RunBatch(Batch&& batch, bool tree = false);
+    // "katalogi: 2  pliki: 5  pominięte: 1  nieudane: 0": how far a tree run is.
+    QString TreeCountText() const;
+    // What the end of a batch tells: the files that failed, the directories that could not be
+    // read, the results and backups written under other names, the backups a tree run left alone.
+    void ReportBatch();
 
     QSettings& settings_;
     verbena::StoreLocation store_;
@@ -158,6 +163,10 @@ private:
     int waitCursors_ = 0;
     QStringList failures_;
     QStringList unreadableDirs_;
+    QStringList otherNames_;       // "file → result" for results under a ".TMP" name
+    QStringList numberedBackups_;  // "file → backup" for backups not named NAME.BAK
+    QStringList backupsLeftAlone_; // files named like backups that a tree run left alone
+    verbena::TreeProgress progress_;
     // What a tree run converts: the folder last chosen in the directory list.
     QString treeRoot_;
 };

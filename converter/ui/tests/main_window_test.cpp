@@ -705,6 +705,87 @@ TEST_F(MainWinTest, ACancelledTreeRunKeepsWhatItDidAndSaysSo)
               3); // no temporary left
 }
 
+// The end of a batch names every result written under another name than the file's own and every
+// backup not named NAME.BAK.
+TEST_F(MainWinTest, TheEndOfABatchNamesResultsAndBackupsUnderOtherNames)
+{
+    Sandbox::WriteFile(box.Work(QStringLiteral("ind1.html")), "a");
+    QDir(box.Work()).mkdir(QStringLiteral("out"));
+    Sandbox::WriteFile(box.Work(QStringLiteral("out/ind1.html")), "taken");
+    auto win = Open();
+    win->KonList->SelectById(1);
+    QTest::mouseClick(win->DoKatal, Qt::LeftButton);
+    ASSERT_TRUE(win->DestKat->SetDirectory(box.Work(QStringLiteral("out"))));
+    Select(*win, {QStringLiteral("ind1.html")});
+    win->KonvertItClick();
+    const QStringList made =
+        QDir(box.Work(QStringLiteral("out"))).entryList({QStringLiteral("*.TMP")}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Konwersja"));
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Information);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Te wyniki zapisano pod inną nazwą, bo ich nazwa w katalogu docelowym "
+                             "była zajęta:\n\n%1 \u2192 %2")
+                  .arg(box.Work(QStringLiteral("ind1.html")),
+                       box.Work(QStringLiteral("out/")) + made[0]));
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Done"));
+
+    // A backup whose NAME.BAK is taken.
+    QTest::mouseClick(win->DoKatal, Qt::LeftButton);
+    win->IsBAK->setChecked(true);
+    Sandbox::WriteFile(box.Work(QStringLiteral("ind1.BAK")), "older");
+    Select(*win, {QStringLiteral("ind1.html")});
+    dialogs.messages.clear();
+    win->KonvertItClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Te kopie zapasowe mają inną nazwę niż NAZWA.BAK, bo ta była "
+                             "zajęta:\n\n%1 \u2192 %2")
+                  .arg(box.Work(QStringLiteral("ind1.html")), box.Work(QStringLiteral("ind1~1.BAK"))));
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("ind1.BAK"))), "older");
+
+    // Nothing under another name: nothing to say.
+    Select(*win, {QStringLiteral("ind1.html")});
+    win->IsBAK->setChecked(false);
+    win->MWarn->setChecked(false);
+    dialogs.messages.clear();
+    win->KonvertItClick();
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A finished tree run ends its status line with its counts; a second run with backups on over
+// every file leaves the first run's backups alone, says why, and counts them as left alone.
+TEST_F(MainWinTest, ATreeRunEndsWithItsCountsAndLeavesBackupsAlone)
+{
+    MakeTree({"a.html", "sub/b.html"});
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    win->IsBAK->setChecked(true);
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*"));
+    win->KonvertItClick();
+    EXPECT_EQ(win->StatusLine(),
+              QStringLiteral("Done \u2014 katalogi: 2  pliki: 2  pominięte: 0  nieudane: 0"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    win->KonvertItClick();
+    EXPECT_EQ(win->StatusLine(),
+              QStringLiteral("Done \u2014 katalogi: 2  pliki: 2  pominięte: 2  nieudane: 0"));
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.BAK"))), "a");
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a~1.BAK"))), "b\r\n");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Information);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Pominięte pliki:\n\n%1: to jest kopia zapasowa\n"
+                                             "%2: to jest kopia zapasowa")
+                                  .arg(box.Work(QStringLiteral("tree/a.BAK")),
+                                       box.Work(QStringLiteral("tree/sub/b.BAK")))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("%1 \u2192 %2").arg(box.Work(QStringLiteral("tree/a.html")),
+                                                             box.Work(QStringLiteral("tree/a~1.BAK")))))
+        << text.toStdString();
+}
+
 TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
 {
     Sandbox::WriteFile(box.Work(QStringLiteral("f.html")), "a");
@@ -775,6 +856,8 @@ TEST_F(MainWinTest, ADirectoryThatCannotBeReadIsReportedAfterATreeRun)
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/a.txt"))), "b\r\n");
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("tree/locked/b.txt"))), "a");
+    EXPECT_EQ(win->StatusLine(),
+              QStringLiteral("Done \u2014 katalogi: 2  pliki: 1  pominięte: 0  nieudane: 1"));
 }
 
 TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
