@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +93,53 @@ TEST_F(StoreFiles, OneTableLaidOutByteForByte) {
                                          "\x01\0\0\0\xB9\x01\0\0\0a",
                                          31);
   EXPECT_EQ(Written(set), expected);
+}
+
+// A set of several megabytes goes out in blocks; the file is still laid out field after field, the
+// same bytes as the layout gives them, across every block boundary.
+TEST_F(StoreFiles, ALargeSetIsLaidOutByteForByte) {
+  T_Konv set;
+  Bytes expected;
+  const int tables = 40, pairs = 9000;
+  for (int t = 0; t < tables; ++t) {
+    T_KArr& table = *set.FindById(set.AddNew("T" + std::to_string(t)));
+    expected += Le32(table.Id) + Str(table.Name) + Le32(pairs);
+    for (int p = 0; p < pairs; ++p) {
+      const Bytes from(static_cast<std::size_t>(1 + (p * 7 + t) % 13), static_cast<char>('a' + p % 26));
+      const Bytes to = p % 5 == 0 ? Bytes() : from + "\xB9";
+      table.AddPair(from, to);
+      expected += Str(from) + Str(to);
+    }
+  }
+  expected = kVersion2 + Le32(set.LastId) + Le32(tables) + expected;
+  ASSERT_GT(expected.size(), 3u << 20);
+  EXPECT_EQ(Written(set), expected);
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  EXPECT_EQ(Read(path), expected);
+}
+
+// A write that fails inside a block (here: beyond a file size limit, as on a full disk) fails the
+// save with the system's reason, and the previous store stays.
+TEST_F(StoreFiles, AFailedBlockFailsTheSave) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  Write(path, "previous store");
+  T_Konv set;
+  T_KArr& table = *set.FindById(set.AddNew("A"));
+  for (int p = 0; p < 200000; ++p) table.AddPair("abc" + std::to_string(p), "x");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = SaveStoreFile(path, set);
+    ::_exit(error.find("File too large") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Read(path), "previous store");
 }
 
 TEST_F(StoreFiles, WrittenSetReadsBackTheSame) {
