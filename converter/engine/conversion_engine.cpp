@@ -245,6 +245,7 @@ void ConversionEngine::RecordWrite(FileResult& result, const Target& target, con
     result.Outcome = FailureOutcome(error->Type);
     result.Failure = error->Type;
     result.Detail = error->Detail;
+    result.SystemError = error->SystemError;
     return;
   }
   result.Outcome = FileOutcome::Converted;

@@ -63,6 +63,7 @@ struct FileResult {
   bool BackupNumbered = false;             // Backup is not the ".BAK" name itself
   std::optional<FileError::Kind> Failure;  // BackupFailed and WriteFailed: what went wrong
   std::string Detail;                      // UTF-8, for failures: the system's reason
+  int SystemError = 0;                     // BackupFailed and WriteFailed: errno, when a call failed
 };
 
 // "converted", "left alone: not a text file", ... (UTF-8, English, for logs and the console).

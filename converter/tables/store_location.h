@@ -37,6 +37,9 @@ class StoreLocation {
   // True when the file at Path() is no longer the one last read or saved here (another program
   // saved it meanwhile).
   bool ChangedSinceRead() const;
+  // True when the store last read here was damaged and nothing was saved since: a save would
+  // replace the damaged file, and with it the tables that could not be read.
+  bool ReadDamaged() const { return readDamaged_; }
 
   // Takes the lock for a change of the store: held, nobody else reads the store to change it or
   // saves it until the lock goes. `waiting` is called once when another process holds it. The
@@ -46,7 +49,8 @@ class StoreLocation {
   StoreLock Hold(const std::function<void()>& waiting = {});
 
   struct Saved {
-    std::string Error;   // empty when saved (UTF-8)
+    std::string Error;    // empty when saved (UTF-8)
+    int SystemError = 0;  // with Error: errno of the call that failed, when one did
     std::string Notice;  // set once: the first save that went to the user's store instead
   };
   // Saves the set at Path(). When that is the store beside the program and its directory may not
@@ -70,6 +74,7 @@ class StoreLocation {
   std::string installed_;
   std::string path_;
   Identity read_;
+  bool readDamaged_ = false;
 };
 
 }  // namespace verbena

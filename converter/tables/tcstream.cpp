@@ -573,7 +573,7 @@ std::string SaveStoreFile(const std::string& path, const T_Konv& set, const Stor
 
 std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, const StoreSaveOptions& how) {
   if (std::string refused = CheckStorable(set); !refused.empty()) {
-    return FileError{FileError::Kind::Write, "not saved: " + refused};
+    return FileError{FileError::Kind::Write, "not saved: " + refused, EMSGSIZE};
   }
   // A store that is a symbolic link is saved where the link points, so that the link stays; its
   // backup lies beside the file itself.
@@ -596,7 +596,8 @@ std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, c
         TCSTREAM stream;
         stream.Attach(sink.fd(), target);
         if (!WriteSet(stream, set)) {
-          return FileError{FileError::Kind::Write, "writing " + target + " failed: " + ErrorText(stream.LastError())};
+          return FileError{FileError::Kind::Write, "writing " + target + " failed: " + ErrorText(stream.LastError()),
+                           stream.LastError()};
         }
         return std::nullopt;
       },

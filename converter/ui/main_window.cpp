@@ -7,6 +7,7 @@
 #include "key_up.h"
 #include "window_look.h"
 #include "pictures.h"
+#include "polish_texts.h"
 #include "settings.h"
 #include "table_editor.h"
 #include "table_list.h"
@@ -65,7 +66,8 @@ QString PathLines(const QString& path, const QFontMetrics& metrics, int width, i
     return lines.join(QLatin1Char('\n'));
 }
 
-// What the window says about a store that could not be read whole.
+// What the window says about a store that could not be read whole: the file, and what is wrong
+// with it in the window's words.
 QString StoreProblemText(const verbena::StoreRead& read, const std::string& path)
 {
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
@@ -74,13 +76,13 @@ QString StoreProblemText(const verbena::StoreRead& read, const std::string& path
         return QStringLiteral("Nie ma pliku tablic konwersji\r\n%1\r\nLista tablic jest pusta.")
             .arg(file);
     case verbena::StoreRead::State::Unreadable:
-        return QStringLiteral("Nie można odczytać pliku tablic konwersji\r\n%1\r\n%2\r\nLista "
+        return QStringLiteral("Nie można odczytać pliku tablic konwersji\r\n%1\r\n(%2)\r\nLista "
                               "tablic jest pusta.")
-            .arg(file, QString::fromStdString(read.Problem));
+            .arg(file, PolishSystemError(read.SystemError));
     default:
-        return QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: %2\r\n"
+        return QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: %2.\r\n"
                               "Wczytano tylko tablice, które dało się odczytać.")
-            .arg(file, QString::fromStdString(read.Problem));
+            .arg(file, PolishDamage(read.Damage));
     }
 }
 
@@ -635,9 +637,9 @@ void TMainWin::FileFinished(const verbena::FileResult& result)
     switch (result.Outcome) {
     case FileOutcome::WriteFailed:
     case FileOutcome::BackupFailed:
-        failures_ << (result.Detail.empty()
-                          ? path
-                          : path + QStringLiteral(": ") + QString::fromStdString(result.Detail));
+        failures_ << (result.Failure ? path + QStringLiteral(": ") +
+                                           PolishFileError(*result.Failure, result.SystemError)
+                                     : path);
         break;
     case FileOutcome::Converted:
         if (result.TargetIsTemporary)
@@ -653,12 +655,10 @@ void TMainWin::FileFinished(const verbena::FileResult& result)
     }
 }
 
-void TMainWin::DirectoryUnreadable(const std::string& path, const std::string& reasonUtf8)
+void TMainWin::DirectoryUnreadable(const std::string& path, const std::string& /*reasonUtf8*/)
 {
-    QString line = QFile::decodeName(QByteArray::fromStdString(path));
-    if (!reasonUtf8.empty())
-        line += QStringLiteral(": ") + QString::fromStdString(reasonUtf8);
-    unreadableDirs_ << line;
+    // The engine's reason is English, for the console; the heading of the list says what failed.
+    unreadableDirs_ << QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 void TMainWin::ShowNewBackups()

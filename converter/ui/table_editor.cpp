@@ -3,11 +3,13 @@
 #include "cp1250_text.h"
 #include "dialogs.h"
 #include "key_up.h"
+#include "polish_texts.h"
 #include "window_look.h"
 #include "settings.h"
 #include "table_list.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -152,8 +154,56 @@ void TD_KArr::RefreshGrid()
     KonTable->horizontalScrollBar()->setValue(0);
 }
 
+// "Tablice konwersji (uszkodzony).MV32Dta", or "(uszkodzony 2)" and on when that is taken.
+static QString AsideName(const QString& store)
+{
+    const QFileInfo info(store);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString mark = n == 1 ? QStringLiteral(" (uszkodzony)")
+                                    : QStringLiteral(" (uszkodzony %1)").arg(n);
+        const QString aside = info.dir().filePath(info.completeBaseName() + mark + suffix);
+        if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
+            return aside;
+    }
+}
+
+bool TD_KArr::PutDamagedStoreAside()
+{
+    const QString store = QFile::decodeName(QByteArray::fromStdString(store_.Path()));
+    const QString aside = AsideName(store);
+    if (!dialogs_.AskYesNo(
+            this, kTitle,
+            QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony; wczytano tylko tablice, "
+                           "które dało się odczytać. Zapis zastąpiłby go nimi.\r\n\r\n"
+                           "Odłożyć uszkodzony plik jako\r\n%2\r\ni zapisać tablice ?")
+                .arg(store, aside),
+            QMessageBox::Warning)) {
+        dialogs_.Message(this, kTitle,
+                         QStringLiteral("Tablice nie zostały zapisane; plik\r\n%1\r\n"
+                                        "pozostał bez zmian.")
+                             .arg(store),
+                         QMessageBox::Information);
+        return false;
+    }
+    QFile damaged(store);
+    if (!damaged.rename(aside)) {
+        dialogs_.Message(this, kTitle,
+                         QStringLiteral("Nie udało się odłożyć pliku\r\n%1\r\njako\r\n%2\r\n"
+                                        "Tablice nie zostały zapisane.")
+                             .arg(store, aside),
+                         QMessageBox::Warning);
+        return false;
+    }
+    return true;
+}
+
 bool TD_KArr::SaveSet()
 {
+    // Never over a damaged store without the user's word: it may hold the only copy of tables
+    // that could not be read (its backup is replaced by the save as well).
+    if (store_.ReadDamaged() && !PutDamagedStoreAside())
+        return false;
     const QString before = QFile::decodeName(QByteArray::fromStdString(store_.Path()));
     const verbena::StoreLocation::Saved saved = store_.Save(set_);
     if (!saved.Notice.empty())
@@ -165,9 +215,13 @@ bool TD_KArr::SaveSet()
             QMessageBox::Information);
     if (saved.Error.empty())
         return true;
+    const QString reason = saved.SystemError != 0
+                               ? PolishSystemError(saved.SystemError)
+                               : QStringLiteral("tego pliku program nie zmienia, a katalog domowy "
+                                                "użytkownika jest nieznany");
     dialogs_.Message(this, kTitle,
-                     QStringLiteral("Nie udało się zapisać tablic konwersji do pliku\r\n%1\r\n%2")
-                         .arg(before, QString::fromStdString(saved.Error)),
+                     QStringLiteral("Nie udało się zapisać tablic konwersji do pliku\r\n%1\r\n(%2)")
+                         .arg(before, reason),
                      QMessageBox::Warning);
     return false;
 }
@@ -434,11 +488,11 @@ void TD_KArr::Export1Click()
     if (chosen.isEmpty())
         return;
     const std::string target = verbena::ExportFileName(FileBytes(chosen));
-    const std::string error = verbena::SaveStoreFile(target, set_);
-    if (!error.empty())
+    const std::optional<verbena::FileError> error = verbena::SaveStore(target, set_, {});
+    if (error)
         dialogs_.Message(this, QStringLiteral("Export"),
-                         QStringLiteral("Nie udało się zapisać pliku\r\n%1\r\n%2")
+                         QStringLiteral("Nie udało się zapisać pliku\r\n%1\r\n(%2)")
                              .arg(QFile::decodeName(QByteArray::fromStdString(target)),
-                                  QString::fromStdString(error)),
+                                  PolishFileError(error->Type, error->SystemError)),
                          QMessageBox::Warning);
 }

@@ -87,6 +87,9 @@ private:
     void TableListChange();
     void RefreshGrid();
     bool SaveSet();
+    // The store as read was damaged: a save would replace it with the tables that could be read.
+    // The user chooses first; true once the damaged file lies aside under a new name.
+    bool PutDamagedStoreAside();
     void FillTableList();
     // The trimmed name typed into TDName in Windows-1250, or none (cancelled, empty or refused).
     std::optional<std::string> AskName();

@@ -797,7 +797,11 @@ TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
     Select(*win, {QStringLiteral("f.html")});
     win->KonvertItClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(box.Work(QStringLiteral("f.html"))))
+    // Named with the reason in the window's words.
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n%1: nie udało "
+                             "się zapisać wyniku: nie ma takiego pliku ani katalogu")
+                  .arg(box.Work(QStringLiteral("f.html"))))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.html"))), "a");
 }
@@ -890,19 +894,36 @@ TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
 }
 
 // A store that is missing or damaged is said once at start, naming the file; a whole one is not.
+// A store that is missing or damaged is said once at start, naming the file once, in Polish only.
 TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
 {
+    const QByteArray whole = Sandbox::ReadFile(box.Store());
     struct Case {
         const char* what;
         std::function<void()> make;
-        QString says; // empty: nothing is shown
+        QString says; // empty: nothing is shown; %1 is the store
     };
     const Case cases[] = {
         {"whole", [] {}, QString()},
-        {"damaged", [&] { Sandbox::WriteFile(box.Store(), "xx"); },
-         QStringLiteral("jest uszkodzony")},
-        {"missing", [&] { QFile::remove(box.Store()); },
-         QStringLiteral("Nie ma pliku tablic konwersji")},
+        {"too short for its number of tables", [&] { Sandbox::WriteFile(box.Store(), "xx"); },
+         QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: kończy się przed liczbą "
+                        "tablic.\r\nWczytano tylko tablice, które dało się odczytać.")},
+        {"cut in its second table", [&] { Sandbox::WriteFile(box.Store(), whole.left(whole.size() - 3)); },
+         QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: jest krótszy, niż podają "
+                        "jego liczniki: kończy się w tablicy 2 z 2.\r\nWczytano tylko tablice, które "
+                        "dało się odczytać.")},
+        {"empty", [&] { Sandbox::WriteFile(box.Store(), QByteArray()); },
+         QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: jest pusty.\r\nWczytano "
+                        "tylko tablice, które dało się odczytać.")},
+        {"a directory",
+         [&] {
+             QFile::remove(box.Store());
+             QDir().mkdir(box.Store());
+         },
+         QStringLiteral("Nie można odczytać pliku tablic konwersji\r\n%1\r\n(to jest katalog, nie "
+                        "plik)\r\nLista tablic jest pusta.")},
+        {"missing", [&] { QDir().rmdir(box.Store()); },
+         QStringLiteral("Nie ma pliku tablic konwersji\r\n%1\r\nLista tablic jest pusta.")},
     };
     for (const Case& c : cases) {
         c.make();
@@ -914,15 +935,66 @@ TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
             continue;
         }
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
-        EXPECT_TRUE(dialogs.messages[0].text.contains(c.says))
-            << dialogs.messages[0].text.toStdString();
-        EXPECT_TRUE(dialogs.messages[0].text.contains(box.Store()))
-            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, c.says.arg(box.Store())) << c.what;
         // Later work with the window says nothing more about it.
         win->KonList->SelectIndex(0);
         QApplication::processEvents();
         EXPECT_EQ(dialogs.messages.size(), 1u) << c.what;
     }
+}
+
+// A damaged store is never saved over without the user's word: No saves nothing; Yes puts the
+// damaged file aside under a new name, then saves what was read, and the backup of the store that
+// was whole before stays as it was.
+TEST_F(MainWinTest, TheEditorAsksBeforeSavingOverADamagedStore)
+{
+    const QByteArray whole = Sandbox::ReadFile(box.Store());
+    const QString backup = box.Path(QStringLiteral("Tablice konwersji.BAK"));
+    Sandbox::WriteFile(backup, whole);
+    const QByteArray damaged = whole.left(whole.size() - 3);
+    Sandbox::WriteFile(box.Store(), damaged);
+    const QString aside = box.Path(QStringLiteral("Tablice konwersji (uszkodzony).MV32Dta"));
+    auto win = Open();
+    QApplication::processEvents();
+    dialogs.messages.clear();
+
+    // The editor makes a new table, which saves the store.
+    const auto newTable = [&](bool answer) {
+        dialogs.questions.clear();
+        dialogs.messages.clear();
+        dialogs.answers = {answer};
+        dialogs.names = {QStringLiteral("Nowa")};
+        dialogs.onExec = [](QDialog& d) {
+            if (auto* editor = qobject_cast<TD_KArr*>(&d))
+                editor->Nowatabela1Click();
+            return QDialog::Rejected;
+        };
+        win->M_ArraysClick();
+    };
+    newTable(false);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].text,
+              QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony; wczytano tylko "
+                             "tablice, które dało się odczytać. Zapis zastąpiłby go nimi.\r\n\r\n"
+                             "Odłożyć uszkodzony plik jako\r\n%2\r\ni zapisać tablice ?")
+                  .arg(box.Store(), aside));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Tablice nie zostały zapisane")));
+    EXPECT_EQ(Sandbox::ReadFile(box.Store()), damaged);
+    EXPECT_FALSE(QFile::exists(aside));
+
+    newTable(true);
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(Sandbox::ReadFile(aside), damaged);
+    EXPECT_EQ(Sandbox::ReadFile(backup), whole);
+    const verbena::T_Konv saved = box.ReadStore();
+    ASSERT_EQ(saved.Count(), 4); // what was read of both tables, and the two new ones
+    EXPECT_EQ(saved.Table(3).Name, "Nowa");
+
+    // Saved whole once, the store is saved from then on without a question.
+    newTable(true);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(box.ReadStore().Count(), 5);
 }
 
 // The user's own store, when it exists, is the one read and saved; the one beside the program
