@@ -238,6 +238,12 @@ QStringList TFileListBox::SelectedNames() const
     return names;
 }
 
+void TFileListBox::SelectNames(const QStringList& names)
+{
+    Read(names);
+    emit Change();
+}
+
 int TFileListBox::SelCount() const
 {
     return static_cast<int>(selectedItems().size());

@@ -98,6 +98,8 @@ public:
     void Update();
     // The selected names in list order.
     QStringList SelectedNames() const;
+    // Selects exactly the listed files among names (the others are not selected).
+    void SelectNames(const QStringList& names);
     int SelCount() const;
 
 signals:

@@ -24,6 +24,11 @@ void Describe(QCommandLineParser& parser)
         "one, else from the store beside the program, else from share/verbena/."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QStringLiteral("Files to make ready to convert: the window opens on their folder with them "
+                       "selected."),
+        QStringLiteral("[FILE...]"));
 }
 
 // The command line is read before the window system is reached: --help and --version (and a
@@ -54,6 +59,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<QSettings> settings = TRegistry::Open();
     TQtDialogs dialogs;
     TMainWin window(*settings, verbena::StoreLocation::ForThisUser(), dialogs);
+    window.ShowFiles(parser.positionalArguments());
     window.show();
     return app.exec();
 }

@@ -394,6 +394,45 @@ void TMainWin::DeleteSelected()
     FileList->Update();
 }
 
+// ---- files named on the command line -------------------------------------------------------
+
+void TMainWin::ShowFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    if (!DirectoryList->SetDirectory(folder))
+        return;
+    QStringList names;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.absolutePath() == DirectoryList->Directory() && file.isFile())
+            names << file.fileName();
+    }
+    // The file type shown first that lists all of them; "all files" lists any.
+    const auto listsAll = [&](int index) {
+        const std::string mask = QFile::encodeName(FilterCB->MaskAt(index)).toStdString();
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) {
+            return verbena::MatchesPattern(mask, QFile::encodeName(name).toStdString());
+        });
+    };
+    int type = FilterCB->currentIndex();
+    if (!listsAll(type)) {
+        type = FilterCB->count() - 1;
+        for (int i = 0; i < FilterCB->count(); ++i) {
+            if (listsAll(i)) {
+                type = i;
+                break;
+            }
+        }
+    }
+    FilterCB->setCurrentIndex(type);
+    FilterCBChange();
+    Notes->setCurrentWidget(SimpleFiles);
+    FileList->SelectNames(names);
+    FileList->setFocus();
+}
+
 // ---- drops ----------------------------------------------------------------------------------
 
 void TMainWin::dragEnterEvent(QDragEnterEvent* event)

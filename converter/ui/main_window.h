@@ -69,6 +69,10 @@ public:
     void Ktozacz1Click();
     // Files dropped at point (client coordinates).
     void DropFiles(const QStringList& paths, QPoint point);
+    // Files named on the command line, made ready to convert: the file list shows the folder of
+    // the first one, with a file type that lists them, and the files of that folder selected.
+    // Nothing is converted. Files in other folders, or that are not there, are not selected.
+    void ShowFiles(const QStringList& paths);
 
     QFrame* Panel2;
     TVListBox* KonList;

@@ -384,6 +384,33 @@ TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
     }
 }
 
+// Files named on the command line: the list shows their folder, with a file type that lists them
+// and them selected, ready to convert; nothing is converted yet.
+TEST_F(MainWinTest, FilesNamedAtStartAreShownSelected)
+{
+    QDir(box.Work()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"sub/one.txt", "sub/two.txt", "sub/three.txt", "sub/page.html", "else.txt"})
+        Sandbox::WriteFile(box.Work(QString::fromLatin1(name)), "a");
+    auto win = Open();
+    win->Notes->setCurrentWidget(win->InCatalog);
+    win->ShowFiles({box.Work(QStringLiteral("sub/one.txt")), box.Work(QStringLiteral("sub/two.txt")),
+                    box.Work(QStringLiteral("else.txt")), box.Work(QStringLiteral("sub/gone.txt"))});
+    EXPECT_EQ(win->DirectoryList->Directory(), box.Work(QStringLiteral("sub")));
+    EXPECT_EQ(win->FileList->Directory(), box.Work(QStringLiteral("sub")));
+    EXPECT_EQ(win->FilterCB->currentIndex(), 2); // "Dokumenty tekstowe"
+    EXPECT_EQ(win->FileList->SelectedNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_EQ(win->Notes->currentWidget(), win->SimpleFiles);
+    EXPECT_TRUE(win->KonvertIt->isEnabled());
+    EXPECT_EQ(win->StatusLine(), QStringLiteral("Ready"));
+    EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("sub/one.txt"))), "a");
+
+    // Files of different types: "all files".
+    win->ShowFiles({box.Work(QStringLiteral("sub/one.txt")), box.Work(QStringLiteral("sub/page.html"))});
+    EXPECT_EQ(win->FilterCB->currentIndex(), win->FilterCB->count() - 1);
+    EXPECT_EQ(win->FileList->SelectedNames(),
+              (QStringList{QStringLiteral("one.txt"), QStringLiteral("page.html")}));
+}
+
 TEST_F(MainWinTest, TreeRunDisablesTheWindowAndShowsHowFarItIs)
 {
     MakeTree({"a.txt", "sub/b.TXT", "sub/c.html"});
