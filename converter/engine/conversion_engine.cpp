@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/block_conversion.h"
 #include "tables/tcstream.h"
 
 namespace verbena {
@@ -122,9 +123,9 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
     bool read = true;
     bool byLines = !blocks;
     if (blocks) {
-      const TextInput::BlockRun run = input->ConvertBlocks(*map, out, put);
-      read = run != TextInput::BlockRun::Failed;
-      if (run == TextInput::BlockRun::NeedsLines) {
+      const BlockRun run = ConvertBlocks(*input, *map, out, put);
+      read = run != BlockRun::Failed;
+      if (run == BlockRun::NeedsLines) {
         if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed
         byLines = true;
         i = 0;
