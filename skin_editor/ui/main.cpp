@@ -11,7 +11,7 @@ namespace {
 
 void describe(QCommandLineParser &parser) {
   QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033 (package " TESSALY_VERSION ")"));
   parser.setApplicationDescription(QStringLiteral("256 colour pixel editor for Quake 2 skins"));
   parser.addHelpOption();
   parser.addVersionOption();
