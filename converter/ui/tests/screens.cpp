@@ -1,6 +1,7 @@
 // Shows one of Verbena's windows on a real X display with a small sample store and directory,
 // then photographs it with ImageMagick's import and quits.
-//   verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question OUTPUT.png
+//   verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question|damaged|summary|gone|files
+//                      OUTPUT.png
 // The tables are those of the store beside the program when there is one, else a small sample.
 #include "about_box.h"
 #include "dialogs.h"
@@ -13,6 +14,7 @@
 #include "table_list.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -33,11 +35,14 @@ int main(int argc, char** argv)
     const QStringList modes{QStringLiteral("main"),   QStringLiteral("catalog"),
                             QStringLiteral("editor"), QStringLiteral("leftout"),
                             QStringLiteral("name"),   QStringLiteral("about"),
-                            QStringLiteral("tree"),   QStringLiteral("question")};
+                            QStringLiteral("tree"),   QStringLiteral("question"),
+                            QStringLiteral("damaged"), QStringLiteral("summary"),
+                            QStringLiteral("gone"),   QStringLiteral("files")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
         std::fprintf(stderr, "usage: verbena_ui_screens "
-                             "main|catalog|editor|leftout|name|about|tree|question OUTPUT.png\n");
+                             "main|catalog|editor|leftout|name|about|tree|question|damaged|"
+                             "summary|gone|files OUTPUT.png\n");
         return 2;
     }
     const QString output = QFile::decodeName(argv[2]);
@@ -118,6 +123,37 @@ int main(int argc, char** argv)
             QTimer::singleShot(300, editor, [editor] { editor->BitBtn1Click(); });
         }
         dialog = std::move(tables);
+    } else if (mode == QLatin1String("damaged")) {
+        // The store cut short after it was read whole: "Zapisz teraz" asks before saving over it.
+        QFile cut(store);
+        cut.open(QIODevice::ReadWrite);
+        cut.resize(cut.size() - 3);
+        cut.close();
+        (void)location.Read();
+        auto tables = std::make_unique<TD_KArr>(window.Konv(), location, *settings, dialogs);
+        tables->Initialise();
+        TD_KArr* editor = tables.get();
+        QTimer::singleShot(300, editor, [editor] { editor->Zapiszteraz1Click(); });
+        dialog = std::move(tables);
+    } else if (mode == QLatin1String("summary")) {
+        // A copy into a folder where the name is taken, with a backup whose NAME.BAK is taken.
+        QFile(root.filePath(QStringLiteral("index.html"))).open(QIODevice::WriteOnly);
+        QFile(root.filePath(QStringLiteral("strona/index.BAK"))).open(QIODevice::WriteOnly);
+        window.IsBAK->setChecked(true);
+        window.KonList->SelectIndex(0);
+        for (int r = 0; r < window.FileList->count(); ++r)
+            window.FileList->item(r)->setSelected(window.FileList->item(r)->text() ==
+                                                   QLatin1String("index.html"));
+        QTimer::singleShot(300, &window, [&window] { window.KonvertItClick(); });
+    } else if (mode == QLatin1String("gone")) {
+        // The folder of a tree run removed: the page keeps naming it.
+        window.Notes->setCurrentWidget(window.InCatalog);
+        window.DirectoryList->SetDirectory(root.filePath(QStringLiteral("strona/teksty")));
+        QTimer::singleShot(100, [&root] { root.rmdir(QStringLiteral("strona/teksty")); });
+    } else if (mode == QLatin1String("files")) {
+        // verbena strona/cennik.htm strona/czytaj.txt
+        window.ShowFiles({root.filePath(QStringLiteral("strona/cennik.htm")),
+                          root.filePath(QStringLiteral("strona/czytaj.txt"))});
     } else if (mode == QLatin1String("name")) {
         auto name = std::make_unique<TDName>();
         name->TName->setText(QStringLiteral("Własna tabela"));
@@ -140,7 +176,9 @@ int main(int argc, char** argv)
     int rc = 1;
     QTimer::singleShot(1500, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (mode == QLatin1String("leftout") && modal)
+        if ((mode == QLatin1String("leftout") || mode == QLatin1String("damaged") ||
+             mode == QLatin1String("summary")) &&
+            modal)
             shot = modal;
         const QRect r = shot->frameGeometry();
         rc = QProcess::execute(
