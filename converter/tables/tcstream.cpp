@@ -135,6 +135,9 @@ TCSTREAM::~TCSTREAM() {
 
 void TCSTREAM::Attach(int fd, const std::string& fileName) {
   if (fd_ >= 0 && !attached_) ::close(fd_);
+  readAhead_ = false;
+  ahead_.clear();
+  aheadUsed_ = 0;
   fd_ = fd;
   attached_ = true;
   fileName_ = fileName;
@@ -144,6 +147,9 @@ void TCSTREAM::Attach(int fd, const std::string& fileName) {
 
 void TCSTREAM::Open(const std::string& fileName, bool makeBackup, std::uint8_t mode) {
   if (fd_ >= 0 && !attached_) ::close(fd_);
+  readAhead_ = false;
+  ahead_.clear();
+  aheadUsed_ = 0;
   fd_ = -1;
   attached_ = false;
   fileName_ = fileName;
@@ -207,16 +213,36 @@ bool TCSTREAM::Flush() {
 std::int64_t TCSTREAM::Position() const {
   if (fd_ < 0) return -1;
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  return at < 0 ? -1 : static_cast<std::int64_t>(at) + static_cast<std::int64_t>(pending_.size());
+  if (at < 0) return -1;
+  return static_cast<std::int64_t>(at) + static_cast<std::int64_t>(pending_.size()) -
+         static_cast<std::int64_t>(ahead_.size() - aheadUsed_);
 }
 
 void TCSTREAM::Seek(std::int64_t offset) {
   if (fd_ < 0) return;
   if (!FlushWrites()) return;
+  ahead_.clear();
+  aheadUsed_ = 0;
   lastError_ = ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
-void TCSTREAM::BufferWrites() { buffering_ = true; }
+void TCSTREAM::BufferWrites() {
+  EndReadBuffer();
+  buffering_ = true;
+}
+
+void TCSTREAM::BufferReads() {
+  (void)FlushWrites();
+  readAhead_ = true;
+}
+
+void TCSTREAM::EndReadBuffer() {
+  readAhead_ = false;
+  const std::size_t unread = ahead_.size() - aheadUsed_;
+  ahead_.clear();
+  aheadUsed_ = 0;
+  if (unread != 0 && fd_ >= 0) (void)::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR);
+}
 
 bool TCSTREAM::FlushWrites() {
   const bool buffering = buffering_;
@@ -273,6 +299,33 @@ bool TCSTREAM::Transfer(void* buffer, int count, bool write) {
     return false;
   }
   if (!write && !FlushWrites()) return false;
+  if (write && readAhead_) EndReadBuffer();
+  if (!write && readAhead_) {
+    // Served from the block read ahead; the next block is read when it runs out.
+    constexpr std::size_t kAhead = 1 << 20;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(count)) {
+      if (aheadUsed_ == ahead_.size()) {
+        ahead_.resize(kAhead);
+        aheadUsed_ = 0;
+        ssize_t n;
+        do {
+          n = ::read(fd_, ahead_.data(), kAhead);
+        } while (n < 0 && errno == EINTR);
+        ahead_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (n <= 0) {
+          lastError_ = n < 0 ? errno : kEndOfFileError;
+          return false;
+        }
+      }
+      const std::size_t take = std::min(static_cast<std::size_t>(count) - done, ahead_.size() - aheadUsed_);
+      std::memcpy(bytes + done, ahead_.data() + aheadUsed_, take);
+      aheadUsed_ += take;
+      done += take;
+    }
+    lastError_ = 0;
+    return true;
+  }
   int done = 0;
   while (done < count) {
     ssize_t n = write ? ::write(fd_, bytes + done, static_cast<size_t>(count - done))
@@ -396,6 +449,7 @@ class SetReader {
   explicit SetReader(TCSTREAM& stream) : stream_(stream) {}
 
   T_Konv Read(StoreDamage* damage) {
+    stream_.BufferReads();
     ReadHeader();
     const std::optional<std::int32_t> tables = Count(StoreDamage::Kind::NotAStore);
     if (!tables) {
@@ -408,6 +462,7 @@ class SetReader {
     if (oldLayout_) {
       for (int t = 0; t < set_.Count(); ++t) set_.Table(t).Id = set_.NextId();
     }
+    stream_.EndReadBuffer();
     if (damage) *damage = found_;
     return std::move(set_);
   }

@@ -84,6 +84,11 @@ class TCSTREAM {
   // true when all of it was written. Close, Flush, Seek, Position and the reads flush first.
   void BufferWrites();
   bool FlushWrites();
+  // From BufferReads on, reads are served from blocks read ahead (one system call per block
+  // instead of one per field), until EndReadBuffer, which puts the file's offset back where the
+  // reading got to. Position and Seek keep their meaning meanwhile; a write ends the buffering.
+  void BufferReads();
+  void EndReadBuffer();
 
   // count 0 to 65535; true when every byte was transferred.
   bool ReadBlock(void* buffer, int count);
@@ -117,6 +122,9 @@ class TCSTREAM {
   bool buffering_ = false;
   std::string pending_;  // written while buffering, not yet sent to the file
   int bufferError_ = 0;  // why a block written while buffering failed
+  bool readAhead_ = false;
+  std::string ahead_;         // read ahead while buffering reads
+  std::size_t aheadUsed_ = 0; // how much of ahead_ was read
 };
 
 // Writes the whole set: version 2.0, LastId, the tables. Failures are recorded in the stream's

@@ -117,6 +117,19 @@ TEST_F(StoreFiles, ALargeSetIsLaidOutByteForByte) {
   const std::string path = Path("Tablice konwersji.MV32Dta");
   ASSERT_EQ(SaveStoreFile(path, set), "");
   EXPECT_EQ(Read(path), expected);
+
+  // Read back in blocks as well: the same set, whole, and one byte more is one byte too many.
+  StoreRead read = ReadStoreFile(path);
+  EXPECT_EQ(read.Condition, StoreRead::State::Whole) << read.Problem;
+  ASSERT_EQ(read.Set.Count(), tables);
+  for (int t = 0; t < tables; ++t) EXPECT_EQ(read.Set.Table(t).Pairs(), set.Table(t).Pairs()) << t;
+  Write(path, expected + "x");
+  EXPECT_EQ(ReadStoreFile(path).Damage.What, StoreDamage::Kind::GoesOnAfterLastTable);
+  Write(path, expected.substr(0, expected.size() - 1));
+  read = ReadStoreFile(path);
+  EXPECT_EQ(read.Damage.What, StoreDamage::Kind::EndsInTable);
+  EXPECT_EQ(read.Damage.Table, tables);
+  EXPECT_EQ(read.Set.Table(tables - 1).PairCount(), pairs - 1);
 }
 
 // A write that fails inside a block (here: beyond a file size limit, as on a full disk) fails the
