@@ -101,9 +101,9 @@ std::string_view Wanted(Value value) {
 
 struct Command {
   std::string_view Option;
-  Value Values[2];       // what follows the option, in order (Value::None: nothing)
-  unsigned Settings;     // the groups of options that go with it
-  unsigned Requires;     // the groups of which it needs an option (kName: --name)
+  Value Values[2];    // what follows the option, in order (Value::None: nothing)
+  unsigned Settings;  // the groups of options that go with it
+  unsigned Requires;  // the groups of which it needs an option (kName: --name)
   StoreUse Store;
   int (*Run)(Cli&);
 };

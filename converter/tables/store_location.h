@@ -51,7 +51,7 @@ class StoreLocation {
   struct Saved {
     std::string Error;    // empty when saved (UTF-8)
     int SystemError = 0;  // with Error: errno of the call that failed, when one did
-    std::string Notice;  // set once: the first save that went to the user's store instead
+    std::string Notice;   // set once: the first save that went to the user's store instead
   };
   // Saves the set at Path(). When that is the store beside the program and its directory may not
   // be written, or the installed store, the set goes to the user's own store instead (its

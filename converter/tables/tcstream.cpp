@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "tables/replace_file.h"
 
@@ -490,7 +490,8 @@ class SetReader {
     if (!id) return;
     std::optional<std::string> name = Field(&TCSTREAM::ReadString);
     auto table = std::make_unique<T_KArr>(*id, name.value_or(std::string()));
-    const std::optional<std::int32_t> pairs = name ? Count(StoreDamage::Kind::PairCountOutOfRange, number) : std::nullopt;
+    const std::optional<std::int32_t> pairs =
+        name ? Count(StoreDamage::Kind::PairCountOutOfRange, number) : std::nullopt;
     for (std::int32_t p = 0; pairs && p < *pairs; ++p) {
       std::optional<std::string> from = Field(&TCSTREAM::ReadString);
       std::optional<std::string> to = from ? Field(&TCSTREAM::ReadString) : std::nullopt;

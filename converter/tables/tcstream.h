@@ -123,8 +123,8 @@ class TCSTREAM {
   std::string pending_;  // written while buffering, not yet sent to the file
   int bufferError_ = 0;  // why a block written while buffering failed
   bool readAhead_ = false;
-  std::string ahead_;         // read ahead while buffering reads
-  std::size_t aheadUsed_ = 0; // how much of ahead_ was read
+  std::string ahead_;          // read ahead while buffering reads
+  std::size_t aheadUsed_ = 0;  // how much of ahead_ was read
 };
 
 // Writes the whole set: version 2.0, LastId, the tables. Failures are recorded in the stream's
@@ -173,9 +173,8 @@ struct StoreRead {
   // missing, can't be read, or is damaged (shorter than its counts, not a table store at all, or
   // longer than its tables); the set then holds what could be read, as LoadStoreFile gives it.
   std::string Problem;
-  StoreDamage Damage;    // Damaged: what is wrong
-  int SystemError = 0;   // Unreadable: errno
-
+  StoreDamage Damage;   // Damaged: what is wrong
+  int SystemError = 0;  // Unreadable: errno
 };
 StoreRead ReadStoreFile(const std::string& path);
 // Reads an import file; none, with errno, when it can't be opened (or is not a regular file).

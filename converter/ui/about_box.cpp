@@ -1,7 +1,7 @@
 #include "about_box.h"
 
-#include "window_look.h"
 #include "pictures.h"
+#include "window_look.h"
 
 #include <QFrame>
 #include <QGuiApplication>

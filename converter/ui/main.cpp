@@ -1,9 +1,9 @@
 // verbena: the code-page converter's window.
-#include "main_window.h"
 #include "dialogs.h"
-#include "window_look.h"
+#include "main_window.h"
 #include "pictures.h"
 #include "settings.h"
+#include "window_look.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,12 +5,12 @@
 #include "dialogs.h"
 #include "file_controls.h"
 #include "key_up.h"
-#include "window_look.h"
 #include "pictures.h"
 #include "polish_texts.h"
 #include "settings.h"
 #include "table_editor.h"
 #include "table_list.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "main_window.h"
 
 #include "file_controls.h"
-#include "window_look.h"
 #include "pictures.h"
 #include "table_list.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -54,7 +54,8 @@ QString PolishDamage(const verbena::StoreDamage& damage)
             .arg(damage.Table)
             .arg(damage.Count);
     case Kind::EndsInTable:
-        return QStringLiteral("jest krótszy, niż podają jego liczniki: kończy się w tablicy %1 z %2")
+        return QStringLiteral(
+                   "jest krótszy, niż podają jego liczniki: kończy się w tablicy %1 z %2")
             .arg(damage.Table)
             .arg(damage.Tables);
     case Kind::TextOutOfRange:
@@ -86,7 +87,8 @@ QString PolishFileError(verbena::FileError::Kind kind, int systemError)
         what = QStringLiteral("nie udało się zapisać wyniku");
         break;
     case Kind::ReadOnly:
-        what = QStringLiteral("plik jest tylko do odczytu (kopia zapasowa pozwoliłaby go zastąpić)");
+        what =
+            QStringLiteral("plik jest tylko do odczytu (kopia zapasowa pozwoliłaby go zastąpić)");
         break;
     case Kind::NoDestinationName:
         what = QStringLiteral("w katalogu docelowym nie dało się nadać nazwy wynikowi");

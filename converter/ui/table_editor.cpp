@@ -4,9 +4,9 @@
 #include "dialogs.h"
 #include "key_up.h"
 #include "polish_texts.h"
-#include "window_look.h"
 #include "settings.h"
 #include "table_list.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QDir>
@@ -160,8 +160,8 @@ static QString AsideName(const QString& store)
     const QFileInfo info(store);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 1;; ++n) {
-        const QString mark = n == 1 ? QStringLiteral(" (uszkodzony)")
-                                    : QStringLiteral(" (uszkodzony %1)").arg(n);
+        const QString mark =
+            n == 1 ? QStringLiteral(" (uszkodzony)") : QStringLiteral(" (uszkodzony %1)").arg(n);
         const QString aside = info.dir().filePath(info.completeBaseName() + mark + suffix);
         if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
             return aside;
@@ -174,9 +174,10 @@ bool TD_KArr::PutDamagedStoreAside()
     const QString aside = AsideName(store);
     if (!dialogs_.AskYesNo(
             this, kTitle,
-            QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony; wczytano tylko tablice, "
-                           "które dało się odczytać. Zapis zastąpiłby go nimi.\r\n\r\n"
-                           "Odłożyć uszkodzony plik jako\r\n%2\r\ni zapisać tablice ?")
+            QStringLiteral(
+                "Plik tablic konwersji\r\n%1\r\njest uszkodzony; wczytano tylko tablice, "
+                "które dało się odczytać. Zapis zastąpiłby go nimi.\r\n\r\n"
+                "Odłożyć uszkodzony plik jako\r\n%2\r\ni zapisać tablice ?")
                 .arg(store, aside),
             QMessageBox::Warning)) {
         dialogs_.Message(this, kTitle,

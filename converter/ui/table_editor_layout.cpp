@@ -1,8 +1,8 @@
 // The controls of the table editor, with their designer names, places, captions and hints.
 #include "table_editor.h"
 
-#include "window_look.h"
 #include "table_list.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QHeaderView>

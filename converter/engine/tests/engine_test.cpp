@@ -791,11 +791,11 @@ TEST_F(TreeRun, BackupsOfAnEarlierRunAreLeftAlone) {
   const BatchSummary second = engine.ConvertTree(Direction::Convert, Path("root/sub"), "*");
   std::vector<std::pair<std::string, FileOutcome>> outcomes;
   for (const FileResult& r : host_.results) outcomes.emplace_back(r.Path.substr(dir_.size() + 1), r.Outcome);
-  EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, FileOutcome>>{
-                          {"root/sub/a-deep/d.BAK", FileOutcome::IsBackup},
-                          {"root/sub/a-deep/d.HTML", FileOutcome::Converted},
-                          {"root/sub/c.BAK", FileOutcome::IsBackup},
-                          {"root/sub/c.html", FileOutcome::Converted}}));
+  EXPECT_EQ(outcomes,
+            (std::vector<std::pair<std::string, FileOutcome>>{{"root/sub/a-deep/d.BAK", FileOutcome::IsBackup},
+                                                              {"root/sub/a-deep/d.HTML", FileOutcome::Converted},
+                                                              {"root/sub/c.BAK", FileOutcome::IsBackup},
+                                                              {"root/sub/c.html", FileOutcome::Converted}}));
   EXPECT_EQ(second.Converted, 2u);
   EXPECT_EQ(second.LeftAlone, 2u);
   EXPECT_EQ(Read("root/sub/c.BAK"), "\xB9");

@@ -389,23 +389,27 @@ TEST_F(MainWinTest, FilesDroppedOnAnyControlAreConverted)
 TEST_F(MainWinTest, FilesNamedAtStartAreShownSelected)
 {
     QDir(box.Work()).mkdir(QStringLiteral("sub"));
-    for (const char* name : {"sub/one.txt", "sub/two.txt", "sub/three.txt", "sub/page.html", "else.txt"})
+    for (const char* name :
+         {"sub/one.txt", "sub/two.txt", "sub/three.txt", "sub/page.html", "else.txt"})
         Sandbox::WriteFile(box.Work(QString::fromLatin1(name)), "a");
     auto win = Open();
     win->Notes->setCurrentWidget(win->InCatalog);
-    win->ShowFiles({box.Work(QStringLiteral("sub/one.txt")), box.Work(QStringLiteral("sub/two.txt")),
-                    box.Work(QStringLiteral("else.txt")), box.Work(QStringLiteral("sub/gone.txt"))});
+    win->ShowFiles({box.Work(QStringLiteral("sub/one.txt")),
+                    box.Work(QStringLiteral("sub/two.txt")), box.Work(QStringLiteral("else.txt")),
+                    box.Work(QStringLiteral("sub/gone.txt"))});
     EXPECT_EQ(win->DirectoryList->Directory(), box.Work(QStringLiteral("sub")));
     EXPECT_EQ(win->FileList->Directory(), box.Work(QStringLiteral("sub")));
     EXPECT_EQ(win->FilterCB->currentIndex(), 2); // "Dokumenty tekstowe"
-    EXPECT_EQ(win->FileList->SelectedNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_EQ(win->FileList->SelectedNames(),
+              (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     EXPECT_EQ(win->Notes->currentWidget(), win->SimpleFiles);
     EXPECT_TRUE(win->KonvertIt->isEnabled());
     EXPECT_EQ(win->StatusLine(), QStringLiteral("Ready"));
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("sub/one.txt"))), "a");
 
     // Files of different types: "all files".
-    win->ShowFiles({box.Work(QStringLiteral("sub/one.txt")), box.Work(QStringLiteral("sub/page.html"))});
+    win->ShowFiles(
+        {box.Work(QStringLiteral("sub/one.txt")), box.Work(QStringLiteral("sub/page.html"))});
     EXPECT_EQ(win->FilterCB->currentIndex(), win->FilterCB->count() - 1);
     EXPECT_EQ(win->FileList->SelectedNames(),
               (QStringList{QStringLiteral("one.txt"), QStringLiteral("page.html")}));
@@ -624,7 +628,8 @@ TEST_F(MainWinTest, ATreeRunConvertsTheFolderNamedOnItsPageOrNothing)
     win->MWarn->setChecked(false);
     const QString sub = box.Work(QStringLiteral("tree/sub"));
     OnTreePage(*win, sub, QStringLiteral("*.html"));
-    EXPECT_TRUE(win->TreeRootLabel->text().startsWith(QStringLiteral("Konwersja obejmie katalog:\n")));
+    EXPECT_TRUE(
+        win->TreeRootLabel->text().startsWith(QStringLiteral("Konwersja obejmie katalog:\n")));
     EXPECT_EQ(win->TreeRootLabel->toolTip(), sub);
 
     ASSERT_TRUE(QDir(sub).removeRecursively());
@@ -766,10 +771,11 @@ TEST_F(MainWinTest, TheEndOfABatchNamesResultsAndBackupsUnderOtherNames)
     dialogs.messages.clear();
     win->KonvertItClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Te kopie zapasowe mają inną nazwę niż NAZWA.BAK, bo ta była "
-                             "zajęta:\n\n%1 \u2192 %2")
-                  .arg(box.Work(QStringLiteral("ind1.html")), box.Work(QStringLiteral("ind1~1.BAK"))));
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        QStringLiteral("Te kopie zapasowe mają inną nazwę niż NAZWA.BAK, bo ta była "
+                       "zajęta:\n\n%1 \u2192 %2")
+            .arg(box.Work(QStringLiteral("ind1.html")), box.Work(QStringLiteral("ind1~1.BAK"))));
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("ind1.BAK"))), "older");
 
     // Nothing under another name: nothing to say.
@@ -808,8 +814,9 @@ TEST_F(MainWinTest, ATreeRunEndsWithItsCountsAndLeavesBackupsAlone)
                                   .arg(box.Work(QStringLiteral("tree/a.BAK")),
                                        box.Work(QStringLiteral("tree/sub/b.BAK")))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("%1 \u2192 %2").arg(box.Work(QStringLiteral("tree/a.html")),
-                                                             box.Work(QStringLiteral("tree/a~1.BAK")))))
+    EXPECT_TRUE(text.contains(QStringLiteral("%1 \u2192 %2")
+                                  .arg(box.Work(QStringLiteral("tree/a.html")),
+                                       box.Work(QStringLiteral("tree/a~1.BAK")))))
         << text.toStdString();
 }
 
@@ -825,10 +832,11 @@ TEST_F(MainWinTest, AFileThatCannotBeWrittenIsReported)
     win->KonvertItClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     // Named with the reason in the window's words.
-    EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n%1: nie udało "
-                             "się zapisać wyniku: nie ma takiego pliku ani katalogu")
-                  .arg(box.Work(QStringLiteral("f.html"))))
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        QStringLiteral("Tych plików nie udało się zapisać; pozostały bez zmian:\n\n%1: nie udało "
+                       "się zapisać wyniku: nie ma takiego pliku ani katalogu")
+            .arg(box.Work(QStringLiteral("f.html"))))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(Sandbox::ReadFile(box.Work(QStringLiteral("f.html"))), "a");
 }
@@ -935,10 +943,12 @@ TEST_F(MainWinTest, AMissingOrDamagedStoreIsShownOnceAtStartNamingTheFile)
         {"too short for its number of tables", [&] { Sandbox::WriteFile(box.Store(), "xx"); },
          QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: kończy się przed liczbą "
                         "tablic.\r\nWczytano tylko tablice, które dało się odczytać.")},
-        {"cut in its second table", [&] { Sandbox::WriteFile(box.Store(), whole.left(whole.size() - 3)); },
-         QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: jest krótszy, niż podają "
-                        "jego liczniki: kończy się w tablicy 2 z 2.\r\nWczytano tylko tablice, które "
-                        "dało się odczytać.")},
+        {"cut in its second table",
+         [&] { Sandbox::WriteFile(box.Store(), whole.left(whole.size() - 3)); },
+         QStringLiteral(
+             "Plik tablic konwersji\r\n%1\r\njest uszkodzony: jest krótszy, niż podają "
+             "jego liczniki: kończy się w tablicy 2 z 2.\r\nWczytano tylko tablice, które "
+             "dało się odczytać.")},
         {"empty", [&] { Sandbox::WriteFile(box.Store(), QByteArray()); },
          QStringLiteral("Plik tablic konwersji\r\n%1\r\njest uszkodzony: jest pusty.\r\nWczytano "
                         "tylko tablice, które dało się odczytać.")},
@@ -1006,7 +1016,8 @@ TEST_F(MainWinTest, TheEditorAsksBeforeSavingOverADamagedStore)
                              "Odłożyć uszkodzony plik jako\r\n%2\r\ni zapisać tablice ?")
                   .arg(box.Store(), aside));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Tablice nie zostały zapisane")));
+    EXPECT_TRUE(
+        dialogs.messages[0].text.startsWith(QStringLiteral("Tablice nie zostały zapisane")));
     EXPECT_EQ(Sandbox::ReadFile(box.Store()), damaged);
     EXPECT_FALSE(QFile::exists(aside));
 

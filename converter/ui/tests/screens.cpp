@@ -1,17 +1,18 @@
 // Shows one of Verbena's windows on a real X display with a small sample store and directory,
 // then photographs it with ImageMagick's import and quits.
-//   verbena_ui_screens main|catalog|editor|leftout|name|about|tree|question|damaged|summary|gone|files
+//   verbena_ui_screens
+//   main|catalog|editor|leftout|name|about|tree|question|damaged|summary|gone|files
 //                      OUTPUT.png
 // The tables are those of the store beside the program when there is one, else a small sample.
 #include "about_box.h"
 #include "dialogs.h"
 #include "file_controls.h"
-#include "window_look.h"
 #include "main_window.h"
 #include "settings.h"
 #include "table_editor.h"
-#include "table_name_dialog.h"
 #include "table_list.h"
+#include "table_name_dialog.h"
+#include "window_look.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,12 +33,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InstallPolishQtTexts();
-    const QStringList modes{QStringLiteral("main"),   QStringLiteral("catalog"),
-                            QStringLiteral("editor"), QStringLiteral("leftout"),
-                            QStringLiteral("name"),   QStringLiteral("about"),
-                            QStringLiteral("tree"),   QStringLiteral("question"),
-                            QStringLiteral("damaged"), QStringLiteral("summary"),
-                            QStringLiteral("gone"),   QStringLiteral("files")};
+    const QStringList modes{
+        QStringLiteral("main"),    QStringLiteral("catalog"),  QStringLiteral("editor"),
+        QStringLiteral("leftout"), QStringLiteral("name"),     QStringLiteral("about"),
+        QStringLiteral("tree"),    QStringLiteral("question"), QStringLiteral("damaged"),
+        QStringLiteral("summary"), QStringLiteral("gone"),     QStringLiteral("files")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
         std::fprintf(stderr, "usage: verbena_ui_screens "
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         window.KonList->SelectIndex(0);
         for (int r = 0; r < window.FileList->count(); ++r)
             window.FileList->item(r)->setSelected(window.FileList->item(r)->text() ==
-                                                   QLatin1String("index.html"));
+                                                  QLatin1String("index.html"));
         QTimer::singleShot(300, &window, [&window] { window.KonvertItClick(); });
     } else if (mode == QLatin1String("gone")) {
         // The folder of a tree run removed: the page keeps naming it.

@@ -4,8 +4,8 @@
 #include "window_look.h"
 
 #include "table_editor.h"
-#include "table_name_dialog.h"
 #include "table_list.h"
+#include "table_name_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,7 +213,8 @@ TEST_F(EditorTest, EnterOnTheQuestionAboutRowsLeftOutSavesNothing)
     TD_KArr d(set, box.location, *box.settings, real);
     d.Initialise();
     d.show();
-    FillRows(d, {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("x"), QStringLiteral("a")}});
+    FillRows(d, {{QStringLiteral("a"), QStringLiteral("b")},
+                 {QStringLiteral("x"), QStringLiteral("a")}});
     const Pairs before = set.FindById(1)->Pairs();
 
     QString asked;
@@ -228,7 +229,8 @@ TEST_F(EditorTest, EnterOnTheQuestionAboutRowsLeftOutSavesNothing)
     d.BitBtn1Click();
     enter.stop();
 
-    EXPECT_TRUE(asked.endsWith(QStringLiteral("Zapisać tablicę bez nich ?"))) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("Zapisać tablicę bez nich ?")))
+        << asked.toStdString();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(set.FindById(1)->Pairs(), before);
     EXPECT_TRUE(StoreUnchanged());
