@@ -186,7 +186,8 @@ std::string_view OutcomeText(FileOutcome outcome) {
   return "unknown";
 }
 
-bool DropDeconverts(const ClientRect& r, int x, int y) {
+bool DropDeconverts(const ClientRect& deconvertPicture, int x, int y) {
+  const ClientRect& r = deconvertPicture;
   return r.Left < x && x < r.Left + r.Width && r.Top < y && y < r.Top + r.Height;
 }
 

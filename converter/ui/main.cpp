@@ -61,5 +61,5 @@ int main(int argc, char** argv)
     TMainWin window(*settings, verbena::StoreLocation::ForThisUser(), dialogs);
     window.ShowFiles(parser.positionalArguments());
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }
