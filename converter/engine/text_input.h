@@ -83,6 +83,7 @@ class TextInput {
 
  private:
   bool ReadBlock(off_t& offset, bool& end);
+  std::size_t ReadSize(off_t offset) const;
   void Open(const std::string& path);
   bool FindLineEnd();
   void Take(std::string_view line, const std::function<void(std::string_view)>& take);
