@@ -412,6 +412,7 @@ bool WriteSet(TCSTREAM& stream, const T_Konv& set) {
       track(stream.WriteString(pair.ToText));
     }
   }
+  track(stream.FlushWrites());
   return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "tables/tcstream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -132,27 +133,46 @@ TEST_F(StoreFiles, ALargeSetIsLaidOutByteForByte) {
   EXPECT_EQ(read.Set.Table(tables - 1).PairCount(), pairs - 1);
 }
 
-// A write that fails inside a block (here: beyond a file size limit, as on a full disk) fails the
-// save with the system's reason, and the previous store stays.
-TEST_F(StoreFiles, AFailedBlockFailsTheSave) {
-  const std::string path = Path("Tablice konwersji.MV32Dta");
-  Write(path, "previous store");
+// WriteSet has written every byte when it returns, to a stream it does not own as well.
+TEST_F(StoreFiles, WriteSetLeavesNothingUnwritten) {
+  const std::string path = Path("attached.MV32Dta");
+  Write(path, "");
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
   T_Konv set;
-  T_KArr& table = *set.FindById(set.AddNew("A"));
-  for (int p = 0; p < 200000; ++p) table.AddPair("abc" + std::to_string(p), "x");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = SaveStoreFile(path, set);
-    ::_exit(error.find("File too large") != std::string::npos ? 0 : 1);
+  set.FindById(set.AddNew("A"))->AddPair("a", "b");
+  TCSTREAM stream;
+  stream.Attach(fd, path);
+  ASSERT_TRUE(WriteSet(stream, set));
+  EXPECT_EQ(Read(path).size(), 18u + 4 + 5 + 4 + 5 + 5);
+  ::close(fd);
+}
+
+// A write that fails (here: beyond a file size limit, as on a full disk) fails the save with the
+// system's reason, and the previous store stays: inside a block of a large set, and in the last
+// write of a small one.
+TEST_F(StoreFiles, AFailedWriteFailsTheSave) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  for (const int pairs : {200000, 5000}) {
+    Write(path, "previous store");
+    T_Konv set;
+    T_KArr& table = *set.FindById(set.AddNew("A"));
+    for (int p = 0; p < pairs; ++p) table.AddPair("abc" + std::to_string(p), "x");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlim_t bytes = pairs > 100000 ? rlim_t{1} << 20 : 4096;
+      const rlimit limit{bytes, bytes};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const std::string error = SaveStoreFile(path, set);
+      ::_exit(error.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pairs;
+    EXPECT_EQ(Read(path), "previous store") << pairs;
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(Read(path), "previous store");
 }
 
 TEST_F(StoreFiles, WrittenSetReadsBackTheSame) {
