@@ -561,8 +561,15 @@ QString TMainWin::TreeCountText() const
 
 void TMainWin::ReportBatch()
 {
+    // Each list names its first twenty files, so that the box stays on the screen after a large
+    // tree, and says how many there are in all.
     const auto section = [](const QString& heading, const QStringList& lines) {
-        return heading + QStringLiteral(":\n\n") + lines.join(QLatin1Char('\n'));
+        constexpr qsizetype kShown = 20;
+        QString text =
+            heading + QStringLiteral(":\n\n") + lines.mid(0, kShown).join(QLatin1Char('\n'));
+        if (lines.size() > kShown)
+            text += QStringLiteral("\n… (razem: %1)").arg(lines.size());
+        return text;
     };
     QStringList report;
     if (!failures_.isEmpty())

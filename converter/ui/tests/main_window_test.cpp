@@ -787,6 +787,28 @@ TEST_F(MainWinTest, TheEndOfABatchNamesResultsAndBackupsUnderOtherNames)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A long list names its first twenty files and how many there are, so that the box fits the
+// screen.
+TEST_F(MainWinTest, TheEndOfABatchNamesTwentyFilesOfAListAndCountsThem)
+{
+    QDir(box.Work()).mkdir(QStringLiteral("tree"));
+    for (int i = 10; i < 35; ++i)
+        Sandbox::WriteFile(box.Work(QStringLiteral("tree/p%1.BAK").arg(i)), "a");
+    auto win = Open();
+    win->MWarn->setChecked(false);
+    OnTreePage(*win, box.Work(QStringLiteral("tree")), QStringLiteral("*"));
+    win->KonvertItClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QStringList lines = dialogs.messages[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2 + 20 + 1) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(
+        lines[21],
+        QStringLiteral("%1: to jest kopia zapasowa").arg(box.Work(QStringLiteral("tree/p29.BAK"))));
+    EXPECT_EQ(lines[22], QStringLiteral("… (razem: 25)"));
+    EXPECT_EQ(win->StatusLine(),
+              QStringLiteral("Done \u2014 katalogi: 1  pliki: 0  pominięte: 25  nieudane: 0"));
+}
+
 // A finished tree run ends its status line with its counts; a second run with backups on over
 // every file leaves the first run's backups alone, says why, and counts them as left alone.
 TEST_F(MainWinTest, ATreeRunEndsWithItsCountsAndLeavesBackupsAlone)
