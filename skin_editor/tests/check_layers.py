@@ -13,7 +13,7 @@ import sys
 
 # Pure tier: never includes the editor state or the host.
 PURE = {
-    "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
+    "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match", "document/palette_mapping",
     "document/controls", "document/text_renderer", "canvas/zoom_canvas", "formats/binary_file",
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
     "effects/effect_buffer",
