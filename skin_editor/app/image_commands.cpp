@@ -239,8 +239,8 @@ PngPicture SkinPicture(const EditorState& state, bool true_colour) {
   picture.TrueColour = true_colour;
   const PaletteTable& palette = state.SkinPalette;
   for (std::size_t n = 0; n < 256; ++n) picture.Palette[n] = EntryColour(palette[n].R, palette[n].G, palette[n].B);
-  const std::size_t count = static_cast<std::size_t>(std::max(picture.Width, 0)) *
-                            static_cast<std::size_t>(std::max(picture.Height, 0));
+  const std::size_t count =
+      static_cast<std::size_t>(std::max(picture.Width, 0)) * static_cast<std::size_t>(std::max(picture.Height, 0));
   picture.Indices.resize(count);
   for (std::size_t i = 0; i < count && i < state.SkinIndex.size(); ++i)
     picture.Indices[i] = static_cast<std::uint8_t>(state.SkinIndex[i] & 255);
@@ -286,7 +286,8 @@ void Import_Image_File(EditorState& state, Host& host, const std::string& path) 
 
   host.SetBusy(true);
   host.ProcessEvents();
-  const PaletteMapping mapping = MapToPalette(*image, state.SkinPalette, MappingOptions{choice->Dither}, state.MatchCache);
+  const PaletteMapping mapping =
+      MapToPalette(*image, state.SkinPalette, MappingOptions{choice->Dither}, state.MatchCache);
   if (same_size) {
     ReplaceSkinPixels(state, host, width, height, mapping.Indices);
   } else {

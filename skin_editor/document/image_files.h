@@ -32,12 +32,12 @@ struct PngPicture {
 
 // What the import dialog shows about the picture chosen.
 struct ImportPreview {
-  std::string FileName;      // without its folder
+  std::string FileName;  // without its folder
   int Width = 0;
   int Height = 0;
-  bool Indexed = false;      // the picture has a colour table of its own
-  bool IndicesKept = false;  // ... and it is the current palette: dithering does not apply
-  bool ReplacesSkin = false; // the size of the skin shown: its pixels are replaced (one undo step)
+  bool Indexed = false;       // the picture has a colour table of its own
+  bool IndicesKept = false;   // ... and it is the current palette: dithering does not apply
+  bool ReplacesSkin = false;  // the size of the skin shown: its pixels are replaced (one undo step)
 };
 
 // The import dialog's answer.

@@ -131,8 +131,8 @@ std::uint32_t FlattenOntoBlack(std::uint32_t rgba) {
 PaletteMapping MapToPalette(const ImageRaster& image, const PaletteTable& palette, const MappingOptions& options,
                             ColourMatchCache& cache) {
   PaletteMapping out;
-  const std::size_t count = static_cast<std::size_t>(std::max(image.Width, 0)) *
-                            static_cast<std::size_t>(std::max(image.Height, 0));
+  const std::size_t count =
+      static_cast<std::size_t>(std::max(image.Width, 0)) * static_cast<std::size_t>(std::max(image.Height, 0));
   if (count == 0 || image.Pixels.size() != count) return out;
   if (image.Indexed() && image.Indices.size() == count && ColourTableIsPalette(image.ColourTable, palette)) {
     out.Indices = image.Indices;
@@ -167,7 +167,8 @@ std::string MappingSummary(const PaletteMapping& mapping) {
   text.append(mapping.Inexact == 1 ? " pixel" : " pixels").append(" matched to a nearest colour");
   if (mapping.Transparent > 0) {
     text.append(", ").append(WithThousands(mapping.Transparent));
-    text.append(mapping.Transparent == 1 ? " transparent pixel" : " transparent pixels").append(" flattened onto black");
+    text.append(mapping.Transparent == 1 ? " transparent pixel" : " transparent pixels")
+        .append(" flattened onto black");
   }
   return text;
 }

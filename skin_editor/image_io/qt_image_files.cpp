@@ -6,14 +6,15 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
-
 #include <cstring>
 
 namespace tessaly {
 
 namespace {
 
-QString Path(const std::string& path) { return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())); }
+QString Path(const std::string& path) {
+  return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+}
 
 std::uint32_t RgbaOf(QRgb c) {
   return static_cast<std::uint32_t>(qRed(c)) | (static_cast<std::uint32_t>(qGreen(c)) << 8) |
@@ -35,15 +36,16 @@ ImageFileRead ReadImageWithQt(const std::string& path) {
 
   QImageReader reader(info.filePath());
   reader.setAutoTransform(true);
-  if (!reader.canRead())
-    return Refused("It is not a picture the editor can read (PNG, TGA, BMP or JPEG).");
+  if (!reader.canRead()) return Refused("It is not a picture the editor can read (PNG, TGA, BMP or JPEG).");
   const QSize size = reader.size();
   if (size.isValid())
-    if (const std::optional<std::string> refusal = ImageSizeRefusal(size.width(), size.height())) return Refused(*refusal);
+    if (const std::optional<std::string> refusal = ImageSizeRefusal(size.width(), size.height()))
+      return Refused(*refusal);
   QImage image;
   if (!reader.read(&image) || image.isNull())
     return Refused("The picture data is damaged (" + reader.errorString().toStdString() + ").");
-  if (const std::optional<std::string> refusal = ImageSizeRefusal(image.width(), image.height())) return Refused(*refusal);
+  if (const std::optional<std::string> refusal = ImageSizeRefusal(image.width(), image.height()))
+    return Refused(*refusal);
 
   ImageRaster raster;
   raster.Width = image.width();
@@ -59,7 +61,8 @@ ImageFileRead ReadImageWithQt(const std::string& path) {
       for (std::size_t x = 0; x < w; ++x) {
         const std::uint8_t n = line[x];
         raster.Indices[static_cast<std::size_t>(y) * w + x] = n;
-        raster.Pixels[static_cast<std::size_t>(y) * w + x] = n < raster.ColourTable.size() ? raster.ColourTable[n] : 0xFF000000u;
+        raster.Pixels[static_cast<std::size_t>(y) * w + x] =
+            n < raster.ColourTable.size() ? raster.ColourTable[n] : 0xFF000000u;
       }
     }
     return ImageFileRead{std::move(raster), {}};
@@ -75,7 +78,8 @@ ImageFileRead ReadImageWithQt(const std::string& path) {
 
 std::optional<std::string> WritePngWithQt(const std::string& path, const PngPicture& picture) {
   const std::size_t w = static_cast<std::size_t>(picture.Width);
-  if (picture.Width <= 0 || picture.Height <= 0 || picture.Indices.size() != w * static_cast<std::size_t>(picture.Height))
+  if (picture.Width <= 0 || picture.Height <= 0 ||
+      picture.Indices.size() != w * static_cast<std::size_t>(picture.Height))
     return std::string("The skin is empty.");
   QImage image;
   if (picture.TrueColour) {

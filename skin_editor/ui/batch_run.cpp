@@ -80,7 +80,8 @@ int fail(const char *why) {
 } // namespace
 
 void addBatchOptions(QCommandLineParser &parser) {
-  parser.addOptions({importOption(), saveOption(), ditherOption(), paletteOption(), exportOption(), trueColourOption()});
+  parser.addOptions(
+      {importOption(), saveOption(), ditherOption(), paletteOption(), exportOption(), trueColourOption()});
 }
 
 bool asksForBatch(int argc, char **argv) {

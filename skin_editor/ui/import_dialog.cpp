@@ -24,7 +24,8 @@ ImportDialog::ImportDialog(const tessaly::ImportPreview &preview, bool dither, Q
   if (preview.IndicesKept)
     kind = QStringLiteral("Indexed colour on the current palette: its indices are kept as they are.");
   else if (preview.Indexed)
-    kind = QStringLiteral("Indexed colour with a palette of its own: its colours are brought onto the current palette.");
+    kind =
+        QStringLiteral("Indexed colour with a palette of its own: its colours are brought onto the current palette.");
   else
     kind = QStringLiteral("True colour: its colours are brought onto the current palette.");
   auto *about = new QLabel(sizeText(preview.Width, preview.Height) + QStringLiteral(" pixels. ") + kind, this);
@@ -32,10 +33,10 @@ ImportDialog::ImportDialog(const tessaly::ImportPreview &preview, bool dither, Q
   about->setWordWrap(true);
   layout->addWidget(about);
 
-  auto *effect = new QLabel(preview.ReplacesSkin
-                                ? QStringLiteral("It replaces the pixels of the skin shown (Undo brings them back).")
-                                : QStringLiteral("It becomes a new %1 skin.").arg(sizeText(preview.Width, preview.Height)),
-                            this);
+  auto *effect = new QLabel(
+      preview.ReplacesSkin ? QStringLiteral("It replaces the pixels of the skin shown (Undo brings them back).")
+                           : QStringLiteral("It becomes a new %1 skin.").arg(sizeText(preview.Width, preview.Height)),
+      this);
   effect->setObjectName(QStringLiteral("ImportEffect"));
   effect->setWordWrap(true);
   layout->addWidget(effect);
@@ -44,8 +45,9 @@ ImportDialog::ImportDialog(const tessaly::ImportPreview &preview, bool dither, Q
   dither_->setObjectName(QStringLiteral("Dither"));
   dither_->setChecked(dither && !preview.IndicesKept);
   dither_->setEnabled(!preview.IndicesKept);
-  dither_->setToolTip(QStringLiteral("Colours the palette does not hold are spread over nearby entries "
-                                     "(Floyd\u2013Steinberg error diffusion) instead of each taking the nearest entry."));
+  dither_->setToolTip(
+      QStringLiteral("Colours the palette does not hold are spread over nearby entries "
+                     "(Floyd\u2013Steinberg error diffusion) instead of each taking the nearest entry."));
   layout->addWidget(dither_);
   auto *hint = new QLabel(QStringLiteral("Colours the palette holds always keep their entry (the lowest of a "
                                          "colour that stands at several)."),

@@ -1,7 +1,5 @@
 // Pictures brought onto the palette, checked against plain references: the nearest-entry scan for
 // every pixel, and a Floyd-Steinberg diffusion written out in real numbers.
-#include "document/palette_mapping.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <random>
 
 #include "document/colour_match.h"
+#include "document/palette_mapping.h"
 #include "document/palette_table.h"
 
 namespace tessaly {
@@ -109,8 +108,8 @@ std::vector<std::uint8_t> ReferenceDither(const ImageRaster& img, const PaletteT
       }
       int want[3];
       for (int k = 0; k < 3; ++k)
-        want[k] = std::clamp(static_cast<int>((c >> (8 * k)) & 255) + static_cast<int>(std::floor(err[i][k] + 0.5)),
-                             0, 255);
+        want[k] =
+            std::clamp(static_cast<int>((c >> (8 * k)) & 255) + static_cast<int>(std::floor(err[i][k] + 0.5)), 0, 255);
       const int e = ScanNearestEntry(pal, MakeRgb(want[0], want[1], want[2]));
       out[i] = static_cast<std::uint8_t>(e);
       *inexact += ColourOf(pal, e) != c;

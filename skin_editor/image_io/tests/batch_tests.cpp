@@ -1,6 +1,5 @@
 // tessaly --import and --export-png run as a program with no display at all.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include "picture_helpers.h"
@@ -22,7 +21,9 @@ ProgramRun Tessaly(const std::string& args, const fs::path& scratch) {
 }
 
 // The indices of a PCX file as Pillow reads them.
-std::optional<PillowView> PcxAsPillowSees(const fs::path& pcx, const fs::path& scratch) { return PillowRead(pcx, scratch); }
+std::optional<PillowView> PcxAsPillowSees(const fs::path& pcx, const fs::path& scratch) {
+  return PillowRead(pcx, scratch);
+}
 
 TEST(BatchImport, APictureBecomesAPcxSkinOnThePaletteWithoutADisplay) {
   TESSALY_NEED_PEER(!peers::PillowPython().empty(), "Pillow");
@@ -36,8 +37,8 @@ TEST(BatchImport, APictureBecomesAPcxSkinOnThePaletteWithoutADisplay) {
   for (const char* dither : {"", " --dither"}) {
     SCOPED_TRACE(dither);
     const ProgramRun r = Tessaly("--import " + peers::Quote((dir / "in.png").string()) + " --save " +
-                              peers::Quote((dir / "out.PCX").string()) + dither,
-                          dir / "run");
+                                     peers::Quote((dir / "out.PCX").string()) + dither,
+                                 dir / "run");
     ASSERT_EQ(r.Exit, 0) << r.Err;
     EXPECT_NE(r.Out.find("0 pixels matched to a nearest colour"), std::string::npos) << r.Out;
     const std::optional<PillowView> pcx = PcxAsPillowSees(dir / "out.PCX", dir / "view");
@@ -52,13 +53,13 @@ TEST(BatchImport, APictureBecomesAPcxSkinOnThePaletteWithoutADisplay) {
 
   // Onto another palette: a grey ramp in a raw palette file; every pixel the scan's answer there.
   fixtures::Bytes grey;
-  for (int n = 0; n < 256; ++n) grey.insert(grey.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n),
-                                                          static_cast<std::uint8_t>(n)});
+  for (int n = 0; n < 256; ++n)
+    grey.insert(grey.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n)});
   fixtures::WriteBytes(dir / "grey.act", grey);
-  const ProgramRun r = Tessaly("--import " + peers::Quote((dir / "in.png").string()) + " --save " +
-                            peers::Quote((dir / "grey.PCX").string()) + " --palette " +
-                            peers::Quote((dir / "grey.act").string()),
-                        dir / "run");
+  const ProgramRun r =
+      Tessaly("--import " + peers::Quote((dir / "in.png").string()) + " --save " +
+                  peers::Quote((dir / "grey.PCX").string()) + " --palette " + peers::Quote((dir / "grey.act").string()),
+              dir / "run");
   ASSERT_EQ(r.Exit, 0) << r.Err;
   const std::optional<PillowView> pcx = PcxAsPillowSees(dir / "grey.PCX", dir / "view");
   ASSERT_TRUE(pcx);
@@ -81,9 +82,9 @@ TEST(BatchExport, ASkinBecomesAPalettedOrAnRgbPngWithoutADisplay) {
   // A skin with a palette of its own (the export gives the skin's palette, not the start-up one).
   const auto ramp = fixtures::RampPalette(5);
   fixtures::WriteBytes(dir / "skin.pcx", fixtures::PcxFile(w, h - 1, idx, ramp));
-  const ProgramRun r = Tessaly("--export-png " + peers::Quote((dir / "skin.pcx").string()) + " " +
-                            peers::Quote((dir / "skin.png").string()),
-                        dir / "run");
+  const ProgramRun r = Tessaly(
+      "--export-png " + peers::Quote((dir / "skin.pcx").string()) + " " + peers::Quote((dir / "skin.png").string()),
+      dir / "run");
   ASSERT_EQ(r.Exit, 0) << r.Err;
   const std::optional<PillowView> png = PillowRead(dir / "skin.png", dir / "view");
   ASSERT_TRUE(png);
@@ -92,8 +93,8 @@ TEST(BatchExport, ASkinBecomesAPalettedOrAnRgbPngWithoutADisplay) {
   EXPECT_EQ(png->Pixels, idx);
 
   const ProgramRun t = Tessaly("--export-png " + peers::Quote((dir / "skin.pcx").string()) + " " +
-                            peers::Quote((dir / "rgb.png").string()) + " --true-colour",
-                        dir / "run");
+                                   peers::Quote((dir / "rgb.png").string()) + " --true-colour",
+                               dir / "run");
   ASSERT_EQ(t.Exit, 0) << t.Err;
   const std::optional<PillowView> rgb = PillowRead(dir / "rgb.png", dir / "view");
   ASSERT_TRUE(rgb);

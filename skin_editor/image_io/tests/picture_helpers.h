@@ -50,7 +50,9 @@ struct PictureEditor {
   const PaletteTable& palette() const { return state.SkinPalette; }
 };
 
-inline fixtures::Bytes GamePaletteBytes() { return fixtures::ReadBytes(fs::path(testing::ProgramDirectory()) / "Quake2.PAL"); }
+inline fixtures::Bytes GamePaletteBytes() {
+  return fixtures::ReadBytes(fs::path(testing::ProgramDirectory()) / "Quake2.PAL");
+}
 
 // Indices of a width x height skin that use every entry, the duplicated colours' higher entries too.
 inline std::vector<std::uint8_t> EveryEntry(int width, int height) {
@@ -89,8 +91,8 @@ inline bool PillowSave(const fs::path& raw, const std::string& mode, int w, int 
       "im = Image.frombytes(mode, (int(w), int(h)), open(raw, 'rb').read())\n"
       "if pal: im.putpalette(open(pal, 'rb').read())\n"
       "im.convert(as_mode).save(out)\n";
-  return RunPillow(script, {raw.string(), mode, std::to_string(w), std::to_string(h), out.string(), as_mode,
-                            palette.string()});
+  return RunPillow(script,
+                   {raw.string(), mode, std::to_string(w), std::to_string(h), out.string(), as_mode, palette.string()});
 }
 
 // What Pillow reads from a picture: "<mode> <w> <h>\n", the palette bytes (mode P) and the pixel bytes.

@@ -15,9 +15,9 @@
 
 #include <memory>
 
-#include "fixtures.h"
 #include "document/colour_match.h"
 #include "document/palette_mapping.h"
+#include "fixtures.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
 
@@ -35,7 +35,8 @@ struct PictureSession {
     // A gradient the test palette does not hold, written by Qt.
     QImage img(24, 16, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 10, 200 - y * 12, (x * y) % 256));
+      for (int x = 0; x < img.width(); ++x)
+        img.setPixel(x, y, qRgb(x * 10, 200 - y * 12, (x * y) % 256));
     picture = dir.filePath(QStringLiteral("sketch.png"));
     EXPECT_TRUE(img.save(picture));
     w = std::make_unique<MainWindow>(dir.path());
@@ -100,7 +101,8 @@ TEST(WindowImages, FileMenuImportsThroughTheDialogWithDither) {
   const std::vector<std::uint8_t> dithered = s.expected(true);
   EXPECT_EQ(s.skin(), dithered);
   EXPECT_NE(dithered, s.expected(false));
-  EXPECT_TRUE(s.w->statusText().endsWith(QStringLiteral(" pixels matched to a nearest colour"))) << s.w->statusText().toStdString();
+  EXPECT_TRUE(s.w->statusText().endsWith(QStringLiteral(" pixels matched to a nearest colour")))
+      << s.w->statusText().toStdString();
 
   // The same picture again without Dither: its pixels replace the skin's, and Undo brings the
   // dithered ones back.
