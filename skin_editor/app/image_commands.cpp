@@ -97,10 +97,11 @@ void PutIndices(EditorState& state, int width, int rows, const std::vector<std::
   }
 }
 
-// The picture replaces the pixels of the skin shown, as one undo step.
+// The picture replaces the pixels of the skin shown, as one step of the history.
 void ReplaceSkinPixels(EditorState& state, Host& host, int width, int rows, const std::vector<std::uint8_t>& indices) {
   End_Rubber_Band(state);
-  Take_Undo_Snapshot(state);
+  HistoryStep step(state);
+  Record_Rect(state, SkinRect{0, 0, width - 1, rows - 1});
   PutIndices(state, width, rows, indices);
   state.Picture7.Repaint();
   if (state.WireVisible == Wire::Shown) Draw_Frame(state, host);

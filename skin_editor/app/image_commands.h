@@ -35,7 +35,8 @@ void ImportImage_Click(EditorState& state, Host& host);
 // Imports the picture at path: read (a refused or damaged file gives kImportFailedMessage with the
 // file's name and the reason, and the skin shown stays), the import dialog (left: nothing changes),
 // then the picture brought onto the palette (MapToPalette). A picture the size of the skin shown
-// replaces its pixels as one undo step; any other becomes a new skin of its size, as a load does.
+// replaces its pixels as one step of the history; any other becomes a new skin of its size, as a
+// load does (and, like a load, starts the history afresh).
 // The status bar then tells how many pixels were not exact (MappingSummary).
 void Import_Image_File(EditorState& state, Host& host, const std::string& path);
 

@@ -71,14 +71,19 @@ TEST(ImportImage, WithoutDitherEveryPixelIsTheMatchersAnswer) {
   EXPECT_EQ(ed.host.LastStatus(), WithThousands(inexact) + " pixels matched to a nearest colour");
 
   // The same picture dithered onto the skin just made: its size, so its pixels are replaced, as
-  // one undo step that brings the nearest-matched pixels back.
+  // one step of the history that Undo takes back and Redo does again.
   const std::vector<std::uint8_t> nearest = SkinBytes(ed.state, kH);
   ed.host.ImportAnswers.push_back(ImportChoice{true});
   Import_Image_File(ed.state, ed.host, (dir / "noise.png").string());
   ASSERT_TRUE(ed.host.Previews.back().ReplacesSkin);
-  EXPECT_NE(SkinBytes(ed.state, kH), nearest);
+  const std::vector<std::uint8_t> dithered = SkinBytes(ed.state, kH);
+  EXPECT_NE(dithered, nearest);
+  EXPECT_EQ(ed.state.History.UndoSteps(), 1u);
   Undo_Click(ed.state, ed.host);
   EXPECT_EQ(SkinBytes(ed.state, kH), nearest);
+  EXPECT_FALSE(ed.state.History.CanUndo());  // the first import was a new skin: nothing before it
+  Redo_Click(ed.state, ed.host);
+  EXPECT_EQ(SkinBytes(ed.state, kH), dithered);
 }
 
 TEST(ExportPng, PillowSeesAPalettedPngWithTheCurrentPaletteAndTheSkinsIndices) {
@@ -186,7 +191,6 @@ TEST(ImportImage, DamagedFilesGiveTheirReasonAndChangeNothing) {
     SCOPED_TRACE(c.file);
     PictureEditor ed;
     testing::PutSkin(ed.state, 16, 8, [](int x, int y) { return (x * 3 + y) % 256; });
-    Take_Undo_Snapshot(ed.state);
     const std::vector<std::int16_t> before = ed.state.SkinIndex;
     const EditSurface picture = ed.state.picture1;
     Import_Image_File(ed.state, ed.host, (dir / c.file).string());
@@ -195,7 +199,7 @@ TEST(ImportImage, DamagedFilesGiveTheirReasonAndChangeNothing) {
     EXPECT_EQ(ed.host.Messages[0].rfind(head, 0), 0u) << ed.host.Messages[0];
     EXPECT_TRUE(ed.host.Previews.empty());
     EXPECT_EQ(ed.state.SkinIndex, before);
-    EXPECT_EQ(ed.state.UndoIndex, before);
+    EXPECT_FALSE(ed.state.History.CanUndo());
     EXPECT_EQ(ed.state.SkinWidth, 16);
     EXPECT_TRUE(std::equal(picture.Bits(), picture.Bits() + 16 * 8, ed.state.picture1.Bits()));
     EXPECT_EQ(ed.host.LastStatus(), "Ready...");
@@ -217,7 +221,7 @@ TEST(ImportImage, LeavingTheDialogChangesNothing) {
   ASSERT_EQ(ed.host.Previews.size(), 1u);
   EXPECT_TRUE(ed.host.Previews[0].ReplacesSkin);
   EXPECT_EQ(ed.state.SkinIndex, before);
-  EXPECT_FALSE(ed.state.UndoTaken);
+  EXPECT_FALSE(ed.state.History.CanUndo());
   EXPECT_EQ(ed.host.LastStatus(), "Ready...");
 }
 
