@@ -61,3 +61,8 @@ settle
 xdotool mousemove 5 790
 settle 0.3
 shot tessaly-import-result.png
+# The File menu with the import and export items.
+xdotool mousemove --window "$win" 20 8 click 1
+settle 0.6
+shot tessaly-import-menu.png
+xdotool key Escape
