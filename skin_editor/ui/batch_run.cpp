@@ -63,7 +63,7 @@ QCommandLineOption paletteOption() {
           QStringLiteral("FILE")};
 }
 QCommandLineOption exportOption() {
-  return {QStringLiteral("export-png"), QStringLiteral("Write the PCX skin SKIN as the PNG named after it."),
+  return {QStringLiteral("export-png"), QStringLiteral("Write the PCX skin SKIN as the PNG file given after it."),
           QStringLiteral("SKIN")};
 }
 QCommandLineOption trueColourOption() {
@@ -85,10 +85,15 @@ void addBatchOptions(QCommandLineParser &parser) {
 }
 
 bool asksForBatch(int argc, char **argv) {
+  // Any of the windowless options: one given without --import or --export-png is refused there
+  // with a message rather than ignored by a window.
+  static const char *const kOptions[] = {"--import",  "--save",       "--dither",
+                                         "--palette", "--export-png", "--true-colour"};
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
-    if (a == "--import" || a.startsWith("--import=") || a == "--export-png" || a.startsWith("--export-png="))
-      return true;
+    for (const char *option : kOptions)
+      if (a == option || a.startsWith(QByteArray(option) + '='))
+        return true;
   }
   return false;
 }

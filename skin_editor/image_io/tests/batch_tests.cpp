@@ -114,6 +114,7 @@ TEST(BatchRuns, FailuresExitWithOneAndTheirReason) {
   const Case cases[] = {
       {"--import " + zero + " --save " + out, "zero.png: The file is empty."},
       {"--import " + zero, "--import needs --save SKIN.PCX"},
+      {"--save " + out + " --dither", "give either --import IMAGE --save SKIN or --export-png SKIN OUT.png"},
       {"--export-png " + zero + " x.png", "The file is not a PCX skin the editor can read."},
       {"--export-png " + peers::Quote((dir / "none.pcx").string()) + " x.png", "none.pcx: The file cannot be read."},
       {"--import " + zero + " --save " + out + " --palette " + peers::Quote((dir / "none.pal").string()),
