@@ -220,29 +220,33 @@ std::optional<Progress> decode_progress(const unsigned char* data, std::size_t s
 
 } // namespace
 
+void Checksum::mix_stride(const unsigned char* data)
+{
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, data + 8 * lane, 8);
+        lanes_[lane] = mixed(lanes_[lane], word);
+    }
+}
+
 void Checksum::update(const unsigned char* data, std::size_t count)
 {
     total_ += count;
     while (count > 0) {
         if (carried_ == 0) {
-            // Whole words straight from the data.
-            for (; count >= 8; data += 8, count -= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, data, 8);
-                mix(word);
-            }
+            // Whole strides straight from the data.
+            for (; count >= kStride; data += kStride, count -= kStride)
+                mix_stride(data);
             if (count == 0)
                 break;
         }
-        const std::size_t n = std::min<std::size_t>(8 - carried_, count);
+        const std::size_t n = std::min(kStride - carried_, count);
         std::memcpy(carry_ + carried_, data, n);
         carried_ += n;
         data += n;
         count -= n;
-        if (carried_ == 8) {
-            std::uint64_t word;
-            std::memcpy(&word, carry_, 8);
-            mix(word);
+        if (carried_ == kStride) {
+            mix_stride(carry_);
             carried_ = 0;
         }
     }
@@ -250,7 +254,9 @@ void Checksum::update(const unsigned char* data, std::size_t count)
 
 std::uint64_t Checksum::value() const
 {
-    std::uint64_t h = h_;
+    std::uint64_t h = lanes_[0];
+    for (std::size_t lane = 1; lane < 4; ++lane)
+        h = mixed(h, lanes_[lane]);
     for (std::size_t i = 0; i < carried_; ++i)
         h = (h ^ carry_[i]) * kPrime;
     return h ^ (total_ * kPrime);

@@ -76,8 +76,9 @@ struct Progress {
     std::vector<Outcome> outcomes; // one for every file before `file`
 };
 
-// A checksum for telling whole writes from torn ones: FNV-1a over 64-bit words. Fed in pieces
-// of any size it gives the same value as over the bytes at once.
+// A checksum for telling whole writes from torn ones and moved bytes from others: FNV-1a style
+// mixing over 64-bit words, in four lanes of every 32 bytes so that the multiplications overlap.
+// Fed in pieces of any size it gives the same value as over the bytes at once.
 class Checksum {
 public:
     void update(const unsigned char* data, std::size_t count);
@@ -85,13 +86,16 @@ public:
 
 private:
     static constexpr std::uint64_t kPrime = 0x100000001b3ull;
-    void mix(std::uint64_t word)
+    static constexpr std::size_t kStride = 32;
+    static std::uint64_t mixed(std::uint64_t h, std::uint64_t word)
     {
-        h_ = (h_ ^ word) * kPrime;
-        h_ ^= h_ >> 29;
+        h = (h ^ word) * kPrime;
+        return h ^ (h >> 29);
     }
-    std::uint64_t h_ = 0xcbf29ce484222325ull;
-    unsigned char carry_[8] = {};
+    void mix_stride(const unsigned char* data);
+    std::uint64_t lanes_[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9ce484222325cbf2ull,
+                               0x2325cbf29ce48422ull};
+    unsigned char carry_[kStride] = {};
     std::size_t carried_ = 0;
     std::uint64_t total_ = 0;
 };

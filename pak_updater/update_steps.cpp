@@ -229,15 +229,30 @@ private:
         while (at < end) {
             const std::int64_t window = std::min(window_of(i, length), end - at);
             Progress p = progress(i, Progress::Phase::Moving, at, window);
+            // A window that fits the buffer is read once: checksummed, recorded, then written
+            // from the buffer.
+            const bool buffered = window <= length && window <= static_cast<std::int64_t>(c_.block);
             if (window > length) {
                 // The window writes over its own bytes: keep them in the scratch area first.
                 p.scratch = true;
                 p.source_hash = fill_scratch(i, at, window);
+            } else if (buffered) {
+                const auto n = static_cast<std::size_t>(window);
+                if (c_.archive.read_at(c_.buffer, n, at) != window)
+                    throw Failure{std::string(kReadError), reason(archive)};
+                p.source_hash = checksum(c_.buffer, n);
             } else {
                 p.source_hash = hash_of(c_.archive, at, window).value_or(0);
             }
             record(std::move(p));
-            copy(c_.archive, at, c_.archive, at - length, window, archive, archive);
+            if (buffered) {
+                release_lines();
+                if (!c_.archive.write_at(c_.buffer, static_cast<std::size_t>(window), at - length))
+                    throw Failure{std::string(kWriteError), reason(archive)};
+                c_.archive.start_writeback(at - length, window);
+            } else {
+                copy(c_.archive, at, c_.archive, at - length, window, archive, archive);
+            }
             archive_datasync();
             at += window;
         }
