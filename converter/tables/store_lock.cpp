@@ -49,7 +49,11 @@ std::string ResolvedStore(const std::string& store) {
 }  // namespace
 
 StoreLock::StoreLock(StoreLock&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), problem_(std::move(other.problem_)) {
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      problem_(std::move(other.problem_)),
+      problemFile_(std::move(other.problemFile_)),
+      problemError_(other.problemError_) {
   other.fd_ = -1;
 }
 
@@ -59,6 +63,8 @@ StoreLock& StoreLock::operator=(StoreLock&& other) noexcept {
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     problem_ = std::move(other.problem_);
+    problemFile_ = std::move(other.problemFile_);
+    problemError_ = other.problemError_;
     other.fd_ = -1;
   }
   return *this;
@@ -75,8 +81,12 @@ StoreLock::Attempt StoreLock::TryAcquire(const std::string& store) { return Take
 StoreLock::Attempt StoreLock::Take(const std::string& store, bool wait, const std::function<void()>& waiting) {
   Release();
   problem_.clear();
+  problemFile_.clear();
+  problemError_ = 0;
   const std::string path = LockFileOf(store);
   const auto fail = [&](int error) {
+    problemFile_ = path;
+    problemError_ = error;
     problem_ =
         "the lock " + path + " cannot be taken: " + (error == ELOOP ? "it is a symbolic link" : ErrorText(error));
     errno = error;

@@ -38,6 +38,11 @@ class StoreLock {
   bool Held() const { return fd_ >= 0; }
   // Why the last Acquire or TryAcquire failed, naming the lock file (UTF-8); empty otherwise.
   const std::string& Problem() const { return problem_; }
+  // The same as parts, for a window that words it itself: the lock file and the errno-like code
+  // (ELOOP for a symbolic link in its place, NotRegularError's codes for a directory or another
+  // kind of file).
+  const std::string& ProblemFile() const { return problemFile_; }
+  int ProblemError() const { return problemError_; }
 
  private:
   Attempt Take(const std::string& store, bool wait, const std::function<void()>& waiting);
@@ -45,6 +50,8 @@ class StoreLock {
   int fd_ = -1;
   std::string path_;
   std::string problem_;
+  std::string problemFile_;
+  int problemError_ = 0;
 };
 
 }  // namespace verbena
