@@ -369,6 +369,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     lock = cli.store.Hold([&] {
       err << "verbena-cli: waiting for " << cli.store.Path() << ", which another program is changing\n" << std::flush;
     });
+    // Never a change without the lock: another run could save over it.
+    if (!lock.Held()) return cli.Fail(lock.Problem() + "; the store is not changed");
   }
   StoreRead read = cli.store.Read();
   cli.set = std::move(read.Set);

@@ -91,12 +91,30 @@ StoreLock StoreLocation::Hold(const std::function<void()>& waiting) {
   StoreLock lock;
   const bool installed = !installed_.empty() && path_ == installed_;
   if (installed || !lock.Acquire(path_, waiting)) {
-    // Its directory can't be written, so a save goes to the user's store: that one is locked.
+    // When the store's directory can't be written, a save goes to the user's store: that one is
+    // locked. Any other lock that cannot be taken stays not held, with its problem.
+    const bool mayNotWrite = installed || errno == EACCES || errno == EPERM || errno == EROFS;
     const std::string directory = user_.substr(0, user_.rfind('/'));
-    if (path_ != user_ && !user_.empty() && MakeDirectories(directory)) (void)lock.Acquire(user_, waiting);
+    if (mayNotWrite && path_ != user_ && !user_.empty() && MakeDirectories(directory)) {
+      (void)lock.Acquire(user_, waiting);
+    }
   }
   Choose();
   return lock;
+}
+
+StoreLock::Attempt StoreLocation::TryHold(StoreLock& lock) {
+  const bool installed = !installed_.empty() && path_ == installed_;
+  StoreLock::Attempt attempt = installed ? StoreLock::Attempt::Failed : lock.TryAcquire(path_);
+  if (attempt == StoreLock::Attempt::Failed) {
+    const bool mayNotWrite = installed || errno == EACCES || errno == EPERM || errno == EROFS;
+    const std::string directory = user_.substr(0, user_.rfind('/'));
+    if (mayNotWrite && path_ != user_ && !user_.empty() && MakeDirectories(directory)) {
+      attempt = lock.TryAcquire(user_);
+    }
+  }
+  if (attempt == StoreLock::Attempt::Held) Choose();
+  return attempt;
 }
 
 StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {

@@ -46,7 +46,11 @@ class StoreLocation {
   // lock lies beside Path(), or beside the user's own store when Path()'s directory can't be
   // written (the save will go there); without either, no lock is taken. Path() is decided anew
   // once the lock is held, since another process may have made the user's store meanwhile.
+  // A lock that cannot be taken (a directory or a link in its place, no permission) is returned
+  // not held, with its Problem(): nothing may then change the store.
   StoreLock Hold(const std::function<void()>& waiting = {});
+  // As Hold, without waiting: Busy while another process holds the lock (`lock` stays not held).
+  StoreLock::Attempt TryHold(StoreLock& lock);
 
   struct Saved {
     std::string Error;    // empty when saved (UTF-8)
