@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/block_conversion.h"
 #include "engine/text_input.h"
 #include "engine/text_output.h"
 
@@ -23,9 +25,15 @@ std::string Contents(int fd) {
   return bytes;
 }
 
+// The file the reader opens is rewritten on every run: in memory (/dev/shm) where there is such a
+// folder, since a disk's file system makes each run several times slower.
 std::string Place(const char* name) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/verbena-fuzz-" + std::to_string(::getpid()) + name;
+  struct stat shm;
+  const std::string folder = tmp && *tmp                                                  ? tmp
+                             : ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm"
+                                                                                       : "/tmp";
+  return folder + "/verbena-fuzz-" + std::to_string(::getpid()) + name;
 }
 
 bool HoldsDeclaration(std::string text) {
@@ -96,10 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     verbena::FileSink sink(byBlocks);
     verbena::TextOutput out(sink, false, blocks.Ends());
-    const auto run = blocks.ConvertBlocks(map, out, [&](std::string_view line) { out.Put(convert(line)); });
-    if (run == verbena::TextInput::BlockRun::Failed) std::abort();
+    const auto run =
+        verbena::ConvertBlocks(blocks, map, out, [&](std::string_view line) { out.Put(convert(line)); });
+    if (run == verbena::BlockRun::Failed) std::abort();
     if (!sink.Flush()) std::abort();
-    compared = run == verbena::TextInput::BlockRun::Done;
+    compared = run == verbena::BlockRun::Done;
   }
   if (compared && Contents(byLines) != Contents(byBlocks)) std::abort();
   ::close(byLines);

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "engine/file_names.h"
-#include "engine/text_output.h"
 #include "tables/replace_file.h"
 #include "tables/t_konv.h"
 
@@ -23,11 +23,6 @@ namespace {
 // Converting leaves this out (letters a-z compared as capitals).
 constexpr std::string_view kCharsetMarker1250 = "\"text/html; charset=windows-1250\"";
 constexpr std::size_t kBlock = 1 << 18;
-// The end of the charset declaration: no letters, so found by an exact search; a line that holds
-// it is looked at as a whole.
-constexpr std::string_view kDeclarationEnd = "-1250\"";
-// A line that goes on longer than this without a line end is written part by part.
-constexpr std::size_t kLongLine = 1 << 20;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -56,8 +51,16 @@ std::size_t FindIgnoringCase(std::string_view line, std::string_view upperNeedle
   return std::string_view::npos;
 }
 
-// Where kDeclarationEnd first stands in [data, data + size); npos when nowhere. Sixteen places at
-// a time are tested for its first and its last byte before the rest is compared.
+bool Blank(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > 32) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Sixteen places at a time are tested for its first and its last byte before the rest is compared.
 std::size_t FindDeclarationEnd(const char* data, std::size_t size) {
   constexpr std::size_t k = kDeclarationEnd.size();
   if (size < k) return std::string_view::npos;
@@ -80,15 +83,6 @@ std::size_t FindDeclarationEnd(const char* data, std::size_t size) {
   const void* hit = ::memmem(data + i, size - i, kDeclarationEnd.data(), k);
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : std::string_view::npos;
 }
-
-bool Blank(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) > 32) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 TextInput::TextInput(const std::string& path) : html_(IsHtmlName(path)) {
   Open(path);
@@ -134,18 +128,20 @@ void TextInput::Open(const std::string& path) {
 // A file with line feeds but without a carriage return before its end (or its byte 26) has LF
 // line ends; one with neither keeps the CR LF of every other file.
 bool TextInput::FindLineEnd() {
-  std::string block(kBlock, '\0');
+  // Only the bytes read are ever looked at, so the block is not cleared first.
+  const std::size_t size = ReadSize(0);
+  const auto block = std::make_unique_for_overwrite<char[]>(size);
   bool lineFeed = false;
   for (off_t offset = 0;;) {
     ssize_t n;
     do {
-      n = ::pread(fd_, block.data(), kBlock, offset);
+      n = ::pread(fd_, block.get(), size, offset);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
       Fail(LoadError::Unreadable, ErrorText(errno));
       return false;
     }
-    const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    const std::string_view got(block.get(), static_cast<std::size_t>(n));
     const std::size_t cr = got.find('\r');
     const std::size_t eof = got.find('\x1A');
     if (cr != std::string_view::npos && (eof == std::string_view::npos || cr < eof)) {
@@ -221,12 +217,21 @@ bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
   }
 }
 
+// How much one read asks for: a block, or less for a file whose rest is smaller (one byte more
+// than the rest, so that the read that finds the end is the same one), so that a small file never
+// costs a whole block of memory to clear.
+std::size_t TextInput::ReadSize(off_t offset) const {
+  const off_t rest = opened_.st_size > offset ? opened_.st_size - offset : 0;
+  return static_cast<std::size_t>(std::clamp<off_t>(rest + 1, 4096, static_cast<off_t>(kBlock)));
+}
+
 bool TextInput::ReadBlock(off_t& offset, bool& end) {
   const std::size_t old = buffer_.size();
-  buffer_.resize(old + kBlock);
+  const std::size_t size = ReadSize(offset);
+  buffer_.resize(old + size);
   ssize_t n;
   do {
-    n = ::pread(fd_, buffer_.data() + old, kBlock, offset);
+    n = ::pread(fd_, buffer_.data() + old, size, offset);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     buffer_.resize(old);
@@ -243,88 +248,10 @@ bool TextInput::ReadBlock(off_t& offset, bool& end) {
   return true;
 }
 
-// Where the whole lines from `from` on end: just behind the last line end in the buffer (a CR
-// as the very last byte does not count before the end of the file, its LF may follow); npos
-// when there is none.
-std::size_t TextInput::LastLineEnd(std::size_t from, bool atEnd) const {
-  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
-  std::size_t size = buffer_.size();
-  if (ends_ == LineEnd::CrLf && !atEnd && size > from && buffer_[size - 1] == '\r') --size;
-  const void* hit = size > from ? ::memrchr(buffer_.data() + from, endChar, size - from) : nullptr;
-  if (!hit) return std::string::npos;
-  std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) + 1;
-  if (ends_ == LineEnd::CrLf && end < buffer_.size() && buffer_[end] == '\n') ++end;
-  return end;
-}
-
-// Writes the whole lines [from, to); false when a declaration turned up in the first line while
-// its start was written already.
-bool TextInput::WriteLines(std::size_t from, std::size_t to, bool startWritten,
-                           const std::array<unsigned char, 256>& map, TextOutput& out,
-                           const std::function<void(std::string_view)>& take) {
-  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
-  const std::string_view all(buffer_);
-  std::size_t p = from;
-  while (p < to) {
-    const std::size_t found = FindDeclarationEnd(all.data() + p, to - p);
-    if (found == std::string_view::npos) break;
-    const std::size_t at = p + found;
-    // The line that holds it.
-    std::size_t lineStart = p;
-    if (const void* before = ::memrchr(all.data() + p, endChar, at - p)) {
-      lineStart = static_cast<std::size_t>(static_cast<const char*>(before) - all.data()) + 1;
-      if (ends_ == LineEnd::CrLf && all[lineStart] == '\n') ++lineStart;
-    } else if (p == from && startWritten) {
-      return false;
-    }
-    out.PutMapped(all.substr(p, lineStart - p), map);
-    const std::size_t lineEnd =
-        static_cast<std::size_t>(static_cast<const char*>(std::memchr(all.data() + at, endChar, to - at)) - all.data());
-    p = lineEnd + 1;
-    if (ends_ == LineEnd::CrLf && p < to && all[p] == '\n') ++p;
-    Take(all.substr(lineStart, lineEnd - lineStart), take);
-  }
-  out.PutMapped(all.substr(p, to - p), map);
-  return true;
-}
-
-TextInput::BlockRun TextInput::ConvertBlocks(const std::array<unsigned char, 256>& map, TextOutput& out,
-                                             const std::function<void(std::string_view)>& take) {
-  if (failed_) return BlockRun::Failed;
+void TextInput::StartBlocks() {
   hasHtmlLine_ = false;
-  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
   buffer_.clear();
-  off_t offset = 0;
-  bool end = false;
-  std::size_t pos = 0;        // what is not written yet begins here
-  bool startWritten = false;  // the line at pos began before it
-  for (;;) {
-    if (!ReadBlock(offset, end)) return BlockRun::Failed;
-    // The last line of the file ends with the file: given its line end, it is a whole line too.
-    if (end && pos < buffer_.size()) {
-      const std::size_t size = buffer_.size();
-      const bool ended = buffer_[size - 1] == endChar || (ends_ == LineEnd::CrLf && buffer_[size - 1] == '\n' &&
-                                                          size - pos >= 2 && buffer_[size - 2] == '\r');
-      if (!ended) buffer_.push_back(endChar);
-    }
-    if (const std::size_t whole = LastLineEnd(pos, end); whole != std::string::npos) {
-      if (!WriteLines(pos, whole, startWritten, map, out, take)) return BlockRun::NeedsLines;
-      pos = whole;
-      startWritten = false;
-    }
-    if (end) return BlockRun::Done;
-    // A line that goes on: held, unless it grows long and holds no declaration so far; then its
-    // start is written, all but the few bytes where a declaration could begin.
-    if (buffer_.size() - pos > kLongLine &&
-        FindDeclarationEnd(buffer_.data() + pos, buffer_.size() - pos) == std::string_view::npos) {
-      const std::size_t upTo = buffer_.size() - (kDeclarationEnd.size() - 1);
-      out.PutMappedPart(std::string_view(buffer_).substr(pos, upTo - pos), map);
-      pos = upTo;
-      startWritten = true;
-    }
-    buffer_.erase(0, pos);
-    pos = 0;
-  }
+  blockOffset_ = 0;
 }
 
 LoadResult LoadTextFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/accessories.h"
+#include "app/image_commands.h"
 #include "app/start_up.h"
 #include "canvas/tool_commands.h"
 #include "canvas/tools/box_tool.h"
@@ -71,8 +72,9 @@ void NotYet_Click(EditorState&, Host& host) { host.MessageBox(kNotYetMessage); }
 const std::vector<CommandRow>& AllCommands() {
   static const std::vector<CommandRow> all = [] {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
-    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), ShapeToolCommands(), TextToolCommands(), ToolPaletteCommands(),
-                               MaskCommands(), EffectCommands(), AccessoryCommands()})
+    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), ShapeToolCommands(), TextToolCommands(),
+                               ToolPaletteCommands(), MaskCommands(), EffectCommands(), AccessoryCommands(),
+                               ImageCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();
