@@ -30,6 +30,13 @@ bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y);
 // opened when none is, see document/edit_history.h). Nothing is computed from (x, y) before the test.
 bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index);
 
+// Put_Skin_Pixel for the run x0..x1 of row y at once: the part inside the skin is recorded in the
+// history as one rectangle, then every pixel of it is written whose picture1 colour is not keep
+// (the protected colour, when given). Returns how many pixels it wrote. The same pixels and the same
+// history as Put_Skin_Pixel on each, at a fraction of the cost for long runs (a flood fill).
+std::int64_t Put_Skin_Run(EditorState& state, std::int64_t y, std::int64_t x0, std::int64_t x1, RgbColor colour,
+                          std::int32_t index, std::optional<RgbColor> keep);
+
 // The part of rect that lies inside the skin (empty when none does).
 SkinRect ClipToSkin(const EditorState& state, const SkinRect& rect);
 

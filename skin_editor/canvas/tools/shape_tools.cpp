@@ -103,7 +103,7 @@ void FillPress(EditorState& state, Host& host, const CanvasEvent& ev) {
       state.SkinHeight, seed);
   std::int64_t left = seed.X, top = seed.Y, right = seed.X, bottom = seed.Y;
   for (const shapes::Span& s : region) {
-    for (std::int64_t x = s.X0; x <= s.X1; ++x) Paint(state, x, s.Y);
+    Put_Skin_Run(state, s.Y, s.X0, s.X1, state.PaintColor, state.PaintIndex, state.MaskColor);
     left = std::min(left, s.X0), right = std::max(right, s.X1);
     top = std::min(top, s.Y), bottom = std::max(bottom, s.Y);
   }
