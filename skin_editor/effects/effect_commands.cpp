@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "document/editor_state.h"
 #include "document/host.h"
@@ -82,5 +84,22 @@ void Slider1_Change(EditorState& state, Host& host, int position) {
 }
 
 CommandList EffectCommands() { return kRows; }
+
+std::string Armed_Status_Text(const EditorState& state) {
+  static constexpr std::pair<std::string_view, std::string_view> kFilters[] = {
+      {"BlurA", "Blur"}, {"Sharp", "Sharpen"}, {"Emboss", "Emboss"},
+      {"Light", "Lighten"}, {"Tint", "Tint"},  {"Diffuse", "Diffuse"}};
+  std::string text;
+  if (state.CurrentTool == ToolMode::Box)
+    for (const auto& [action, name] : kFilters)
+      if (state.AreaAction == action) text = "Filter: " + std::string(name);
+  if (state.MaskColor) {
+    const RgbColor c = *state.MaskColor;
+    if (!text.empty()) text += "  |  ";
+    text += "Protected: " + std::to_string(RedOf(c) & 255) + " " + std::to_string(GreenOf(c) & 255) + " " +
+            std::to_string(BlueOf(c) & 255);
+  }
+  return text;
+}
 
 }  // namespace tessaly

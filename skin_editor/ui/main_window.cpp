@@ -286,6 +286,11 @@ void MainWindow::buildStatusBar() {
   status_->setObjectName(QStringLiteral("StatusPanel1"));
   status_->setMinimumWidth(220);
   bar->addWidget(status_, 1);
+  // The armed filter and the protected colour, kept up to date after every command.
+  armed_ = new QLabel(bar);
+  armed_->setObjectName(QStringLiteral("ArmedStatus"));
+  armed_->setToolTip(QStringLiteral("Armed filter and protected colour"));
+  bar->addPermanentWidget(armed_);
   // The zoom factor, kept up to date after every command.
   zoomFactor_ = new QLabel(bar);
   zoomFactor_->setObjectName(QStringLiteral("ZoomFactor"));
@@ -410,6 +415,7 @@ void MainWindow::syncFromState() {
     textPanel_->syncPreview();
   zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
   setWindowTitle(q(tessaly::Window_Title(*state_)));
+  armed_->setText(q(tessaly::Armed_Status_Text(*state_)));
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {

@@ -152,6 +152,7 @@ private:
   MaskIndicator *maskIndicator_ = nullptr;
   MaskProgress *maskProgress_ = nullptr;
   QLabel *zoomFactor_ = nullptr;
+  QLabel *armed_ = nullptr;  // the armed filter and the protected colour
   int zoomWheel_ = 0;       // wheel angle not yet turned into a zoom step
   QLineEdit *text_[6] = {}; // Text1 .. Text5
   int busy_ = 0;
