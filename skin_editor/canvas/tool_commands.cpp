@@ -1,5 +1,7 @@
 #include "canvas/tool_commands.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <utility>
 
@@ -116,6 +118,17 @@ void Picture2_MouseDown(EditorState& state, Host& host, int button, int, double 
   state.Picture2.Visible = true;
   host.RefreshControl(Picture::PaletteDisplay);
   if (button == kRightButton && state.Tools.ToggleProtectedColour) state.Tools.ToggleProtectedColour(state, host);
+}
+
+void Colour_Fields_Entered(EditorState& state, Host& host, int red, int green, int blue) {
+  const RgbColor typed = MakeRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+  state.WorkColor = typed;
+  Temp_Color_Check(state);
+  state.CurrentColor = state.WorkColor;
+  host.SetControlColor(Picture::Swatch, state.CurrentColor);
+  RGB_Color(state, host);
+  if (state.Tools.MarkPaletteCell) state.Tools.MarkPaletteCell(state, host);
+  host.RefreshControl(Picture::PaletteDisplay);
 }
 
 void Picture2_MouseUp(EditorState& state, Host& host, int, int, double, double) {

@@ -72,6 +72,11 @@ void bcolor_Click(EditorState& state, Host& host);
 // protected colour. A point that shows no colour changes nothing; a point on the marker's outline
 // is read as the cell's own colour, not as the inverted outline.
 void Picture2_MouseDown(EditorState& state, Host& host, int button, int shift, double x, double y);
+// The R, G and B fields (Text1..Text3) after the user typed into them: the colour they give (each
+// component clamped to 0..255), matched to the palette, becomes the current colour as a pick on the
+// palette display makes it (swatch, fields, marker).
+void Colour_Fields_Entered(EditorState& state, Host& host, int red, int green, int blue);
+
 // The release (any button): the mask indicator (SSPanel4) is hidden again.
 void Picture2_MouseUp(EditorState& state, Host& host, int button, int shift, double x, double y);
 

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -220,11 +222,16 @@ void MainWindow::buildPalettePanel() {
     auto *label = new QLabel(QString::fromLatin1(labels[i - 1]), palettePanel_);
     auto *field = new QLineEdit(palettePanel_);
     field->setObjectName(designerName(colourFields[i - 1]));
-    field->setReadOnly(true);
-    // Display only, like the read-out: with the focus a line edit would take Ctrl+A (Pixel Edit)
-    // for itself as "select all".
-    field->setFocusPolicy(Qt::NoFocus);
+    // Typing the components (0 to 255) and Enter in any of the fields sets the current colour
+    // (matched once, to the three typed values). A field takes the focus only when clicked.
+    field->setValidator(new QIntValidator(0, 255, field));
+    field->setFocusPolicy(Qt::ClickFocus);
+    field->installEventFilter(this); // Ctrl keys stay the menus' shortcuts
     field->setFixedWidth(34);
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+      const int r = text_[1]->text().toInt(), g = text_[2]->text().toInt(), b = text_[3]->text().toInt();
+      run([&] { tessaly::Colour_Fields_Entered(*state_, *this, r, g, b); });
+    });
     field->setAlignment(Qt::AlignRight);
     text_[i] = field;
     row->addWidget(label, 0, 2 * i - 1, Qt::AlignRight);
@@ -780,6 +787,14 @@ void MainWindow::wheelOverClientArea(QWheelEvent *event, QPointF at) {
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  // In the colour fields, Ctrl+A and the other Ctrl keys are the menus' shortcuts, not the line
+  // edit's own (select all, undo ...): the field declines them.
+  if (event->type() == QEvent::ShortcutOverride &&
+      (watched == text_[1] || watched == text_[2] || watched == text_[3]) &&
+      (static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
+    return true;
+  }
   if (watched == canvas_ && event->type() == QEvent::Wheel) {
     auto *wheel = static_cast<QWheelEvent *>(event);
     wheelOverClientArea(wheel, canvas_->mapTo(desk_, wheel->position()));

@@ -468,3 +468,27 @@ TEST(WindowKeys, SaveOpenNewAndTheZoomKeys) {
     EXPECT_EQ(a->shortcuts(), want) << item;
   }
 }
+
+// Typing into the R, G and B fields sets the current colour, matched to the palette.
+TEST(WindowColourFields, TypedComponentsSetTheCurrentColour) {
+  Window win;
+  win.w->activateWindow();
+  auto *r = win.child<QLineEdit>("Text1");
+  auto *g = win.child<QLineEdit>("Text2");
+  auto *b = win.child<QLineEdit>("Text3");
+  ASSERT_TRUE(r && g && b);
+  auto type = [&](QLineEdit *field, const char *digits) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(digits));
+  };
+  // Entry 10 of the test palette is (10, 245, 70). Nothing is matched until Enter.
+  type(r, "10");
+  type(g, "245");
+  EXPECT_EQ(r->text(), QStringLiteral("10"));
+  type(b, "71");  // one off: matched to the entry
+  QTest::keyClick(b, Qt::Key_Return);
+  EXPECT_EQ(win.w->state().CurrentColor, tessaly::MakeRgb(10, 245, 70));
+  EXPECT_EQ(b->text(), QStringLiteral("70")) << "the fields show the matched colour";
+  EXPECT_EQ(win.child<QLabel>("Picture15")->palette().color(QPalette::Window), QColor(10, 245, 70));
+}
