@@ -245,6 +245,9 @@ void MainWindow::buildPalettePanel() {
   connect(picture2_, &SurfaceView::pressed, this, [this](int b, int s, double x, double y) {
     run([&] { tessaly::Picture2_MouseDown(*state_, *this, b, s, x, y); });
   });
+  connect(picture2_, &SurfaceView::doubleClicked, this, [this](double x, double y) {
+    run([&] { tessaly::Picture2_DblClick(*state_, *this, x, y); });
+  });
   connect(picture2_, &SurfaceView::released, this, [this](int b, int s, double x, double y) {
     run([&] { tessaly::Picture2_MouseUp(*state_, *this, b, s, x, y); });
   });
