@@ -16,6 +16,7 @@ PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
     "document/controls", "document/text_renderer", "canvas/zoom_canvas", "formats/binary_file",
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
+    "model/model_view_math", "model/skin_texture_copy",
     "effects/effect_buffer",
 }
 PURE_FOLDERS = {"effects/kernels"}
