@@ -128,6 +128,9 @@ Md2ModelRead Read_Md2_Model(const BinaryReader& in) {
       frame.Translate[k] = LeFloat(r + 12 + 4 * k);
       if (!std::isfinite(frame.Scale[k]) || !std::isfinite(frame.Translate[k]))
         return Refused("A frame of the model has a scale or position that is not a number.");
+      if (std::fabs(static_cast<double>(frame.Translate[k])) + 255 * std::fabs(static_cast<double>(frame.Scale[k])) >
+          kMd2FarthestReach)
+        return Refused("A frame of the model reaches farther than a million units.");
     }
     const char* name = reinterpret_cast<const char*>(r + 24);
     frame.Name.assign(name, strnlen(name, kMd2FrameNameBytes));

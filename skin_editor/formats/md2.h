@@ -60,6 +60,9 @@ bool Read_Md2_Records(const BinaryReader& in, const Md2Header& header, Md2Record
 inline constexpr std::size_t kMd2FullHeaderBytes = 68;
 inline constexpr std::size_t kMd2FrameHeaderBytes = 40;  // scale, translate (3 floats each), name (16 bytes)
 inline constexpr std::size_t kMd2FrameNameBytes = 16;
+// No vertex of a readable frame lies farther than this from the origin along any axis (the game's
+// models span a few thousand units); farther ones are refused rather than drawn as nonsense.
+inline constexpr double kMd2FarthestReach = 1e6;
 
 // One packed vertex of a frame: its position in 0..255 steps of the frame's box, and the index of
 // its normal in the format's table of directions.
@@ -101,7 +104,8 @@ struct Md2ModelRead {
 // Refuses (no model, a Problem in words) a file shorter than the header, a negative count or
 // offset, records that run past the end of the file, a frame size too small for its vertices, a
 // model without frames or triangles, a triangle whose indices name a vertex or texture coordinate
-// the model does not have, and a frame whose scale or translation is not a finite number. What is
+// the model does not have, and a frame whose scale or translation is not a finite number or
+// reaches past kMd2FarthestReach. What is
 // read is bounded by the file's size, whatever its counts say.
 Md2ModelRead Read_Md2_Model(const BinaryReader& in);
 

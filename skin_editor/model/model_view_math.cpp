@@ -9,6 +9,9 @@ namespace tessaly {
 namespace {
 
 constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
+// A model smaller than this is shown as if it had radius 1 (a point, or a speck the scale would
+// blow up past what floats hold).
+constexpr float kSmallestRadius = 1e-6f;
 
 Vec3 Minus(Vec3 a, Vec3 b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X}; }
@@ -93,7 +96,7 @@ ModelBounds Bounds_Of_Model(const Md2Model& model) {
   const float r = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                             (hi[2] - lo[2]) * (hi[2] - lo[2])) /
                   2;
-  b.Radius = r > 0 && std::isfinite(r) ? r : 1;
+  b.Radius = r > kSmallestRadius && std::isfinite(r) ? r : 1;
   return b;
 }
 
@@ -139,9 +142,9 @@ std::vector<float> Mesh_Of_Frame(const Md2Model& model, int frame) {
       const auto v = static_cast<std::size_t>(face.Vertex[k]), s = static_cast<std::size_t>(face.St[k]);
       const Vec3 p = v < positions.size() ? positions[v] : Vec3{};
       const Vec3 n = v < normals.size() ? normals[v] : Vec3{0, 0, 1};
-      const std::array<float, 2> uv =
-          Tex_Coord_Uv(s < model.St.size() ? model.St[s] : WireTexCoord{}, model.SkinWidth, model.SkinHeight);
-      mesh.insert(mesh.end(), {p.X, p.Y, p.Z, uv[0], uv[1], n.X, n.Y, n.Z});
+      const WireTexCoord st = s < model.St.size() ? model.St[s] : WireTexCoord{};
+      mesh.insert(mesh.end(), {p.X, p.Y, p.Z, static_cast<float>(st.S) + 0.5f, static_cast<float>(st.T) + 0.5f, n.X,
+                               n.Y, n.Z});
     }
   return mesh;
 }

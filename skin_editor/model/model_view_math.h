@@ -32,7 +32,7 @@ Mat4 operator*(const Mat4& a, const Mat4& b);
 std::vector<Vec3> Decode_Frame(const Md2Frame& frame);
 
 // The sphere that holds every vertex of every frame: the model keeps its place and size while
-// it plays. A model whose vertices all coincide gets radius 1.
+// it plays. A model whose vertices all coincide (or lie within a millionth of a unit) gets radius 1.
 struct ModelBounds {
   Vec3 Centre;
   float Radius = 1;
@@ -43,8 +43,8 @@ ModelBounds Bounds_Of_Model(const Md2Model& model);
 // triangles around it. A vertex no triangle uses, or whose triangles have no area, gets (0, 0, 1).
 std::vector<Vec3> Vertex_Normals(const std::vector<Vec3>& positions, const std::vector<Md2Face>& faces);
 
-// Where texture coordinate (S, T) lies on the skin, 0..1 each way: the centre of skin pixel (S, T).
-// skin_w and skin_h are the model's skin size (its header); a size of 0 or less counts as 1.
+// Where texture coordinate (S, T) lies on a skin_w x skin_h skin, 0..1 each way: the centre of skin
+// pixel (S, T), as the wireframe overlay draws it. A size of 0 or less counts as 1.
 std::array<float, 2> Tex_Coord_Uv(WireTexCoord st, int skin_w, int skin_h);
 
 // The skin texel that nearest filtering shows at (u, v) on a width x height texture: column
@@ -56,8 +56,9 @@ struct TexelPos {
 TexelPos Texel_At(float u, float v, int width, int height);
 
 // The mesh of one frame for drawing: three vertices per triangle (a vertex's texture coordinate
-// differs from triangle to triangle), each kMeshFloats floats: position x, y, z, texture u, v,
-// normal x, y, z. The frame number is held inside the model's frames.
+// differs from triangle to triangle), each kMeshFloats floats: position x, y, z, texture S + 0.5,
+// T + 0.5 (in skin pixels: divided by the skin's size they give Tex_Coord_Uv, whatever size the
+// skin being painted has), normal x, y, z. The frame number is held inside the model's frames.
 inline constexpr int kMeshFloats = 8;
 std::vector<float> Mesh_Of_Frame(const Md2Model& model, int frame);
 

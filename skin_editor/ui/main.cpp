@@ -1,11 +1,13 @@
 // tessaly [FILE]: the skin editor. A PCX file named on the command line is opened at start as
-// "Open Skin" > "PCX File" opens it, without the file dialog.
+// "Open Skin" > "PCX File" opens it, without the file dialog. tessaly --render ... draws a model
+// wearing a skin into a PNG file and ends (ui/model_render_command.h).
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
 #include "ui/main_window.h"
+#include "ui/model_render_command.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ bool asksOnlyForText(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (asksForRender(argc, argv))
+    return renderFromCommandLine(argc, argv);
   if (asksOnlyForText(argc, argv)) {
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;

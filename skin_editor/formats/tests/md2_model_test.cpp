@@ -72,6 +72,8 @@ TEST_F(Md2ModelReader, RefusesWhatLiesOutsideTheFile) {
   cut.resize(good.size() - 1);
   Md2ModelSpec nan_spec = FacingSquare(16, 16);
   nan_spec.Frames[1].Scale[0] = NAN;
+  Md2ModelSpec far_spec = FacingSquare(16, 16);
+  far_spec.Frames[0].Translate[2] = -999999;  // plus 255 * 0.5 reaches past a million
   Md2ModelSpec bad_index = FacingSquare(16, 16);
   bad_index.Faces[1].Vertex[2] = 4;
   Md2ModelSpec bad_st = FacingSquare(16, 16);
@@ -97,6 +99,7 @@ TEST_F(Md2ModelReader, RefusesWhatLiesOutsideTheFile) {
       {"triangle names a missing vertex", Md2ModelFile(bad_index)},
       {"triangle names a negative texture coordinate", Md2ModelFile(bad_st)},
       {"scale not a number", Md2ModelFile(nan_spec)},
+      {"a frame reaching past a million units", Md2ModelFile(far_spec)},
   };
   for (const Case& c : cases) {
     const Md2ModelRead r = Read(c.file);

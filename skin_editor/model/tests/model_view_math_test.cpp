@@ -167,8 +167,9 @@ TEST(Mesh, ThreeVerticesPerTriangleWithTheirOwnTextureCoordinates) {
   m.Frames = {f0, f1};
   const std::vector<float> mesh = Mesh_Of_Frame(m, 0);
   ASSERT_EQ(mesh.size(), 3u * kMeshFloats);
-  EXPECT_FLOAT_EQ(mesh[3], 4.5f / 10);  // vertex 0 takes texture coordinate 3
-  EXPECT_FLOAT_EQ(mesh[4], 4.5f / 20);
+  EXPECT_FLOAT_EQ(mesh[3], 4.5f);  // vertex 0 takes texture coordinate 3, at its pixel's centre
+  EXPECT_FLOAT_EQ(mesh[4], 4.5f);
+  EXPECT_FLOAT_EQ(mesh[2 * kMeshFloats + 4], 19.5f);
   EXPECT_FLOAT_EQ(mesh[kMeshFloats + 1], 1);  // vertex 1: y = 1
   EXPECT_FLOAT_EQ(mesh[5], 1);                // the triangle faces +x
   EXPECT_FLOAT_EQ(Mesh_Of_Frame(m, 1)[2], 7);

@@ -1,0 +1,68 @@
+#pragma once
+// The 3D view's drawing area: the model wearing the skin, turned with the mouse. Left drag turns
+// it, the wheel zooms, right drag (or Shift + left drag) moves it. The panel around it
+// (model_panel.h) gives it the model, the frame and the skin.
+
+#include <QOpenGLWidget>
+#include <QPoint>
+
+#include <vector>
+
+#include "model/model_view_math.h"
+#include "model/skin_texture_copy.h"
+#include "ui/model_renderer.h"
+
+class ModelGlView : public QOpenGLWidget {
+  Q_OBJECT
+public:
+  explicit ModelGlView(QWidget *parent);
+  ~ModelGlView() override;
+
+  // The model to show (nullptr: none) and its frame; the pose is kept.
+  void setModel(const tessaly::Md2Model *model, const tessaly::ModelBounds &bounds);
+  void setFrame(int frame);
+  void setLighting(bool on);
+  bool lighting() const { return lighting_; }
+  void resetView();
+  const tessaly::ViewPose &pose() const { return pose_; }
+  void setPose(const tessaly::ViewPose &pose);
+  // The skin and the palette as they are now: what changed since the last call goes to the card
+  // with the next frame drawn. Returns the rectangle that changed.
+  tessaly::TexelRect syncSkin(std::span<const std::int16_t> indices, int width, int height,
+                              const std::array<std::uint8_t, 768> &palette);
+  // Where a model point lands on the drawing area for the current pose (none behind the camera).
+  std::optional<tessaly::PanelPoint> project(tessaly::Vec3 point) const;
+  // Empty until the first frame was drawn; otherwise why the card could not draw.
+  QString problem() const { return problem_; }
+
+signals:
+  // The first frame was drawn (ok) or the card refused the shaders or the skin (not ok).
+  void drawingStatus(bool ok, const QString &problem);
+
+protected:
+  void initializeGL() override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+
+private:
+  void cleanUp();
+
+  ModelRenderer renderer_;
+  const tessaly::Md2Model *model_ = nullptr;
+  tessaly::ModelBounds bounds_;
+  int frame_ = 0;
+  bool meshStale_ = true;
+  bool lighting_ = true;
+  tessaly::ViewPose pose_;
+  tessaly::SkinTextureCopy skin_;
+  tessaly::TexelRect pendingSkin_;  // changed since the last upload
+  bool pendingFullSkin_ = true;
+  bool pendingPalette_ = true;
+  bool reported_ = false;
+  QString problem_;
+  QPoint last_;
+  enum class Drag { None, Turn, Move } drag_ = Drag::None;
+};
