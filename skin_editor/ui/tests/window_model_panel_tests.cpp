@@ -1,0 +1,54 @@
+// The 3D model panel on the offscreen platform, where no OpenGL context can be made: the program
+// starts, the panel opens, says so in one line and everything else goes on working.
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "testing/md2_model_file.h"
+#include "ui/main_window.h"
+#include "ui/menus.h"
+#include "ui/model_panel.h"
+
+namespace {
+
+TEST(WindowModelPanel, WithoutOpenGlThePanelSaysSoAndTheEditorWorksOn) {
+  if (openGlAvailable())
+    GTEST_SKIP() << "this platform can make OpenGL contexts; the 3D view's own tests cover it";
+  QTemporaryDir dir;
+  fixtures::writePalette(dir.filePath(QStringLiteral("Quake2.PAL")));
+  MainWindow w(dir.path());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QAction *item = w.menus().action(QStringLiteral("ModelView3D"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+3")));
+  item->trigger();
+  ModelPanel *panel = w.modelPanel();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(panel->notice(), QString::fromLatin1(kNoOpenGlNotice));
+  EXPECT_EQ(panel->view(), nullptr);
+  // A model still reads (and the notice stays); the editor's own commands go on.
+  const QString model = dir.filePath(QStringLiteral("m.md2"));
+  const std::vector<std::uint8_t> bytes = tessaly::fixtures::Md2ModelFile(tessaly::fixtures::FacingSquare(8, 8));
+  QFile f(model);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+  f.close();
+  EXPECT_TRUE(panel->loadModel(model));
+  EXPECT_EQ(panel->notice(), QString::fromLatin1(kNoOpenGlNotice));
+  w.menus().action(QStringLiteral("ri"))->trigger();
+  // The close box hides the panel and takes the mark away.
+  panel->closeButton()->click();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(panel->isVisible());
+}
+
+} // namespace
