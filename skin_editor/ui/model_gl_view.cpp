@@ -1,7 +1,10 @@
 #include "ui/model_gl_view.h"
 
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -20,32 +23,71 @@ tessaly::TexelRect unite(const tessaly::TexelRect &a, const tessaly::TexelRect &
 }
 
 constexpr float kDegreesPerPixel = 0.5f;
+constexpr int kFrameInterval = 16; // milliseconds: one refresh of a 60 Hz display
 
 } // namespace
 
-ModelGlView::ModelGlView(QWidget *parent) : QOpenGLWidget(parent) {
+ModelGlView::ModelGlView(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ModelView"));
   setAccessibleName(QStringLiteral("3D model"));
-  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-  format.setDepthBufferSize(24);
-  setFormat(format);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 160);
   setFocusPolicy(Qt::ClickFocus);
+  frameTimer_.setSingleShot(true);
+  connect(&frameTimer_, &QTimer::timeout, this, &ModelGlView::redraw);
+}
+
+void ModelGlView::redraw() {
+  stale_ = true;
+  update();
+}
+
+void ModelGlView::requestSkinFrame() {
+  if (frameTimer_.isActive())
+    return;
+  const qint64 since = sinceFrame_.isValid() ? sinceFrame_.elapsed() : kFrameInterval;
+  if (since >= kFrameInterval)
+    redraw();
+  else
+    frameTimer_.start(static_cast<int>(kFrameInterval - since));
 }
 
 ModelGlView::~ModelGlView() {
-  if (renderer_.initialized() && context()) {
-    makeCurrent();
+  if (context_ && makeCurrent()) {
     renderer_.release();
-    doneCurrent();
+    target_.reset();
+    context_->doneCurrent();
   }
 }
 
-void ModelGlView::cleanUp() {
-  makeCurrent();
-  renderer_.release();
-  doneCurrent();
-  pendingFullSkin_ = pendingPalette_ = meshStale_ = true;
+bool ModelGlView::makeCurrent() {
+  if (!context_ && !contextFailed_) {
+    context_ = std::make_unique<QOpenGLContext>();
+    surface_ = std::make_unique<QOffscreenSurface>();
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setDepthBufferSize(24);
+    context_->setFormat(format);
+    if (context_->create()) {
+      surface_->setFormat(context_->format());
+      surface_->create();
+    }
+    if (!context_->isValid() || !surface_->isValid() || !context_->makeCurrent(surface_.get())) {
+      contextFailed_ = true;
+      context_.reset();
+      surface_.reset();
+      problem_ = QStringLiteral("No OpenGL context could be made for the 3D view.");
+      emit drawingStatus(false, problem_);
+      return false;
+    }
+    QString why;
+    if (!renderer_.initialize(&why)) {
+      problem_ = QStringLiteral("The graphics card cannot run the 3D view's shaders: %1").arg(why);
+      reported_ = true;
+      emit drawingStatus(false, problem_);
+    }
+    return true;
+  }
+  return context_ && context_->makeCurrent(surface_.get());
 }
 
 void ModelGlView::setModel(const tessaly::Md2Model *model, const tessaly::ModelBounds &bounds) {
@@ -53,7 +95,7 @@ void ModelGlView::setModel(const tessaly::Md2Model *model, const tessaly::ModelB
   bounds_ = bounds;
   frame_ = 0;
   meshStale_ = true;
-  update();
+  redraw();
 }
 
 void ModelGlView::setFrame(int frame) {
@@ -61,12 +103,12 @@ void ModelGlView::setFrame(int frame) {
     return;
   frame_ = frame;
   meshStale_ = true;
-  update();
+  redraw();
 }
 
 void ModelGlView::setLighting(bool on) {
   lighting_ = on;
-  update();
+  redraw();
 }
 
 void ModelGlView::resetView() { setPose(tessaly::ViewPose{}); }
@@ -74,7 +116,7 @@ void ModelGlView::resetView() { setPose(tessaly::ViewPose{}); }
 void ModelGlView::setPose(const tessaly::ViewPose &pose) {
   pose_ = pose;
   pose_.Zoom = std::clamp(pose_.Zoom, tessaly::kMinZoom, tessaly::kMaxZoom);
-  update();
+  redraw();
 }
 
 tessaly::TexelRect ModelGlView::syncSkin(std::span<const std::int16_t> indices, int width, int height,
@@ -86,7 +128,7 @@ tessaly::TexelRect ModelGlView::syncSkin(std::span<const std::int16_t> indices, 
   if (skin_.UpdatePalette(palette))
     pendingPalette_ = true;
   if (!changed.Empty() || pendingPalette_)
-    update();
+    requestSkinFrame();
   return changed;
 }
 
@@ -95,22 +137,44 @@ std::optional<tessaly::PanelPoint> ModelGlView::project(tessaly::Vec3 point) con
   return tessaly::Project_To_Panel(mvp, point, width(), height());
 }
 
-void ModelGlView::initializeGL() {
-  // A new context (the widget moved to another window) starts from nothing.
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &ModelGlView::cleanUp, Qt::UniqueConnection);
-  pendingFullSkin_ = pendingPalette_ = meshStale_ = true;
-  QString why;
-  if (!renderer_.initialize(&why)) {
-    problem_ = QStringLiteral("The graphics card cannot run the 3D view's shaders: %1").arg(why);
-    reported_ = true;
-    emit drawingStatus(false, problem_);
-  }
+QImage ModelGlView::grabFramebuffer() {
+  renderFrame();
+  return picture_;
 }
 
-void ModelGlView::paintGL() {
+void ModelGlView::paintEvent(QPaintEvent *) {
+  const QSize want = size() * devicePixelRatioF();
+  if (stale_ || picture_.size() != want)
+    renderFrame();
+  QPainter painter(this);
+  if (picture_.isNull())
+    painter.fillRect(rect(), QColor(56, 56, 64));
+  else
+    painter.drawImage(rect(), picture_);
+  emit frameDrawn();
+}
+
+void ModelGlView::renderFrame() {
+  sinceFrame_.start();
+  frameTimer_.stop();
+  stale_ = false;
+  if (!makeCurrent())
+    return;
   if (!renderer_.initialized()) {
-    glClearColor(0.22f, 0.22f, 0.25f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    context_->doneCurrent();
+    return;
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF())));
+  const int h = std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF())));
+  if (!target_ || target_->size() != QSize(w, h)) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::Depth);
+    target_ = std::make_unique<QOpenGLFramebufferObject>(w, h, format);
+  }
+  if (!target_->isValid() || !target_->bind()) {
+    problem_ = QStringLiteral("The graphics card refused a %1 x %2 picture for the 3D view.").arg(w).arg(h);
+    emit drawingStatus(false, problem_);
+    context_->doneCurrent();
     return;
   }
   if (meshStale_) {
@@ -127,16 +191,18 @@ void ModelGlView::paintGL() {
       problem_ = QStringLiteral("The skin is larger than the graphics card's textures (%1 pixels a side).")
                      .arg(renderer_.maxTextureSize());
       emit drawingStatus(false, problem_);
-    } else if (!problem_.isEmpty() && problem_.startsWith(QLatin1String("The skin is larger"))) {
+    } else if (problem_.startsWith(QLatin1String("The skin is larger"))) {
       problem_.clear();
       emit drawingStatus(true, QString());
     }
     pendingFullSkin_ = false;
     pendingSkin_ = {};
   }
-  const int w = static_cast<int>(std::lround(width() * devicePixelRatioF()));
-  const int h = static_cast<int>(std::lround(height() * devicePixelRatioF()));
   renderer_.draw(tessaly::Model_View_Projection(pose_, bounds_, w, h), tessaly::Model_Rotation(pose_), lighting_, w, h);
+  picture_ = target_->toImage();
+  picture_.setDevicePixelRatio(devicePixelRatioF());
+  target_->release();
+  context_->doneCurrent();
   if (!reported_) {
     reported_ = true;
     emit drawingStatus(true, QString());

@@ -2,9 +2,20 @@
 // The 3D view's drawing area: the model wearing the skin, turned with the mouse. Left drag turns
 // it, the wheel zooms, right drag (or Shift + left drag) moves it. The panel around it
 // (model_panel.h) gives it the model, the frame and the skin.
+//
+// The model is drawn with OpenGL into a framebuffer object of the view's own context, and the
+// picture read back is painted like any other widget. A widget that drew straight into the window
+// (QOpenGLWidget) would make Qt compose the whole main window through OpenGL on every repaint,
+// and with a software renderer that made every canvas stroke many times slower while the panel
+// existed; this way the canvas repaints exactly as it does without the panel.
 
-#include <QOpenGLWidget>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
 
 #include <vector>
 
@@ -12,7 +23,11 @@
 #include "model/skin_texture_copy.h"
 #include "ui/model_renderer.h"
 
-class ModelGlView : public QOpenGLWidget {
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
+class ModelGlView : public QWidget {
   Q_OBJECT
 public:
   explicit ModelGlView(QWidget *parent);
@@ -34,23 +49,37 @@ public:
   std::optional<tessaly::PanelPoint> project(tessaly::Vec3 point) const;
   // Empty until the first frame was drawn; otherwise why the card could not draw.
   QString problem() const { return problem_; }
+  // Draws the frame as things are now and returns it, as the view shows it.
+  QImage grabFramebuffer();
 
 signals:
-  // The first frame was drawn (ok) or the card refused the shaders or the skin (not ok).
+  // The first frame was drawn (ok) or the card refused the context, the shaders or the skin.
   void drawingStatus(bool ok, const QString &problem);
+  // A frame was painted on the widget.
+  void frameDrawn();
 
 protected:
-  void initializeGL() override;
-  void paintGL() override;
+  void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
 
 private:
-  void cleanUp();
+  bool makeCurrent();
+  void renderFrame();
+  void redraw();
+  // A skin change is drawn at once when the last frame is a display refresh old, otherwise when
+  // it is: a fast stroke does not draw the model for every pixel it paints.
+  void requestSkinFrame();
 
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLFramebufferObject> target_;
+  bool contextFailed_ = false;
   ModelRenderer renderer_;
+  QImage picture_;
+  bool stale_ = true;  // picture_ no longer shows the state
   const tessaly::Md2Model *model_ = nullptr;
   tessaly::ModelBounds bounds_;
   int frame_ = 0;
@@ -64,5 +93,7 @@ private:
   bool reported_ = false;
   QString problem_;
   QPoint last_;
+  QElapsedTimer sinceFrame_;
+  QTimer frameTimer_;
   enum class Drag { None, Turn, Move } drag_ = Drag::None;
 };
