@@ -1,7 +1,6 @@
 #include "ui/model_render_command.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <span>
 
+#include "app/start_up.h"
 #include "document/editor_state.h"
 #include "formats/binary_file.h"
 #include "formats/md2.h"
@@ -37,7 +37,7 @@ struct Skin {
 };
 
 // The skin's indices as the editor's open reads them, and its palette: the file's own when it ends
-// with the palette marker and 768 bytes, otherwise the palette file beside the program.
+// with the palette marker and 768 bytes, otherwise the palette the editor loads at start.
 std::optional<Skin> readSkin(const QString &path, QString *why) {
   const std::optional<std::vector<std::uint8_t>> file = tessaly::ReadWholeFile(path.toStdString(), kLargestSkinFile);
   if (!file || file->size() < tessaly::pcx::kHeaderSize) {
@@ -64,7 +64,8 @@ std::optional<Skin> readSkin(const QString &path, QString *why) {
     std::copy_n(file->end() - 768, 768, skin.Palette.begin());
     return skin;
   }
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quake2.PAL"));
+  const QString beside =
+      QString::fromStdString(tessaly::DefaultPaletteFile(QCoreApplication::applicationDirPath().toStdString()));
   const auto pal = tessaly::ReadWholeFile(beside.toStdString(), 768);
   if (!pal || pal->size() != 768) {
     *why = QStringLiteral("the skin %1 has no palette and %2 cannot be read").arg(path, beside);
