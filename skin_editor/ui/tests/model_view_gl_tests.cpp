@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "fixtures.h"
+#include "document/editor_state.h"
 #include "model/model_view_math.h"
 #include "testing/md2_model_file.h"
 #include "ui/canvas_view.h"
@@ -117,6 +118,29 @@ TEST(ModelViewGl, APaintedTexelShowsInItsPaletteColourWhereItLandsAndEveryChange
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(1, 0)));
   QTest::keyClick(m.w.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(12, 3)));
+}
+
+TEST(ModelViewGl, AnImportedPaletteRecoloursTheModel) {
+  ModelWindow m;
+  const QString act = m.dir.filePath(QStringLiteral("other.act"));
+  {
+    QFile f(act);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int n = 0; n < 256; ++n) {
+      const char rgb[3] = {static_cast<char>(255 - n), static_cast<char>(n / 2), static_cast<char>(40)};
+      f.write(rgb, 3);
+    }
+  }
+  const QColor before = m.shownAt(7, 8);
+  {
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::chooseFile(act));
+    m.w->menus().action(QStringLiteral("ACT"))->trigger();
+  }
+  const tessaly::PaletteEntry &e = m.w->state().SkinPalette[static_cast<std::size_t>(*m.w->state().IndexAt(7, 8))];
+  const QColor want(e.R, e.G, e.B);
+  EXPECT_NE(want, before);
+  EXPECT_EQ(m.shownAt(7, 8), want);
 }
 
 TEST(ModelViewGl, FramesDifferWhereTheModelMovesAndPlayRunsThem) {
