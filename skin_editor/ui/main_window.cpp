@@ -770,7 +770,7 @@ tessaly::CalendarDate MainWindow::Today() const {
 // --- The 3D model view ---------------------------------------------------------------------------
 
 void MainWindow::buildModelPanel() {
-  modelPanel_ = new ModelPanel(*state_, desk_);
+  modelPanel_ = new ModelPanel(*state_, *state_, *state_, desk_);
   wirePanelDrag(modelPanel_);
   auto show = [this](bool visible) {
     run([&] { tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::ModelPanel, visible); });

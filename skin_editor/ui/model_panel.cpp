@@ -14,7 +14,10 @@
 
 #include <algorithm>
 
-#include "document/editor_state.h"
+#include "document/controls.h"
+#include "document/palette_state.h"
+#include "document/skin_image.h"
+#include "document/wireframe_state.h"
 #include "formats/binary_file.h"
 #include "ui/model_gl_view.h"
 
@@ -54,11 +57,12 @@ bool openGlAvailable(QString *why) {
   return true;
 }
 
-ModelPanel::ModelPanel(const tessaly::EditorState &state, QWidget *desk)
+ModelPanel::ModelPanel(const tessaly::SkinImage &skin, const tessaly::PaletteState &palette,
+                       const tessaly::WireframeState &wireframe, QWidget *desk)
     : FloatingPanel(QString::fromLatin1(tessaly::DesignerName(tessaly::Panel::ModelPanel).data()),
                     QStringLiteral("ModelPanelStrip"), QStringLiteral(" 3D Model"), QStringLiteral("ModelPanelClose"),
                     desk),
-      state_(state) {
+      skin_(skin), palette_(palette), wireframe_(wireframe) {
   closeButton()->setAccessibleName(QStringLiteral("Close 3D Model"));
   stack_ = new QStackedLayout;
   notice_ = new QLabel(QString::fromLatin1(kNoModelNotice), this);
@@ -232,14 +236,14 @@ void ModelPanel::showEvent(QShowEvent *event) {
 }
 
 void ModelPanel::follow() {
-  if (state_.ModelFileName != seenModelFile_) {
-    seenModelFile_ = state_.ModelFileName;
+  if (wireframe_.ModelFileName != seenModelFile_) {
+    seenModelFile_ = wireframe_.ModelFileName;
     if (!seenModelFile_.empty())
       loadModel(QString::fromStdString(seenModelFile_));
   }
   if (!view_ || !isVisible())
     return;
-  const int w = std::max(state_.SkinWidth, 0), h = std::max(state_.SkinHeight, 0);
-  const std::size_t n = std::min(state_.SkinIndex.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  view_->syncSkin(std::span(state_.SkinIndex.data(), n), w, h, paletteOf(state_.SkinPalette));
+  const int w = std::max(skin_.SkinWidth, 0), h = std::max(skin_.SkinHeight, 0);
+  const std::size_t n = std::min(skin_.SkinIndex.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  view_->syncSkin(std::span(skin_.SkinIndex.data(), n), w, h, paletteOf(palette_.SkinPalette));
 }

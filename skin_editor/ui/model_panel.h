@@ -18,8 +18,10 @@
 #include "ui/floating_panel.h"
 
 namespace tessaly {
-class EditorState;
-}
+struct PaletteState;
+struct SkinImage;
+struct WireframeState;
+}  // namespace tessaly
 class ModelGlView;
 class QCheckBox;
 class QLabel;
@@ -36,7 +38,10 @@ inline constexpr const char *kNoOpenGlNotice = "No OpenGL on this display: the 3
 class ModelPanel : public FloatingPanel {
   Q_OBJECT
 public:
-  ModelPanel(const tessaly::EditorState &state, QWidget *desk);
+  // The panel reads the skin's indices, the palette and the wireframe's model file name, never
+  // changes them.
+  ModelPanel(const tessaly::SkinImage &skin, const tessaly::PaletteState &palette,
+             const tessaly::WireframeState &wireframe, QWidget *desk);
   ~ModelPanel() override;
 
   // Reads the model at path and shows it. False (the panel then says why) when it cannot be read.
@@ -65,7 +70,9 @@ private:
   void refreshControls();
   void step();
 
-  const tessaly::EditorState &state_;
+  const tessaly::SkinImage &skin_;
+  const tessaly::PaletteState &palette_;
+  const tessaly::WireframeState &wireframe_;
   std::optional<tessaly::Md2Model> model_;
   tessaly::ModelBounds bounds_;
   std::string seenModelFile_;  // the editor's model file name last acted on

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "app/start_up.h"
-#include "document/editor_state.h"
+#include "document/skin_image.h"
 #include "formats/binary_file.h"
 #include "formats/md2.h"
 #include "formats/pcx_codec.h"
@@ -47,7 +47,7 @@ std::optional<Skin> readSkin(const QString &path, QString *why) {
   tessaly::pcx::Header header;
   std::copy_n(file->begin(), header.size(), header.begin());
   const tessaly::pcx::Geometry g = tessaly::pcx::GeometryOf(header);
-  if (!tessaly::EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) {
+  if (!tessaly::SkinImage::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) {
     *why = QStringLiteral("the skin %1 has a size the editor cannot hold").arg(path);
     return std::nullopt;
   }
