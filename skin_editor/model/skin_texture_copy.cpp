@@ -16,22 +16,30 @@ TexelRect SkinTextureCopy::Update(std::span<const std::int16_t> indices, int wid
   if (size_changed_) {
     width_ = width, height_ = height;
     copy_.resize(n);
+    raw_.assign(n, 0);
     const std::size_t have = std::min(n, indices.size());
-    for (std::size_t i = 0; i < have; ++i) copy_[i] = IndexByte(indices[i]);
-    std::fill(copy_.begin() + static_cast<std::ptrdiff_t>(have), copy_.end(), std::uint8_t{0});
+    std::copy_n(indices.begin(), have, raw_.begin());
+    for (std::size_t i = 0; i < n; ++i) copy_[i] = IndexByte(raw_[i]);
     return {0, 0, width, height};
   }
+  // Rows that did not change are passed over at memcmp's speed; in a changed row the first and
+  // last changed pixels are looked for from both ends.
   int x1 = width, y1 = height, x2 = -1, y2 = -1;
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * sizeof(std::int16_t);
   for (int y = 0; y < height; ++y) {
-    const std::int16_t* src = indices.data() + static_cast<std::size_t>(y) * width;
-    std::uint8_t* dst = copy_.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t b = IndexByte(src[x]);
-      if (b == dst[x]) continue;
-      dst[x] = b;
-      x1 = std::min(x1, x), x2 = std::max(x2, x);
-      y1 = std::min(y1, y), y2 = y;
+    const std::size_t at = static_cast<std::size_t>(y) * width;
+    const std::int16_t* src = indices.data() + at;
+    std::int16_t* seen = raw_.data() + at;
+    if (std::memcmp(src, seen, row_bytes) == 0) continue;
+    int first = 0, last = width - 1;
+    while (src[first] == seen[first]) ++first;
+    while (src[last] == seen[last]) --last;
+    for (int x = first; x <= last; ++x) {
+      seen[x] = src[x];
+      copy_[at + static_cast<std::size_t>(x)] = IndexByte(src[x]);
     }
+    x1 = std::min(x1, first), x2 = std::max(x2, last);
+    y1 = std::min(y1, y), y2 = y;
   }
   if (x2 < 0) return {};
   return {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
@@ -57,6 +65,7 @@ bool SkinTextureCopy::UpdatePalette(const std::array<std::uint8_t, 768>& rgb) {
 void SkinTextureCopy::Forget() {
   width_ = height_ = -1;
   copy_.clear();
+  raw_.clear();
   have_palette_ = false;
 }
 

@@ -46,7 +46,8 @@ class SkinTextureCopy {
   int width_ = -1, height_ = -1;
   bool size_changed_ = false;
   bool have_palette_ = false;
-  std::vector<std::uint8_t> copy_;
+  std::vector<std::uint8_t> copy_;  // what the card holds: one byte per texel
+  std::vector<std::int16_t> raw_;   // the indices as last seen, compared row by row (memcmp)
   std::array<std::uint8_t, 768> palette_{};
 };
 

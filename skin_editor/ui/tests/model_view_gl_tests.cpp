@@ -112,12 +112,16 @@ TEST(ModelViewGl, APaintedTexelShowsInItsPaletteColourWhereItLandsAndEveryChange
   EXPECT_EQ(m.shownAt(5, 9), paletteColour(skinIndex(2, 3)));
   EXPECT_EQ(m.shownAt(6, 9), paletteColour(skinIndex(6, 9)));  // its neighbour untouched
 
-  // The next change shows in the next frame drawn, and so does the Undo that takes it back.
+  // The next change shows in the next frame drawn, and so do the Undo that takes it back and the
+  // Redo that brings it again.
   m.paint(QPoint(1, 0), QPoint(12, 3));
   ASSERT_EQ(*m.w->state().IndexAt(12, 3), skinIndex(1, 0));
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(1, 0)));
   QTest::keyClick(m.w.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(12, 3)));
+  EXPECT_EQ(m.shownAt(5, 9), paletteColour(skinIndex(2, 3)));  // the step before stays
+  QTest::keyClick(m.w.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(1, 0)));
 }
 
 TEST(ModelViewGl, AnImportedPaletteRecoloursTheModel) {
