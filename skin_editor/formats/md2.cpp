@@ -1,10 +1,10 @@
 #include "formats/md2.h"
 
-#include "formats/binary_file.h"
-
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "formats/binary_file.h"
 
 namespace tessaly {
 
@@ -99,8 +99,8 @@ Md2ModelRead Read_Md2_Model(const BinaryReader& in) {
   if (!tris) return Refused("The model's triangles lie outside the file.");
   if (num_frames == 0) return Refused("The model has no frames.");
   if (num_tris == 0) return Refused("The model has no triangles.");
-  if (model.NumXyz < 0 ||
-      static_cast<std::int64_t>(frame_size) < static_cast<std::int64_t>(kMd2FrameHeaderBytes) + 4 * std::int64_t{model.NumXyz})
+  if (model.NumXyz < 0 || static_cast<std::int64_t>(frame_size) <
+                              static_cast<std::int64_t>(kMd2FrameHeaderBytes) + 4 * std::int64_t{model.NumXyz})
     return Refused("The model's frames are too small for its vertices.");
   const auto frames = RecordBytes(in, num_frames, ofs_frames, static_cast<std::uint64_t>(frame_size));
   if (!frames) return Refused("The model's frames lie outside the file.");

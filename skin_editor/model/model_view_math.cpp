@@ -143,8 +143,8 @@ std::vector<float> Mesh_Of_Frame(const Md2Model& model, int frame) {
       const Vec3 p = v < positions.size() ? positions[v] : Vec3{};
       const Vec3 n = v < normals.size() ? normals[v] : Vec3{0, 0, 1};
       const WireTexCoord st = s < model.St.size() ? model.St[s] : WireTexCoord{};
-      mesh.insert(mesh.end(), {p.X, p.Y, p.Z, static_cast<float>(st.S) + 0.5f, static_cast<float>(st.T) + 0.5f, n.X,
-                               n.Y, n.Z});
+      mesh.insert(mesh.end(),
+                  {p.X, p.Y, p.Z, static_cast<float>(st.S) + 0.5f, static_cast<float>(st.T) + 0.5f, n.X, n.Y, n.Z});
     }
   return mesh;
 }
@@ -167,7 +167,9 @@ Mat4 Model_View_Projection(const ViewPose& pose, const ModelBounds& bounds, int 
   return projection * Translation(pose.PanX, pose.PanY, -d) * Model_Rotation(pose) * fit;
 }
 
-float Pan_Per_Pixel(int height) { return 2 * CameraDistance() * HalfFieldTan() / static_cast<float>(std::max(height, 1)); }
+float Pan_Per_Pixel(int height) {
+  return 2 * CameraDistance() * HalfFieldTan() / static_cast<float>(std::max(height, 1));
+}
 
 std::optional<PanelPoint> Project_To_Panel(const Mat4& m, Vec3 p, int width, int height) {
   const double x = m.M[0] * p.X + m.M[4] * p.Y + m.M[8] * p.Z + m.M[12];

@@ -58,7 +58,8 @@ inline std::vector<std::uint8_t> Md2ModelFile(const Md2ModelSpec& m) {
   put32(52, static_cast<std::uint32_t>(ofs_tris));
   put32(56, static_cast<std::uint32_t>(ofs_frames));
   put32(64, static_cast<std::uint32_t>(end));
-  for (std::size_t i = 0; i < m.St.size(); ++i) put16(ofs_st + 4 * i, m.St[i][0]), put16(ofs_st + 4 * i + 2, m.St[i][1]);
+  for (std::size_t i = 0; i < m.St.size(); ++i)
+    put16(ofs_st + 4 * i, m.St[i][0]), put16(ofs_st + 4 * i + 2, m.St[i][1]);
   for (std::size_t i = 0; i < m.Faces.size(); ++i)
     for (int k = 0; k < 3; ++k) {
       put16(ofs_tris + 12 * i + 2 * k, m.Faces[i].Vertex[k]);
@@ -89,7 +90,8 @@ inline Md2ModelSpec FacingSquare(std::int32_t skin_w, std::int32_t skin_h) {
   m.St = {{0, 0}, {w1, 0}, {w1, h1}, {0, h1}};
   // Vertices: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
   m.Faces = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
-  Md2FrameSpec full{"stand01", {1, 0.5f, 0.5f}, {0, -64, -64}, {{0, 0, 255, 0}, {0, 255, 255, 0}, {0, 255, 0, 0}, {0, 0, 0, 0}}};
+  Md2FrameSpec full{
+      "stand01", {1, 0.5f, 0.5f}, {0, -64, -64}, {{0, 0, 255, 0}, {0, 255, 255, 0}, {0, 255, 0, 0}, {0, 0, 0, 0}}};
   Md2FrameSpec half{"shrunk", {1, 0.25f, 0.25f}, {0, -32, -32}, full.Vertices};
   m.Frames = {full, half};
   return m;
@@ -103,7 +105,8 @@ inline Md2ModelSpec Tube(int rings, int columns, int frames, std::int32_t skin_w
   const int ring_vertices = columns + 1;  // the seam's vertex twice, for its texture coordinate
   for (int r = 0; r <= rings; ++r)
     for (int c = 0; c <= columns; ++c)
-      m.St.push_back({static_cast<std::int16_t>(c * (skin_w - 1) / columns), static_cast<std::int16_t>(r * (skin_h - 1) / rings)});
+      m.St.push_back(
+          {static_cast<std::int16_t>(c * (skin_w - 1) / columns), static_cast<std::int16_t>(r * (skin_h - 1) / rings)});
   for (int r = 0; r < rings; ++r)
     for (int c = 0; c < columns; ++c) {
       const auto a = static_cast<std::int16_t>(r * ring_vertices + c), b = static_cast<std::int16_t>(a + 1),

@@ -211,7 +211,8 @@ void ModelGlView::renderFrame() {
 
 void ModelGlView::mousePressEvent(QMouseEvent *event) {
   last_ = event->position().toPoint();
-  if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)))
+  if (event->button() == Qt::RightButton ||
+      (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)))
     drag_ = Drag::Move;
   else if (event->button() == Qt::LeftButton)
     drag_ = Drag::Turn;

@@ -79,7 +79,7 @@ private:
   bool contextFailed_ = false;
   ModelRenderer renderer_;
   QImage picture_;
-  bool stale_ = true;  // picture_ no longer shows the state
+  bool stale_ = true; // picture_ no longer shows the state
   const tessaly::Md2Model *model_ = nullptr;
   tessaly::ModelBounds bounds_;
   int frame_ = 0;
@@ -87,7 +87,7 @@ private:
   bool lighting_ = true;
   tessaly::ViewPose pose_;
   tessaly::SkinTextureCopy skin_;
-  tessaly::TexelRect pendingSkin_;  // changed since the last upload
+  tessaly::TexelRect pendingSkin_; // changed since the last upload
   bool pendingFullSkin_ = true;
   bool pendingPalette_ = true;
   bool reported_ = false;

@@ -42,7 +42,8 @@ bool openGlAvailable(QString *why) {
   QOpenGLContext context;
   if (!context.create()) {
     if (why)
-      *why = QStringLiteral("no OpenGL context can be made on the \"%1\" platform").arg(QGuiApplication::platformName());
+      *why =
+          QStringLiteral("no OpenGL context can be made on the \"%1\" platform").arg(QGuiApplication::platformName());
     return false;
   }
   QOffscreenSurface surface;

@@ -21,7 +21,7 @@ namespace tessaly {
 struct PaletteState;
 struct SkinImage;
 struct WireframeState;
-}  // namespace tessaly
+} // namespace tessaly
 class ModelGlView;
 class QCheckBox;
 class QLabel;
@@ -51,7 +51,7 @@ public:
   void follow();
 
   const tessaly::Md2Model *model() const { return model_ ? &*model_ : nullptr; }
-  ModelGlView *view() const { return view_; }  // nullptr until shown with OpenGL
+  ModelGlView *view() const { return view_; } // nullptr until shown with OpenGL
   QString notice() const;
   int frame() const;
   void setFrame(int frame);
@@ -75,7 +75,7 @@ private:
   const tessaly::WireframeState &wireframe_;
   std::optional<tessaly::Md2Model> model_;
   tessaly::ModelBounds bounds_;
-  std::string seenModelFile_;  // the editor's model file name last acted on
+  std::string seenModelFile_; // the editor's model file name last acted on
   bool glChecked_ = false, glAvailable_ = false;
   QString modelProblem_;
   QStackedLayout *stack_ = nullptr;

@@ -96,8 +96,8 @@ int renderFromCommandLine(int argc, char **argv) {
   parser.setApplicationDescription(QStringLiteral("Draws a model wearing a skin into a PNG file."));
   parser.addHelpOption();
   const QCommandLineOption render(QStringLiteral("render"), QStringLiteral("Draw MODEL wearing SKIN into OUT."));
-  const QCommandLineOption frame(QStringLiteral("frame"), QStringLiteral("Animation frame, from 0."), QStringLiteral("N"),
-                                 QStringLiteral("0"));
+  const QCommandLineOption frame(QStringLiteral("frame"), QStringLiteral("Animation frame, from 0."),
+                                 QStringLiteral("N"), QStringLiteral("0"));
   const QCommandLineOption yaw(QStringLiteral("yaw"), QStringLiteral("Turn in degrees."), QStringLiteral("DEG"),
                                QStringLiteral("0"));
   const QCommandLineOption pitch(QStringLiteral("pitch"), QStringLiteral("Tip in degrees."), QStringLiteral("DEG"),
@@ -137,7 +137,8 @@ int renderFromCommandLine(int argc, char **argv) {
   tessaly::BinaryReader in(files[0].toStdString());
   tessaly::Md2ModelRead read = tessaly::Read_Md2_Model(in);
   if (!read.Model)
-    return fail(QStringLiteral("the model %1 could not be read: %2").arg(files[0], QString::fromStdString(read.Problem)));
+    return fail(
+        QStringLiteral("the model %1 could not be read: %2").arg(files[0], QString::fromStdString(read.Problem)));
   const tessaly::Md2Model &model = *read.Model;
   const int frames = static_cast<int>(model.Frames.size());
   if (frameNumber < 0 || frameNumber >= frames)

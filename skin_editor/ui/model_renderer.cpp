@@ -40,7 +40,8 @@ void main() {
 QByteArray dialect(const char *source) {
   const QOpenGLContext *context = QOpenGLContext::currentContext();
   const bool es = context && context->isOpenGLES();
-  QByteArray text = es ? QByteArrayLiteral("#version 100\nprecision mediump float;\n") : QByteArrayLiteral("#version 120\n");
+  QByteArray text =
+      es ? QByteArrayLiteral("#version 100\nprecision mediump float;\n") : QByteArrayLiteral("#version 120\n");
   return text + source;
 }
 

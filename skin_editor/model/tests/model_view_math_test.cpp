@@ -144,7 +144,8 @@ TEST(TexelLookup, EdgesOddSizesAndTextureCoordinates) {
       {0.3333f, 0.19f, 3, 5, {0, 0}}, {0.3334f, 0.2f, 3, 5, {1, 1}}, {-0.5f, 1.5f, 3, 5, {0, 4}},
       {0.999f, 0.001f, 1, 1, {0, 0}}, {NAN, NAN, 7, 7, {0, 0}},      {0.75f, 0.25f, 4, 4, {3, 1}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Texel_At(c.u, c.v, c.w, c.h), c.want) << c.u << "," << c.v << " " << c.w << "x" << c.h;
+  for (const Case& c : cases)
+    EXPECT_EQ(Texel_At(c.u, c.v, c.w, c.h), c.want) << c.u << "," << c.v << " " << c.w << "x" << c.h;
   for (const auto& [w, h] : {std::pair{1, 1}, {3, 7}, {296, 182}, {255, 257}})
     for (int s = 0; s < w; s += std::max(1, w / 17))
       for (int t = 0; t < h; t += std::max(1, h / 13)) {

@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "fixtures.h"
 #include "document/editor_state.h"
+#include "fixtures.h"
 #include "model/model_view_math.h"
 #include "testing/md2_model_file.h"
 #include "ui/canvas_view.h"
@@ -110,7 +110,7 @@ TEST(ModelViewGl, APaintedTexelShowsInItsPaletteColourWhereItLandsAndEveryChange
   m.paint(QPoint(2, 3), QPoint(5, 9));
   ASSERT_EQ(*m.w->state().IndexAt(5, 9), skinIndex(2, 3));
   EXPECT_EQ(m.shownAt(5, 9), paletteColour(skinIndex(2, 3)));
-  EXPECT_EQ(m.shownAt(6, 9), paletteColour(skinIndex(6, 9)));  // its neighbour untouched
+  EXPECT_EQ(m.shownAt(6, 9), paletteColour(skinIndex(6, 9))); // its neighbour untouched
 
   // The next change shows in the next frame drawn, and so do the Undo that takes it back and the
   // Redo that brings it again.
@@ -119,7 +119,7 @@ TEST(ModelViewGl, APaintedTexelShowsInItsPaletteColourWhereItLandsAndEveryChange
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(1, 0)));
   QTest::keyClick(m.w.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(12, 3)));
-  EXPECT_EQ(m.shownAt(5, 9), paletteColour(skinIndex(2, 3)));  // the step before stays
+  EXPECT_EQ(m.shownAt(5, 9), paletteColour(skinIndex(2, 3))); // the step before stays
   QTest::keyClick(m.w.get(), Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(m.shownAt(12, 3), paletteColour(skinIndex(1, 0)));
 }
@@ -152,7 +152,7 @@ TEST(ModelViewGl, FramesDifferWhereTheModelMovesAndPlayRunsThem) {
   const QPoint nearCorner = m.texelOnView(1, 1);
   const QPoint middle = m.texelOnView(7, 7);
   const QImage first = m.picture();
-  m.panel()->setFrame(1);  // the square at half its size
+  m.panel()->setFrame(1); // the square at half its size
   const QImage shrunk = m.picture();
   EXPECT_NE(first.pixelColor(nearCorner), shrunk.pixelColor(nearCorner));
   EXPECT_EQ(first.pixelColor(nearCorner), paletteColour(skinIndex(1, 1)));
@@ -187,7 +187,7 @@ TEST(ModelViewGl, DragTurnsWheelZoomsRightDragMovesAndResetViewBringsTheFirstPic
   EXPECT_GT(v->pose().PanX, 0);
   EXPECT_GT(v->pose().PanY, 0);
   drag(Qt::LeftButton, Qt::ShiftModifier, QPoint(-10, 0));
-  EXPECT_FLOAT_EQ(v->pose().Yaw, 30);  // Shift + left moves, it does not turn
+  EXPECT_FLOAT_EQ(v->pose().Yaw, 30); // Shift + left moves, it does not turn
   QWheelEvent wheel(QPointF(c), v->mapToGlobal(QPointF(c)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(v, &wheel);
@@ -213,7 +213,8 @@ TEST(ModelViewGl, LightingShadesThePaletteColoursAndUnreadableModelsAreReported)
   f.write("not a model");
   f.close();
   EXPECT_FALSE(m.panel()->loadModel(junk));
-  EXPECT_TRUE(m.panel()->notice().startsWith(QLatin1String("The model could not be read:"))) << m.panel()->notice().toStdString();
+  EXPECT_TRUE(m.panel()->notice().startsWith(QLatin1String("The model could not be read:")))
+      << m.panel()->notice().toStdString();
   tessaly::fixtures::Md2ModelSpec still = tessaly::fixtures::FacingSquare(kSide, kSide);
   still.Frames.clear();
   writeModel(junk, still);
@@ -250,9 +251,8 @@ TEST(ModelViewGl, RenderWritesThePictureAndSaysWhenThereIsNoOpenGl) {
   writeModel(model, tessaly::fixtures::FacingSquare(kSide, kSide));
   const QString out = dir.filePath(QStringLiteral("out.png"));
   QProcess run;
-  run.start(QStringLiteral(TESSALY_PROGRAM),
-            {QStringLiteral("--render"), model, skin, out, QStringLiteral("--size"), QStringLiteral("200x100"),
-             QStringLiteral("--no-light")});
+  run.start(QStringLiteral(TESSALY_PROGRAM), {QStringLiteral("--render"), model, skin, out, QStringLiteral("--size"),
+                                              QStringLiteral("200x100"), QStringLiteral("--no-light")});
   ASSERT_TRUE(run.waitForFinished(30000));
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   const QImage picture(out);
