@@ -40,7 +40,15 @@ TEST(WindowModelPanel, WithoutOpenGlThePanelSaysSoAndTheEditorWorksOn) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
   f.close();
-  EXPECT_TRUE(panel->loadModel(model));
+  {
+    // File > Open Model... asks for the model and the panel reads it.
+    fixtures::ModalAnswerer dialogs;
+    dialogs.then(fixtures::ModalAnswerer::chooseFile(model));
+    w.menus().action(QStringLiteral("OpenModel"))->trigger();
+    EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("file|Open Model|Quake 2 Model Files (*.md2 *.MD2)")});
+  }
+  ASSERT_NE(panel->model(), nullptr);
+  EXPECT_EQ(panel->model()->Frames.size(), 2u);
   EXPECT_EQ(panel->notice(), QString::fromLatin1(kNoOpenGlNotice));
   w.menus().action(QStringLiteral("ri"))->trigger();
   // The close box hides the panel and takes the mark away.
