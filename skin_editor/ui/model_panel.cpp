@@ -236,6 +236,12 @@ void ModelPanel::showEvent(QShowEvent *event) {
   follow();
 }
 
+void ModelPanel::hideEvent(QHideEvent *event) {
+  FloatingPanel::hideEvent(event);
+  timer_->stop();
+  refreshControls();
+}
+
 void ModelPanel::follow() {
   if (wireframe_.ModelFileName != seenModelFile_) {
     seenModelFile_ = wireframe_.ModelFileName;

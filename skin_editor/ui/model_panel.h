@@ -63,6 +63,8 @@ signals:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  // Play stops when the panel is closed.
+  void hideEvent(QHideEvent *event) override;
 
 private:
   void makeView();

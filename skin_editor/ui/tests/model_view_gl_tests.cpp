@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,10 @@ TEST(ModelViewGl, FramesDifferWhereTheModelMovesAndPlayRunsThem) {
   const int at = m.panel()->frame();
   EXPECT_TRUE(QTest::qWaitFor([&] { return m.panel()->frame() != at; }, 1000));
   play->click();
+  EXPECT_FALSE(m.panel()->playing());
+  // Closing the panel stops the animation.
+  play->click();
+  m.panel()->closeButton()->click();
   EXPECT_FALSE(m.panel()->playing());
 }
 
