@@ -14,7 +14,11 @@ namespace {
 void describe(QCommandLineParser &parser) {
   QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
   QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033"));
-  parser.setApplicationDescription(QStringLiteral("256 colour pixel editor for Quake 2 skins"));
+  parser.setApplicationDescription(
+      QStringLiteral("256 colour pixel editor for Quake 2 skins\n\n"
+                     "tessaly --render MODEL.md2 SKIN.PCX OUT.png [--frame N] [--yaw DEG] [--pitch DEG]\n"
+                     "        [--size WxH] [--no-light]\n"
+                     "  draws the model wearing the skin into a PNG file (tessaly --render --help)."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("PCX skin to open"), QStringLiteral("[file]"));
