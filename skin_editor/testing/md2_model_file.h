@@ -13,26 +13,26 @@
 
 namespace tessaly::fixtures {
 
-struct Md2FrameSpec {
+struct Md2FrameParts {
   std::string Name;
   float Scale[3] = {1, 1, 1};
   float Translate[3] = {0, 0, 0};
   std::vector<std::array<std::uint8_t, 4>> Vertices;  // packed x, y, z, normal index
 };
-struct Md2FaceSpec {
+struct Md2FaceParts {
   std::int16_t Vertex[3];
   std::int16_t St[3];
 };
-struct Md2ModelSpec {
+struct Md2ModelParts {
   std::int32_t SkinWidth = 64, SkinHeight = 64;
   std::vector<std::array<std::int16_t, 2>> St;
-  std::vector<Md2FaceSpec> Faces;
-  std::vector<Md2FrameSpec> Frames;
+  std::vector<Md2FaceParts> Faces;
+  std::vector<Md2FrameParts> Frames;
 };
 
 // The file: a 68-byte header (ident, version 8, skin size, frame size, counts, offsets), then the
 // texture coordinates, the triangles and the frames, in that order.
-inline std::vector<std::uint8_t> Md2ModelFile(const Md2ModelSpec& m) {
+inline std::vector<std::uint8_t> Md2ModelFile(const Md2ModelParts& m) {
   const std::size_t xyz = m.Frames.empty() ? 0 : m.Frames.front().Vertices.size();
   const std::size_t frame_size = 40 + 4 * xyz;
   const std::size_t ofs_st = 68, ofs_tris = ofs_st + 4 * m.St.size(), ofs_frames = ofs_tris + 12 * m.Faces.size();
@@ -66,7 +66,7 @@ inline std::vector<std::uint8_t> Md2ModelFile(const Md2ModelSpec& m) {
       put16(ofs_tris + 12 * i + 6 + 2 * k, m.Faces[i].St[k]);
     }
   for (std::size_t n = 0; n < m.Frames.size(); ++n) {
-    const Md2FrameSpec& fr = m.Frames[n];
+    const Md2FrameParts& fr = m.Frames[n];
     const std::size_t at = ofs_frames + n * frame_size;
     for (int k = 0; k < 3; ++k) {
       put32(at + 4 * k, std::bit_cast<std::uint32_t>(fr.Scale[k]));
@@ -83,24 +83,24 @@ inline std::vector<std::uint8_t> Md2ModelFile(const Md2ModelSpec& m) {
 // 63.5, screen right = +y, up = +z), wearing the whole skin: its top-left corner shows the centre
 // of texel (0, 0), its bottom-right the centre of texel (w - 1, h - 1). Frame 1 ("shrunk") is the
 // same square at half the size about its centre, so the two frames differ near the edges.
-inline Md2ModelSpec FacingSquare(std::int32_t skin_w, std::int32_t skin_h) {
-  Md2ModelSpec m;
+inline Md2ModelParts FacingSquare(std::int32_t skin_w, std::int32_t skin_h) {
+  Md2ModelParts m;
   m.SkinWidth = skin_w, m.SkinHeight = skin_h;
   const auto w1 = static_cast<std::int16_t>(skin_w - 1), h1 = static_cast<std::int16_t>(skin_h - 1);
   m.St = {{0, 0}, {w1, 0}, {w1, h1}, {0, h1}};
   // Vertices: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
   m.Faces = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
-  Md2FrameSpec full{
+  Md2FrameParts full{
       "stand01", {1, 0.5f, 0.5f}, {0, -64, -64}, {{0, 0, 255, 0}, {0, 255, 255, 0}, {0, 255, 0, 0}, {0, 0, 0, 0}}};
-  Md2FrameSpec half{"shrunk", {1, 0.25f, 0.25f}, {0, -32, -32}, full.Vertices};
+  Md2FrameParts half{"shrunk", {1, 0.25f, 0.25f}, {0, -32, -32}, full.Vertices};
   m.Frames = {full, half};
   return m;
 }
 
 // A closed tube of rings x columns quads (2 * rings * columns triangles) around the model's z
 // axis, its radius swelling from frame to frame: a mesh of a realistic size for the benchmarks.
-inline Md2ModelSpec Tube(int rings, int columns, int frames, std::int32_t skin_w = 256, std::int32_t skin_h = 256) {
-  Md2ModelSpec m;
+inline Md2ModelParts Tube(int rings, int columns, int frames, std::int32_t skin_w = 256, std::int32_t skin_h = 256) {
+  Md2ModelParts m;
   m.SkinWidth = skin_w, m.SkinHeight = skin_h;
   const int ring_vertices = columns + 1;  // the seam's vertex twice, for its texture coordinate
   for (int r = 0; r <= rings; ++r)
@@ -115,7 +115,7 @@ inline Md2ModelSpec Tube(int rings, int columns, int frames, std::int32_t skin_w
       m.Faces.push_back({{a, e, d}, {a, e, d}});
     }
   for (int f = 0; f < frames; ++f) {
-    Md2FrameSpec fr{"frame" + std::to_string(f), {0.5f, 0.5f, 0.5f}, {-64, -64, -64}, {}};
+    Md2FrameParts fr{"frame" + std::to_string(f), {0.5f, 0.5f, 0.5f}, {-64, -64, -64}, {}};
     const double swell = 0.6 + 0.3 * f / std::max(frames - 1, 1);
     for (int r = 0; r <= rings; ++r)
       for (int c = 0; c <= columns; ++c) {

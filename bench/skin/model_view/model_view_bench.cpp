@@ -30,14 +30,14 @@ void BM_ChangedRectangleAfterOnePixel(benchmark::State& state) {
 BENCHMARK(BM_ChangedRectangleAfterOnePixel)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_MeshOfFrame(benchmark::State& state) {
-  const fixtures::Md2ModelSpec spec = fixtures::Tube(20, 50, 4);  // 2,000 triangles
+  const fixtures::Md2ModelParts parts = fixtures::Tube(20, 50, 4);  // 2,000 triangles
   Md2Model m;
-  m.SkinWidth = spec.SkinWidth, m.SkinHeight = spec.SkinHeight;
-  m.NumXyz = static_cast<std::int32_t>(spec.Frames[0].Vertices.size());
-  for (const auto& st : spec.St) m.St.push_back({st[0], st[1]});
-  for (const auto& f : spec.Faces)
+  m.SkinWidth = parts.SkinWidth, m.SkinHeight = parts.SkinHeight;
+  m.NumXyz = static_cast<std::int32_t>(parts.Frames[0].Vertices.size());
+  for (const auto& st : parts.St) m.St.push_back({st[0], st[1]});
+  for (const auto& f : parts.Faces)
     m.Faces.push_back({{f.Vertex[0], f.Vertex[1], f.Vertex[2]}, {f.St[0], f.St[1], f.St[2]}});
-  for (const auto& f : spec.Frames) {
+  for (const auto& f : parts.Frames) {
     Md2Frame frame;
     for (int k = 0; k < 3; ++k) frame.Scale[k] = f.Scale[k], frame.Translate[k] = f.Translate[k];
     for (const auto& v : f.Vertices) frame.Vertices.push_back({v[0], v[1], v[2], v[3]});

@@ -47,7 +47,7 @@ struct Window {
   std::unique_ptr<MainWindow> w;
   int frames = 0;
 
-  Window(int side, const fixtures::Md2ModelSpec* model, QSize viewSize) {
+  Window(int side, const fixtures::Md2ModelParts* model, QSize viewSize) {
     writeFile(dir.filePath(QStringLiteral("Quake2.PAL")), fixtures::PaletteBytes(fixtures::RampPalette()));
     w = std::make_unique<MainWindow>(dir.path());
     w->resize(qEnvironmentVariableIntValue("BENCH_W") ? qEnvironmentVariableIntValue("BENCH_W") : 1280, qEnvironmentVariableIntValue("BENCH_H") ? qEnvironmentVariableIntValue("BENCH_H") : 1000);
@@ -115,7 +115,7 @@ struct Window {
 
 void BM_PressToTexel(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  const fixtures::Md2ModelSpec square = fixtures::FacingSquare(side, side);
+  const fixtures::Md2ModelParts square = fixtures::FacingSquare(side, side);
   Window win(side, &square, QSize(512, 512));
   win.w->modelPanel()->findChild<QCheckBox*>(QStringLiteral("ModelLighting"))->setChecked(false);  // palette colours
   CanvasView* canvas = win.w->canvas();
@@ -164,7 +164,7 @@ void BM_PressToTexel(benchmark::State& state) {
 BENCHMARK(BM_PressToTexel)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 void BM_TurningFrame(benchmark::State& state) {
-  const fixtures::Md2ModelSpec tube = fixtures::Tube(20, 50, 4);
+  const fixtures::Md2ModelParts tube = fixtures::Tube(20, 50, 4);
   Window win(256, &tube, QSize(512, 512));
   win.w->modelPanel()->findChild<QCheckBox*>(QStringLiteral("ModelLighting"))->setChecked(true);
   win.settle();
@@ -183,7 +183,7 @@ void BM_TurningFrame(benchmark::State& state) {
 BENCHMARK(BM_TurningFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 void BM_CanvasStroke(benchmark::State& state) {
-  const fixtures::Md2ModelSpec square = fixtures::FacingSquare(1024, 1024);
+  const fixtures::Md2ModelParts square = fixtures::FacingSquare(1024, 1024);
   Window win(1024, state.range(0) ? &square : nullptr, QSize(512, 512));
   CanvasView* canvas = win.w->canvas();
   const QRect room = canvas->rect().adjusted(4, 4, -4, -4);

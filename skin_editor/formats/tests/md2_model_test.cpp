@@ -50,10 +50,10 @@ TEST_F(Md2ModelReader, ReadsFramesTrianglesAndTextureCoordinates) {
 }
 
 TEST_F(Md2ModelReader, FrameNameOfSixteenBytesAndNormalIndexKept) {
-  Md2ModelSpec spec = FacingSquare(8, 8);
-  spec.Frames[0].Name = "abcdefghijklmnop";  // no terminating 0 inside the record
-  spec.Frames[0].Vertices[2][3] = 161;
-  const Md2ModelRead r = Read(Md2ModelFile(spec));
+  Md2ModelParts parts = FacingSquare(8, 8);
+  parts.Frames[0].Name = "abcdefghijklmnop";  // no terminating 0 inside the record
+  parts.Frames[0].Vertices[2][3] = 161;
+  const Md2ModelRead r = Read(Md2ModelFile(parts));
   ASSERT_TRUE(r.Model) << r.Problem;
   EXPECT_EQ(r.Model->Frames[0].Name, "abcdefghijklmnop");
   EXPECT_EQ(r.Model->Frames[0].Vertices[2].NormalIndex, 161);
@@ -70,13 +70,13 @@ TEST_F(Md2ModelReader, RefusesWhatLiesOutsideTheFile) {
   };
   Bytes cut = good;
   cut.resize(good.size() - 1);
-  Md2ModelSpec nan_spec = FacingSquare(16, 16);
-  nan_spec.Frames[1].Scale[0] = NAN;
-  Md2ModelSpec far_spec = FacingSquare(16, 16);
-  far_spec.Frames[0].Translate[2] = -999999;  // plus 255 * 0.5 reaches past a million
-  Md2ModelSpec bad_index = FacingSquare(16, 16);
+  Md2ModelParts nan_parts = FacingSquare(16, 16);
+  nan_parts.Frames[1].Scale[0] = NAN;
+  Md2ModelParts far_parts = FacingSquare(16, 16);
+  far_parts.Frames[0].Translate[2] = -999999;  // plus 255 * 0.5 reaches past a million
+  Md2ModelParts bad_index = FacingSquare(16, 16);
   bad_index.Faces[1].Vertex[2] = 4;
-  Md2ModelSpec bad_st = FacingSquare(16, 16);
+  Md2ModelParts bad_st = FacingSquare(16, 16);
   bad_st.Faces[0].St[0] = -1;
   struct Case {
     const char* name;
@@ -98,8 +98,8 @@ TEST_F(Md2ModelReader, RefusesWhatLiesOutsideTheFile) {
       {"negative texture-coordinate offset", with(48, -1)},
       {"triangle names a missing vertex", Md2ModelFile(bad_index)},
       {"triangle names a negative texture coordinate", Md2ModelFile(bad_st)},
-      {"scale not a number", Md2ModelFile(nan_spec)},
-      {"a frame reaching past a million units", Md2ModelFile(far_spec)},
+      {"scale not a number", Md2ModelFile(nan_parts)},
+      {"a frame reaching past a million units", Md2ModelFile(far_parts)},
   };
   for (const Case& c : cases) {
     const Md2ModelRead r = Read(c.file);

@@ -35,8 +35,8 @@ constexpr int kSide = 16;
 int skinIndex(int x, int y) { return (x * 3 + y * 7) % 256; }
 QColor paletteColour(int n) { return QColor(n, 255 - n, (n * 7) % 256); }
 
-void writeModel(const QString &path, const tessaly::fixtures::Md2ModelSpec &spec) {
-  const std::vector<std::uint8_t> bytes = tessaly::fixtures::Md2ModelFile(spec);
+void writeModel(const QString &path, const tessaly::fixtures::Md2ModelParts &parts) {
+  const std::vector<std::uint8_t> bytes = tessaly::fixtures::Md2ModelFile(parts);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -220,7 +220,7 @@ TEST(ModelViewGl, LightingShadesThePaletteColoursAndUnreadableModelsAreReported)
   EXPECT_FALSE(m.panel()->loadModel(junk));
   EXPECT_TRUE(m.panel()->notice().startsWith(QLatin1String("The model could not be read:")))
       << m.panel()->notice().toStdString();
-  tessaly::fixtures::Md2ModelSpec still = tessaly::fixtures::FacingSquare(kSide, kSide);
+  tessaly::fixtures::Md2ModelParts still = tessaly::fixtures::FacingSquare(kSide, kSide);
   still.Frames.clear();
   writeModel(junk, still);
   EXPECT_FALSE(m.panel()->loadModel(junk));
