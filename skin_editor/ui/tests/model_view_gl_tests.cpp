@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,13 +22,17 @@
 
 #include "document/editor_state.h"
 #include "fixtures.h"
+#include "formats/binary_file.h"
+#include "formats/md2.h"
 #include "model/model_view_math.h"
+#include "model/skin_texture_copy.h"
 #include "testing/md2_model_file.h"
 #include "ui/canvas_view.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
 #include "ui/model_gl_view.h"
 #include "ui/model_panel.h"
+#include "ui/model_renderer.h"
 
 using fixtures::ModalAnswerer;
 
@@ -246,6 +253,82 @@ TEST(ModelViewGl, TheModelOfTheWireFrameIsTheOneShown) {
   ASSERT_NE(w.modelPanel()->model(), nullptr);
   EXPECT_EQ(w.modelPanel()->model()->Frames.size(), 2u);
   EXPECT_TRUE(w.modelPanel()->notice().isEmpty());
+}
+
+// The renderer's shaders in both dialects: the desktop context the view uses here, and an OpenGL
+// ES 2.0 context where the display offers one (Mesa does): the middle of the square shows its
+// middle texel's palette colour in each.
+TEST(ModelViewGl, TheShadersRunOnDesktopOpenGlAndOnOpenGlEs) {
+  tessaly::Md2ModelRead read;
+  QTemporaryDir dir;
+  const QString model = dir.filePath(QStringLiteral("m.md2"));
+  writeModel(model, tessaly::fixtures::FacingSquare(kSide, kSide));
+  tessaly::BinaryReader in(model.toStdString());
+  read = tessaly::Read_Md2_Model(in);
+  ASSERT_TRUE(read.Model);
+  std::vector<std::int16_t> skin(kSide * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      skin[static_cast<std::size_t>(y * kSide + x)] = static_cast<std::int16_t>(skinIndex(x, y));
+  std::array<std::uint8_t, 768> palette{};
+  for (int n = 0; n < 256; ++n) {
+    const QColor c = paletteColour(n);
+    palette[3 * n] = static_cast<std::uint8_t>(c.red());
+    palette[3 * n + 1] = static_cast<std::uint8_t>(c.green());
+    palette[3 * n + 2] = static_cast<std::uint8_t>(c.blue());
+  }
+  for (const bool es : {false, true}) {
+    SCOPED_TRACE(es ? "OpenGL ES" : "desktop OpenGL");
+    QSurfaceFormat format;
+    format.setDepthBufferSize(24);
+    if (es) {
+      format.setRenderableType(QSurfaceFormat::OpenGLES);
+      format.setVersion(2, 0);
+    }
+    QOpenGLContext context;
+    context.setFormat(format);
+    ASSERT_TRUE(context.create());
+    if (context.isOpenGLES() != es) {
+      if (es)
+        GTEST_SKIP() << "this display offers no OpenGL ES context";
+      continue;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+      QOpenGLFramebufferObjectFormat fbo;
+      fbo.setAttachment(QOpenGLFramebufferObject::Depth);
+      QOpenGLFramebufferObject target(120, 90, fbo);
+      ASSERT_TRUE(target.bind());
+      ModelRenderer renderer;
+      QString why;
+      ASSERT_TRUE(renderer.initialize(&why)) << why.toStdString();
+      tessaly::SkinTextureCopy copy;
+      const tessaly::TexelRect whole = copy.Update(skin, kSide, kSide);
+      copy.UpdatePalette(palette);
+      ASSERT_TRUE(renderer.uploadSkin(copy, whole));
+      renderer.uploadPalette(copy.Palette());
+      renderer.setMesh(tessaly::Mesh_Of_Frame(*read.Model, 0));
+      const tessaly::ModelBounds bounds = tessaly::Bounds_Of_Model(*read.Model);
+      const tessaly::ViewPose pose;
+      renderer.draw(tessaly::Model_View_Projection(pose, bounds, 120, 90), tessaly::Model_Rotation(pose), false, 120,
+                    90);
+      const QImage picture = target.toImage();
+      // Texel (3, 12) of the square, where the projection puts it.
+      const std::vector<tessaly::Vec3> c = tessaly::Decode_Frame(read.Model->Frames[0]);
+      const float a = 3.0f / (kSide - 1), b = 12.0f / (kSide - 1);
+      const auto q =
+          tessaly::Project_To_Panel(tessaly::Model_View_Projection(pose, bounds, 120, 90),
+                                    {0, c[0].Y + a * (c[1].Y - c[0].Y), c[0].Z + b * (c[3].Z - c[0].Z)}, 120, 90);
+      ASSERT_TRUE(q);
+      EXPECT_EQ(picture.pixelColor(static_cast<int>(q->X), static_cast<int>(q->Y)), paletteColour(skinIndex(3, 12)));
+      renderer.release();
+      target.release();
+    }
+    context.doneCurrent();
+  }
 }
 
 // tessaly --render: the same view in a PNG; without OpenGL one line and exit code 1.
