@@ -2,6 +2,7 @@
 // starts, the panel opens, says so in one line and everything else goes on working.
 
 #include <QAction>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +50,15 @@ TEST(WindowModelPanel, WithoutOpenGlThePanelSaysSoAndTheEditorWorksOn) {
   }
   ASSERT_NE(panel->model(), nullptr);
   EXPECT_EQ(panel->model()->Frames.size(), 2u);
+  {
+    // The panel's own Open Model... button asks the same.
+    fixtures::ModalAnswerer dialogs;
+    dialogs.then(fixtures::ModalAnswerer::chooseFile(model));
+    auto *button = panel->findChild<QPushButton *>(QStringLiteral("ModelOpen"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("file|Open Model|Quake 2 Model Files (*.md2 *.MD2)")});
+  }
   EXPECT_EQ(panel->notice(), QString::fromLatin1(kNoOpenGlNotice));
   w.menus().action(QStringLiteral("ri"))->trigger();
   // The close box hides the panel and takes the mark away.
