@@ -42,8 +42,13 @@ void ModelGlView::redraw() {
   update();
 }
 
+void ModelGlView::skinMayHaveChanged() {
+  if (!frameTimer_.isActive() && skinSource_)
+    skinSource_();
+}
+
 void ModelGlView::requestSkinFrame() {
-  if (frameTimer_.isActive())
+  if (frameTimer_.isActive() || rendering_)
     return;
   const qint64 since = sinceFrame_.isValid() ? sinceFrame_.elapsed() : kFrameInterval;
   if (since >= kFrameInterval)
@@ -163,6 +168,11 @@ void ModelGlView::renderFrame() {
   if (!renderer_.initialized()) {
     context_->doneCurrent();
     return;
+  }
+  if (skinSource_) {
+    rendering_ = true;
+    skinSource_();
+    rendering_ = false;
   }
   const int w = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF())));
   const int h = std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF())));

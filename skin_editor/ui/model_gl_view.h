@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include <vector>
@@ -41,6 +42,12 @@ public:
   void resetView();
   const tessaly::ViewPose &pose() const { return pose_; }
   void setPose(const tessaly::ViewPose &pose);
+  // Where the view reads the skin from: a function that calls syncSkin with the skin as it is.
+  // The view calls it before every frame it draws.
+  void setSkinSource(std::function<void()> sync) { skinSource_ = std::move(sync); }
+  // The skin may have changed (after every command): it is compared now, unless a frame is
+  // already due, which compares it then (so a fast stroke costs nothing between two frames).
+  void skinMayHaveChanged();
   // The skin and the palette as they are now: what changed since the last call goes to the card
   // with the next frame drawn. Returns the rectangle that changed.
   tessaly::TexelRect syncSkin(std::span<const std::int16_t> indices, int width, int height,
@@ -93,6 +100,8 @@ private:
   bool reported_ = false;
   QString problem_;
   QPoint last_;
+  std::function<void()> skinSource_;
+  bool rendering_ = false;
   QElapsedTimer sinceFrame_;
   QTimer frameTimer_;
   enum class Drag { None, Turn, Move } drag_ = Drag::None;

@@ -217,6 +217,7 @@ void ModelPanel::makeView() {
     return;
   }
   view_ = new ModelGlView(this);
+  view_->setSkinSource([this] { sendSkin(); });
   view_->setLighting(lighting_->isChecked());
   view_->setModel(model(), bounds_);
   view_->setFrame(frames_->value());
@@ -248,8 +249,11 @@ void ModelPanel::follow() {
     if (!seenModelFile_.empty())
       loadModel(QString::fromStdString(seenModelFile_));
   }
-  if (!view_ || !isVisible())
-    return;
+  if (view_ && isVisible())
+    view_->skinMayHaveChanged();
+}
+
+void ModelPanel::sendSkin() {
   const int w = std::max(skin_.SkinWidth, 0), h = std::max(skin_.SkinHeight, 0);
   const std::size_t n = std::min(skin_.SkinIndex.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   view_->syncSkin(std::span(skin_.SkinIndex.data(), n), w, h, paletteOf(palette_.SkinPalette));

@@ -71,6 +71,8 @@ private:
   void showNotice(const QString &text);
   void refreshControls();
   void step();
+  // Gives the view the skin and the palette as they are now.
+  void sendSkin();
 
   const tessaly::SkinImage &skin_;
   const tessaly::PaletteState &palette_;
