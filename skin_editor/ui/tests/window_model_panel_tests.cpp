@@ -61,12 +61,21 @@ TEST(WindowModelPanel, WithoutOpenGlThePanelSaysSoAndTheEditorWorksOn) {
   }
   EXPECT_EQ(panel->notice(), QString::fromLatin1(kNoOpenGlNotice));
   w.menus().action(QStringLiteral("ri"))->trigger();
-  // The close box hides the panel and takes the mark away.
+  // Dragged by its title strip like the other panels, it lands with the grab point under the
+  // pointer; the close box hides it and takes the mark away; it comes back where it was.
+  const QPoint grab(30, 6), target(420, 260);
+  QTest::mousePress(panel->strip(), Qt::LeftButton, Qt::NoModifier, grab);
+  const QPoint release = panel->strip()->mapFrom(w.clientArea(), target);
+  QTest::mouseMove(panel->strip(), release);
+  QTest::mouseRelease(panel->strip(), Qt::LeftButton, Qt::NoModifier, release);
+  const QPoint placed = target - panel->strip()->mapTo(panel, grab);
+  EXPECT_EQ(panel->pos(), placed);
   panel->closeButton()->click();
   EXPECT_FALSE(panel->isVisible());
   EXPECT_FALSE(item->isChecked());
   item->trigger();
   EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->pos(), placed);
 }
 
 } // namespace
