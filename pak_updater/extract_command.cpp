@@ -1,0 +1,200 @@
+#include "extract_command.h"
+
+#include "file_output.h"
+#include "pak_reader.h"
+#include "update_steps.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+namespace bundlex {
+namespace {
+
+constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
+
+std::string in_quotes(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// The folders and the file name of a member name, without empty and "." components; empty with
+// the reason when the name is refused.
+std::vector<std::string> name_parts(const PakEntry& entry, std::string& why)
+{
+    if (std::find(entry.name.begin(), entry.name.end(), '\0') == entry.name.end()) {
+        why = "the name has no terminating zero";
+        return {};
+    }
+    const std::string name = entry_name(entry);
+    if (leaves_the_folder(name)) {
+        why = "an absolute name or one with a \"..\" component would be written outside the folder";
+        return {};
+    }
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t slash = std::min(name.find('/', start), name.size());
+        std::string part = name.substr(start, slash - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = slash + 1;
+    }
+    if (parts.empty() || name.ends_with('/') || name.ends_with("/.") || name == ".") {
+        why = "the name has no file name";
+        return {};
+    }
+    return parts;
+}
+
+class Extraction {
+public:
+    Extraction(const VerbArguments& arguments, std::ostream& out, std::ostream& err)
+        : arguments_(arguments), out_(out), err_(err), buffer_(std::make_unique<unsigned char[]>(kCopyBlock))
+    {
+    }
+
+    int run()
+    {
+        const std::string& path = arguments_.operands.front();
+        ReadFailure failure;
+        std::optional<PakReader> reader = PakReader::open(path, failure);
+        if (!reader)
+            return report_failure(err_, failure.message, failure.reason);
+        reader_ = &*reader;
+
+        std::error_code ec;
+        std::filesystem::create_directories(arguments_.directory, ec);
+        folder_ = ScopedFd(::open(arguments_.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder_.is_open())
+            return report_failure(err_, std::string(kOpenError),
+                                  in_quotes(arguments_.directory) + ": " + std::strerror(errno));
+
+        const std::vector<std::string> patterns(arguments_.operands.begin() + 1, arguments_.operands.end());
+        std::vector<bool> matched(patterns.size(), false);
+        out_ << "Extracting: " << path << '\n';
+        for (const PakEntry& entry : reader_->entries()) {
+            const std::string name = entry_name(entry);
+            bool wanted = patterns.empty();
+            for (std::size_t i = 0; i < patterns.size(); ++i) {
+                if (::fnmatch(patterns[i].c_str(), name.c_str(), FNM_CASEFOLD) == 0) {
+                    matched[i] = true;
+                    wanted = true;
+                }
+            }
+            if (wanted && !extract(entry))
+                return kVerbFailed;
+        }
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (!matched[i])
+                passed_over(patterns[i], "no member matches");
+        }
+        out_.flush();
+        return partly_ ? kVerbPartly : kVerbDone;
+    }
+
+private:
+    void passed_over(const std::string& name, const std::string& why)
+    {
+        err_ << "warning: " << in_quotes(name) << ": " << why << ", not extracted\n";
+        err_.flush();
+        partly_ = true;
+    }
+
+    // False only for a failed write, which ends the run.
+    bool extract(const PakEntry& entry)
+    {
+        const std::string name = entry_name(entry);
+        std::string why;
+        const std::vector<std::string> parts = name_parts(entry, why);
+        if (parts.empty()) {
+            passed_over(name, why);
+            return true;
+        }
+        if (!reader_->inside(entry)) {
+            passed_over(name, "its data lies outside the archive");
+            return true;
+        }
+        // Every folder is entered without following a link, so nothing lands outside the folder.
+        ScopedFd folder(::dup(folder_.get()));
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            if (::mkdirat(folder.get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) {
+                passed_over(name, "can't make folder " + in_quotes(parts[i]) + ": " + std::strerror(errno));
+                return true;
+            }
+            ScopedFd next(
+                ::openat(folder.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.is_open()) {
+                passed_over(name, errno == ELOOP || errno == ENOTDIR
+                                      ? in_quotes(parts[i]) +
+                                            " is a link or a file, and the name would leave the folder"
+                                      : in_quotes(parts[i]) + ": " + std::strerror(errno));
+                return true;
+            }
+            folder = std::move(next);
+        }
+        const std::string& file_name = parts.back();
+        struct stat st {};
+        if (::fstatat(folder.get(), file_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!arguments_.force) {
+                passed_over(name, "the file exists (--force replaces it)");
+                return true;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                passed_over(name, "a folder of that name exists");
+                return true;
+            }
+        }
+
+        TemporaryFile file(folder.get(), file_name);
+        if (!file.is_open()) {
+            passed_over(name, std::string("can't create a file: ") + std::strerror(errno));
+            return true;
+        }
+        for (std::int64_t done = 0; done < entry.length;) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(entry.length - done, kCopyBlock));
+            const std::int64_t got = reader_->file().read_at(buffer_.get(), n, entry.offset + done);
+            if (got != static_cast<std::int64_t>(n)) {
+                report_failure(err_, std::string(kReadError),
+                               in_quotes(reader_->path()) + ": " +
+                                   (got < 0 ? std::strerror(errno) : std::string("the file ended early")));
+                return false;
+            }
+            if (!write_all_at(file.fd(), buffer_.get(), n, done)) {
+                report_failure(err_, std::string(kWriteError), in_quotes(name) + ": " + std::strerror(errno));
+                return false;
+            }
+            done += static_cast<std::int64_t>(n);
+        }
+        if (!file.commit()) {
+            report_failure(err_, std::string(kWriteError), in_quotes(name) + ": " + std::strerror(errno));
+            return false;
+        }
+        out_ << "  writing: " << name << '\n';
+        return true;
+    }
+
+    const VerbArguments& arguments_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    const PakReader* reader_ = nullptr;
+    ScopedFd folder_;
+    bool partly_ = false;
+};
+
+} // namespace
+
+int run_extract(const VerbArguments& arguments, std::ostream& out, std::ostream& err)
+{
+    return Extraction(arguments, out, err).run();
+}
+
+} // namespace bundlex

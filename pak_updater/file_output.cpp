@@ -1,0 +1,131 @@
+#include "file_output.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <utility>
+
+namespace bundlex {
+namespace {
+
+std::string temporary_prefix(const std::string& name)
+{
+    return "." + name + ".";
+}
+
+constexpr std::string_view kTemporarySuffix = ".part";
+
+} // namespace
+
+ScopedFd& ScopedFd::operator=(ScopedFd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+ScopedFd::~ScopedFd()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int ScopedFd::release()
+{
+    return std::exchange(fd_, -1);
+}
+
+bool write_all_at(int fd, const void* bytes, std::size_t count, std::int64_t offset)
+{
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+TemporaryFile::TemporaryFile(int folder_fd, const std::string& name) : folder_fd_(folder_fd), name_(name)
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ =
+            temporary_prefix(name) + std::to_string(random() % 1'000'000'000) + std::string(kTemporarySuffix);
+        ScopedFd fd(
+            ::openat(folder_fd, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (!fd.is_open()) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        // Nobody else has the new file yet: the lock is granted at once.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::unlinkat(folder_fd, temporary_.c_str(), 0);
+            errno = error;
+            break;
+        }
+        fd_ = std::move(fd);
+        return;
+    }
+    temporary_.clear();
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (fd_.is_open() && !committed_)
+        ::unlinkat(folder_fd_, temporary_.c_str(), 0);
+}
+
+bool TemporaryFile::commit()
+{
+    bool ok = ::fdatasync(fd_.get()) == 0 &&
+              ::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) == 0;
+    if (!ok)
+        return false;
+    committed_ = true;
+    ok = ::fsync(folder_fd_) == 0;
+    return ok;
+}
+
+void remove_stale_temporaries(int folder_fd, const std::string& name)
+{
+    const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const std::string prefix = temporary_prefix(name);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view found = entry->d_name;
+        if (!found.starts_with(prefix) || !found.ends_with(kTemporarySuffix) ||
+            found.size() == prefix.size() + kTemporarySuffix.size())
+            continue;
+        const std::string temporary(found);
+        ScopedFd held(::openat(folder_fd, temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (held.is_open() && ::flock(held.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folder_fd, temporary.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace bundlex
