@@ -1,6 +1,7 @@
 #include "pak_archive.h"
 
 #include "file_output.h"
+#include "journal.h"
 #include "pak_directory.h"
 #include "pak_format.h"
 #include "pak_reader.h"
@@ -147,6 +148,19 @@ bool put_archive_member(const std::string& archive, std::string_view name, std::
     }
     fs::remove_all(folder, ec);
     return ok;
+}
+
+bool finish_interrupted_update(const std::string& archive, ArchiveError& error, const UpdateOptions& options)
+{
+    if (!identity_of(Journal::path_for(archive)))
+        return true;
+    std::ostringstream lines;
+    std::ostringstream warnings;
+    Failure failure;
+    if (run_update(archive, {}, lines, warnings, options, &failure) == 0)
+        return true;
+    error = {failure.message, failure.reason};
+    return false;
 }
 
 } // namespace bundlex

@@ -47,4 +47,10 @@ std::optional<std::string> read_archive_member(const std::string& archive, std::
 bool put_archive_member(const std::string& archive, std::string_view name, std::string_view bytes,
                         ArchiveError& error, const UpdateOptions& options = {}, std::ostream* log = nullptr);
 
+// Finishes an update of the archive that was interrupted (a save killed halfway leaves the
+// archive without a valid header and its journal beside it). True when there was none, or it is
+// finished now; an open or a listing of such an archive fails until then.
+bool finish_interrupted_update(const std::string& archive, ArchiveError& error,
+                               const UpdateOptions& options = {});
+
 } // namespace bundlex

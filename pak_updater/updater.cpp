@@ -48,8 +48,10 @@ public:
     Update(const std::string& archive, const std::vector<std::string>& files, std::ostream& out,
            std::ostream& err, const UpdateOptions& options)
         : archive_path_(archive), files_(files), out_(out), err_(err), options_(options),
-          block_(std::max<std::size_t>(options.block_size, 1)), journal_path_(Journal::path_for(archive_path_)),
-          working_directory_(options.working_directory.empty() ? current_directory() : options.working_directory)
+          block_(std::max<std::size_t>(options.block_size, 1)),
+          journal_path_(Journal::path_for(archive_path_)),
+          working_directory_(options.working_directory.empty() ? current_directory()
+                                                               : options.working_directory)
     {
     }
 
@@ -91,8 +93,9 @@ private:
     // A file argument as this run opens it: relative ones from the working directory.
     std::string source_path(const std::string& argument) const
     {
-        return working_directory_.empty() || argument.empty() || argument.starts_with('/') ? argument
-                                                                        : working_directory_ + "/" + argument;
+        return working_directory_.empty() || argument.empty() || argument.starts_with('/')
+                   ? argument
+                   : working_directory_ + "/" + argument;
     }
 
     StepsContext context(std::ostream& lines)
@@ -379,7 +382,8 @@ int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::os
         put_line(out, kUsage);
         return 2;
     }
-    return run_update(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), out, err, options);
+    return run_update(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), out, err,
+                      options);
 }
 
 int run_update(const std::string& archive, const std::vector<std::string>& files, std::ostream& out,
