@@ -113,21 +113,16 @@ public:
         const auto buffer = std::make_unique<unsigned char[]>(kCopyBlock);
         for (Source& s : sources) {
             const std::int64_t start = dir.data_end();
-            std::int64_t copied = 0;
-            while (true) {
-                const std::int64_t got = s.file.read_at(buffer.get(), kCopyBlock, copied);
-                if (got < 0)
-                    return fail(std::string(kReadError), in_quotes(s.argument) + ": " + std::strerror(errno));
-                if (got == 0)
-                    break;
-                if (start + copied + got > kMaxOffset)
-                    return fail(std::string(kTooLargeError), in_quotes(archive_) + ": would pass 2 GiB");
-                if (!write_all_at(output.fd(), buffer.get(), static_cast<std::size_t>(got), start + copied))
-                    return fail(std::string(kWriteError), in_quotes(archive_) + ": " + std::strerror(errno));
-                copied += got;
-                if (got < static_cast<std::int64_t>(kCopyBlock))
-                    break;
-            }
+            // A file that grew since it was opened is taken as far as the archive has room.
+            const RangeCopy copy = copy_range(s.file.descriptor(), 0, output.fd(), start,
+                                              kMaxOffset - start + 1, buffer.get(), kCopyBlock);
+            if (!copy.ok)
+                return fail(std::string(copy.read_failed ? kReadError : kWriteError),
+                            in_quotes(copy.read_failed ? s.argument : archive_) + ": " +
+                                std::strerror(errno));
+            const std::int64_t copied = copy.copied;
+            if (start + copied > kMaxOffset)
+                return fail(std::string(kTooLargeError), in_quotes(archive_) + ": would pass 2 GiB");
             out_ << "  adding: " << s.argument << '\n';
             dir.add(s.name, copied);
         }

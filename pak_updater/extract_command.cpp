@@ -20,6 +20,9 @@ namespace bundlex {
 namespace {
 
 constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
+// Files are flushed together, up to so many files or bytes at a time.
+constexpr std::size_t kBatchFiles = 256;
+constexpr std::int64_t kBatchBytes = std::int64_t{256} << 20;
 
 std::string in_quotes(const std::string& text)
 {
@@ -92,6 +95,8 @@ public:
             if (wanted && !extract(entry))
                 return kVerbFailed;
         }
+        if (!put_in_place())
+            return kVerbFailed;
         for (std::size_t i = 0; i < patterns.size(); ++i) {
             if (!matched[i])
                 passed_over(patterns[i], "no member matches");
@@ -106,6 +111,42 @@ private:
         err_ << "warning: " << in_quotes(name) << ": " << why << ", not extracted\n";
         err_.flush();
         partly_ = true;
+    }
+
+    // The folder that the member's file goes into, made where missing. Every folder is entered
+    // without following a link, so nothing lands outside DIR. The last one entered is kept for
+    // the next member, which mostly lies in the same one.
+    ScopedFd enter_folders(const std::string& name, const std::vector<std::string>& parts)
+    {
+        const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
+        if (!last_folder_.is_open() || folders != last_folders_) {
+            ScopedFd folder(::dup(folder_.get()));
+            for (const std::string& part : folders) {
+                if (::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+                    passed_over(name, "can't make folder " + in_quotes(part) + ": " + std::strerror(errno));
+                    return {};
+                }
+                ScopedFd next(
+                    ::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (!next.is_open()) {
+                    passed_over(name, errno == ELOOP || errno == ENOTDIR
+                                          ? in_quotes(part) +
+                                                " is a link or a file, and the name would leave the folder"
+                                          : in_quotes(part) + ": " + std::strerror(errno));
+                    return {};
+                }
+                folder = std::move(next);
+            }
+            last_folder_ = std::move(folder);
+            last_folders_ = folders;
+        }
+        return ScopedFd(::dup(last_folder_.get()));
+    }
+
+    bool write_failed(const std::string& name)
+    {
+        report_failure(err_, std::string(kWriteError), in_quotes(name) + ": " + std::strerror(errno));
+        return false;
     }
 
     // False only for a failed write, which ends the run.
@@ -123,23 +164,9 @@ private:
             return true;
         }
         // Every folder is entered without following a link, so nothing lands outside the folder.
-        ScopedFd folder(::dup(folder_.get()));
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-            if (::mkdirat(folder.get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) {
-                passed_over(name, "can't make folder " + in_quotes(parts[i]) + ": " + std::strerror(errno));
-                return true;
-            }
-            ScopedFd next(
-                ::openat(folder.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!next.is_open()) {
-                passed_over(name, errno == ELOOP || errno == ENOTDIR
-                                      ? in_quotes(parts[i]) +
-                                            " is a link or a file, and the name would leave the folder"
-                                      : in_quotes(parts[i]) + ": " + std::strerror(errno));
-                return true;
-            }
-            folder = std::move(next);
-        }
+        ScopedFd folder = enter_folders(name, parts);
+        if (!folder.is_open())
+            return true;
         const std::string& file_name = parts.back();
         struct stat st {};
         if (::fstatat(folder.get(), file_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -153,33 +180,57 @@ private:
             }
         }
 
-        TemporaryFile file(folder.get(), file_name);
+        auto pending = std::make_unique<Pending>(std::move(folder), file_name, name);
+        const TemporaryFile& file = pending->file;
         if (!file.is_open()) {
             passed_over(name, std::string("can't create a file: ") + std::strerror(errno));
             return true;
         }
-        for (std::int64_t done = 0; done < entry.length;) {
-            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(entry.length - done, kCopyBlock));
-            const std::int64_t got = reader_->file().read_at(buffer_.get(), n, entry.offset + done);
-            if (got != static_cast<std::int64_t>(n)) {
-                report_failure(err_, std::string(kReadError),
-                               in_quotes(reader_->path()) + ": " +
-                                   (got < 0 ? std::strerror(errno) : std::string("the file ended early")));
-                return false;
-            }
-            if (!write_all_at(file.fd(), buffer_.get(), n, done)) {
-                report_failure(err_, std::string(kWriteError), in_quotes(name) + ": " + std::strerror(errno));
-                return false;
-            }
-            done += static_cast<std::int64_t>(n);
-        }
-        if (!file.commit()) {
-            report_failure(err_, std::string(kWriteError), in_quotes(name) + ": " + std::strerror(errno));
+        const RangeCopy copy = copy_range(reader_->file().descriptor(), entry.offset, file.fd(), 0,
+                                          entry.length, buffer_.get(), kCopyBlock);
+        if (!copy.ok && !copy.read_failed)
+            return write_failed(name);
+        if (copy.copied != entry.length) {
+            report_failure(err_, std::string(kReadError),
+                           in_quotes(reader_->path()) + ": " +
+                               (copy.ok ? std::string("the file ended early") : std::strerror(errno)));
             return false;
         }
-        out_ << "  writing: " << name << '\n';
+        pending_.push_back(std::move(pending));
+        pending_bytes_ += entry.length;
+        return pending_.size() < kBatchFiles && pending_bytes_ < kBatchBytes ? true : put_in_place();
+    }
+
+    // The files written so far take their names: their data is flushed in one go first, and
+    // their folders after, so that a stop leaves each file whole or not there.
+    bool put_in_place()
+    {
+        if (pending_.empty())
+            return true;
+        if (!flush_file_system(pending_.front()->file.fd()))
+            return write_failed(arguments_.directory);
+        for (const auto& p : pending_) {
+            if (!p->file.rename_into_place())
+                return write_failed(p->name);
+            out_ << "  writing: " << p->name << '\n';
+        }
+        if (!flush_file_system(pending_.front()->folder.get()))
+            return write_failed(arguments_.directory);
+        pending_.clear();
+        pending_bytes_ = 0;
         return true;
     }
+
+    // A file written under its temporary name, with the folder it goes into.
+    struct Pending {
+        Pending(ScopedFd into, const std::string& file_name, std::string member)
+            : folder(std::move(into)), file(folder.get(), file_name), name(std::move(member))
+        {
+        }
+        ScopedFd folder;
+        TemporaryFile file;
+        std::string name;
+    };
 
     const VerbArguments& arguments_;
     std::ostream& out_;
@@ -187,6 +238,10 @@ private:
     std::unique_ptr<unsigned char[]> buffer_;
     const PakReader* reader_ = nullptr;
     ScopedFd folder_;
+    ScopedFd last_folder_;
+    std::vector<std::string> last_folders_;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    std::int64_t pending_bytes_ = 0;
     bool partly_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <utility>
@@ -60,6 +61,32 @@ bool write_all_at(int fd, const void* bytes, std::size_t count, std::int64_t off
     return true;
 }
 
+RangeCopy copy_range(int source, std::int64_t from, int target, std::int64_t to, std::int64_t count,
+                     unsigned char* buffer, std::size_t block)
+{
+    // Plain reads and writes: into new files they measured faster here than copy_file_range.
+    RangeCopy result;
+    while (result.copied < count) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count - result.copied, block));
+        const ssize_t n = ::pread(source, buffer, want, static_cast<off_t>(from + result.copied));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.ok = false;
+            result.read_failed = true;
+            return result;
+        }
+        if (n == 0)
+            return result;
+        if (!write_all_at(target, buffer, static_cast<std::size_t>(n), to + result.copied)) {
+            result.ok = false;
+            return result;
+        }
+        result.copied += n;
+    }
+    return result;
+}
+
 TemporaryFile::TemporaryFile(int folder_fd, const std::string& name) : folder_fd_(folder_fd), name_(name)
 {
     std::random_device seed;
@@ -102,6 +129,19 @@ bool TemporaryFile::commit()
     committed_ = true;
     ok = ::fsync(folder_fd_) == 0;
     return ok;
+}
+
+bool TemporaryFile::rename_into_place()
+{
+    if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0)
+        return false;
+    committed_ = true;
+    return true;
+}
+
+bool flush_file_system(int fd)
+{
+    return ::syncfs(fd) == 0;
 }
 
 void remove_stale_temporaries(int folder_fd, const std::string& name)

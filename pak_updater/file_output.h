@@ -30,6 +30,16 @@ private:
 // Writes all `count` bytes at `offset`; false with errno set when fewer could be written.
 bool write_all_at(int fd, const void* bytes, std::size_t count, std::int64_t offset);
 
+// Copies up to `count` bytes from `source` at `from` to `target` at `to` through `buffer` of
+// `block` bytes; stops early at the end of the source. `copied` says how far it got; on failure errno says why and `read_failed` which side.
+struct RangeCopy {
+    std::int64_t copied = 0;
+    bool ok = true;
+    bool read_failed = false;
+};
+RangeCopy copy_range(int source, std::int64_t from, int target, std::int64_t to, std::int64_t count,
+                     unsigned char* buffer, std::size_t block);
+
 // A file being written under a temporary name in the folder `folder_fd`, beside `name`. It holds
 // an exclusive lock while it lives, so that a later run can tell a temporary that a killed run
 // left (see remove_stale_temporaries) from one still being written. Unless committed, it is
@@ -51,6 +61,10 @@ public:
     // flushes the folder. False with errno set on failure; the temporary is then removed.
     bool commit();
 
+    // Renames the temporary to `name` without flushing anything: for a caller that has flushed
+    // the data of many files at once before, and flushes their folders after.
+    bool rename_into_place();
+
 private:
     int folder_fd_;
     std::string name_;
@@ -58,6 +72,9 @@ private:
     ScopedFd fd_;
     bool committed_ = false;
 };
+
+// Flushes everything written to the file system that holds `fd`, in one go.
+bool flush_file_system(int fd);
 
 // Removes what killed runs left as temporaries for `name` in `folder_fd`: those no live run
 // holds the lock of.
