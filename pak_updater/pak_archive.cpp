@@ -8,6 +8,7 @@
 #include "update_steps.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,28 @@ bool stage(const std::string& folder, const std::string& name, std::string_view 
             break;
     }
     return sync_directory_of(folder);
+}
+
+constexpr std::string_view kStagingMark = ".put-";
+
+// Removes the staging folders that saves killed before their update began left beside the
+// archive: those that no live save holds locked. Only while no journal lies beside the archive,
+// since the update it describes may still need its staged bytes.
+void remove_stale_staging(const fs::path& archive)
+{
+    if (identity_of(Journal::path_for(archive.string())))
+        return;
+    const std::string prefix = archive.filename().string() + std::string(kStagingMark);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(archive.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) || !entry.is_directory(ec) ||
+            entry.is_symlink(ec))
+            continue;
+        ScopedFd held(::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (held.is_open() && ::flock(held.get(), LOCK_EX | LOCK_NB) == 0)
+            fs::remove_all(entry.path(), ec);
+    }
 }
 
 } // namespace
@@ -121,11 +144,16 @@ bool put_archive_member(const std::string& archive, std::string_view name, std::
         error = {std::string(kOpenError), in_quotes(archive) + ": " + ec.message()};
         return false;
     }
-    std::string folder = where.string() + ".put-XXXXXX";
+    remove_stale_staging(where);
+    std::string folder = where.string() + std::string(kStagingMark) + "XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) {
         error = {std::string(kWriteError), in_quotes(folder) + ": " + std::strerror(errno)};
         return false;
     }
+    // Held while this save lives, so that another one does not take the folder for a leftover.
+    const ScopedFd held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (held.is_open())
+        ::flock(held.get(), LOCK_EX | LOCK_NB);
     // The staged file is named by the member name itself, so that the update names the member
     // as asked.
     std::string why;

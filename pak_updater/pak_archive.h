@@ -43,7 +43,8 @@ std::optional<std::string> read_archive_member(const std::string& archive, std::
 // argument (A-Z made small, '\' made '/'), and the same names are refused. The bytes are first
 // written and flushed to a folder of their own beside the archive ("<archive>.put-XXXXXX"),
 // which the update's journal names, so that an update finished after a kill still finds them;
-// the folder is removed when the update is complete. The update's lines go to `log` when given.
+// the folder is removed when the update is complete, and one that a killed save left is removed
+// by a later save once no journal needs it. The update's lines go to `log` when given.
 bool put_archive_member(const std::string& archive, std::string_view name, std::string_view bytes,
                         ArchiveError& error, const UpdateOptions& options = {}, std::ostream* log = nullptr);
 

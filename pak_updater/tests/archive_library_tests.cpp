@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,24 @@ TEST(ArchiveLibraryTest, PutsAMemberFromMemory)
         EXPECT_TRUE(read_bytes(dir / "a.pak") == before) << bad;
     }
     expect_nothing_beside(dir);
+}
+
+TEST(ArchiveLibraryTest, ASaveRemovesTheStagedBytesThatAKilledSaveLeft)
+{
+    ScratchDir dir;
+    write_bytes(dir / "a.pak", pak_bytes(kMembers));
+    fs::create_directories(dir / "a.pak.put-Stale1/players");
+    write_bytes(dir / "a.pak.put-Stale1/players/x.pcx", "left");
+    fs::create_directory(dir / "a.pak.put-InUse1");
+    const int held = ::open((dir / "a.pak.put-InUse1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ArchiveError error;
+    ASSERT_TRUE(put_archive_member(dir / "a.pak", "x.pcx", "x", error)) << error.reason;
+    EXPECT_FALSE(exists(dir / "a.pak.put-Stale1"));
+    EXPECT_TRUE(exists(dir / "a.pak.put-InUse1")) << "a live save's folder was taken";
+    ::close(held);
 }
 
 // Kills the process at its `stop_at`-th write to the archive or the journal.
