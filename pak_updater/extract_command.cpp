@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <set>
 
 namespace bundlex {
 namespace {
@@ -168,13 +169,19 @@ private:
         if (!folder.is_open())
             return true;
         const std::string& file_name = parts.back();
+        // A name given twice in the archive: the second finds the first's file, which may still
+        // wait under its temporary name.
+        std::string path;
+        for (const std::string& part : parts)
+            path += "/" + part;
+        const bool again = !written_.insert(path).second;
         struct stat st {};
-        if (::fstatat(folder.get(), file_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (again || ::fstatat(folder.get(), file_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!arguments_.force) {
                 passed_over(name, "the file exists (--force replaces it)");
                 return true;
             }
-            if (S_ISDIR(st.st_mode)) {
+            if (!again && S_ISDIR(st.st_mode)) {
                 passed_over(name, "a folder of that name exists");
                 return true;
             }
@@ -240,6 +247,7 @@ private:
     ScopedFd folder_;
     ScopedFd last_folder_;
     std::vector<std::string> last_folders_;
+    std::set<std::string> written_; // the paths of the members written, below DIR
     std::vector<std::unique_ptr<Pending>> pending_;
     std::int64_t pending_bytes_ = 0;
     bool partly_ = false;

@@ -293,6 +293,17 @@ TEST(ExtractTest, AnExistingFileIsKeptUnlessForced)
     const RunResult forced = run_cli({"-x", dir / "a.pak", "-C", dir / "out", "--force"});
     EXPECT_EQ(forced.exit_code, 0) << forced.err;
     EXPECT_EQ(read_bytes(dir / "out/a.txt"), "new");
+    // A name given twice in the archive: the first is kept, or with --force the second (the one
+    // the update would find) is taken.
+    write_bytes(dir / "twice.pak", pak_bytes({{"t.txt", "first"}, {"./t.txt", "second"}}));
+    const RunResult once = run_cli({"-x", dir / "twice.pak", "-C", dir / "twice"});
+    EXPECT_EQ(once.exit_code, 3);
+    EXPECT_EQ(read_bytes(dir / "twice/t.txt"), "first");
+    fs::remove_all(dir / "twice");
+    const RunResult both = run_cli({"-x", dir / "twice.pak", "-C", dir / "twice", "--force"});
+    EXPECT_EQ(both.exit_code, 0) << both.err;
+    EXPECT_EQ(read_bytes(dir / "twice/t.txt"), "second");
+    EXPECT_EQ(files_below(dir / "twice"), std::set<std::string>{"t.txt"});
 }
 
 // Names that an extractor trusting them would write outside its folder, each beside a good one.
