@@ -223,6 +223,36 @@ std::vector<VerifyCase> verify_cases()
 INSTANTIATE_TEST_SUITE_P(Archives, VerifyTest, ::testing::ValuesIn(verify_cases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The bytes this process has read through system calls so far.
+std::int64_t bytes_read_so_far()
+{
+    const std::string io = read_bytes("/proc/self/io");
+    const std::size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+TEST(VerifyTest, ReadsOnlyTheHeaderAndTheDirectoryUnlessData)
+{
+    ScratchDir dir;
+    const std::vector<Member> members{{"big.bin", pattern(4 << 20, 1)}, {"small.txt", "s"}};
+    write_bytes(dir / "a.pak", pak_bytes(members));
+    for (const bool data : {false, true}) {
+        std::vector<std::string> args{"--verify", dir / "a.pak"};
+        if (data)
+            args.push_back("--data");
+        const std::int64_t before = bytes_read_so_far();
+        ASSERT_GE(before, 0) << "no /proc/self/io";
+        const RunResult r = run_cli(args);
+        const std::int64_t read = bytes_read_so_far() - before;
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        // Reading /proc/self/io itself counts too: a few hundred bytes.
+        if (data)
+            EXPECT_GE(read, 4 << 20);
+        else
+            EXPECT_LE(read, 12 + 2 * 64 + 1024) << "read more than the header and the directory";
+    }
+}
+
 // Every file below `root`, as paths relative to it.
 std::set<std::string> files_below(const std::string& root)
 {
