@@ -4,6 +4,8 @@
 #   --verify (header and directory only) of the large archive, beside the listing
 #   --extract of a 512 MiB archive + sync    against cp of the same bytes + sync
 #   --create of 500 files + sync             against tar cf of them + sync
+#   a 1024x1024 skin saved through the archive library into the middle of the large archive,
+#                                            against dd conv=fsync of the bytes the update moves
 # Everything is built in a temporary directory of its own and removed at the end.
 #
 #   bench/pak/verbs.sh
@@ -21,11 +23,12 @@ create_kib=${CREATE_KIB:-64}
 runs=${RUNS:-10}
 
 command -v hyperfine >/dev/null || "$root/scripts/deps.sh"
-if [ ! -x "$build/bin/bundlex" ]; then
+if [ ! -x "$build/bin/bundlex" ] || [ ! -x "$build/bin/bundlex_put_bench" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" --target bundlex -j "$(nproc)"
+  cmake --build "$build" --target bundlex bundlex_put_bench -j "$(nproc)"
 fi
 bundlex=$(printf %q "$build/bin/bundlex")
+put_bench=$(printf %q "$build/bin/bundlex_put_bench")
 
 work=$(mktemp -d -t bundlex-verbs.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -54,6 +57,23 @@ cat out/data/m*.bin | cmp - <(tail -c +13 big.pak | head -c "$(( $(stat -c %s bi
 rm -rf out copy.bin many many.tar many.pak
 
 echo
+echo "== a 1024x1024 skin saved into the middle of the ${extract_mib} MiB archive"
+# The skin replaces member 50 of 100: the update moves everything behind it down by its length
+# and adds the skin's bytes at the end; dd copies that many bytes (from the start of the
+# archive, which has enough of them) into another file of the same size and flushes them.
+head -c $((1024 * 1024 + 128 + 769)) /dev/urandom >skin.pcx
+member_bytes=$(( ($(stat -c %s big.pak) - 12 - 100 * 64) / 100 ))
+moved=$(( 49 * member_bytes + $(stat -c %s skin.pcx) ))
+hyperfine --warmup 1 --runs "$runs" --export-markdown save.md \
+  --prepare "cp big.pak work.pak && cp big.pak copy.bin && sync" \
+  -n "save through the archive library" "$put_bench work.pak data/m050.bin skin.pcx" \
+  -n "dd conv=fsync (the bytes moved)" \
+  "dd if=work.pak of=copy.bin bs=1M iflag=skip_bytes,count_bytes oflag=seek_bytes skip=12 seek=$((12 + 50 * member_bytes)) count=$moved conv=notrunc,fsync status=none"
+cp big.pak work.pak && "$build/bin/bundlex_put_bench" work.pak data/m050.bin skin.pcx
+"$build/bin/bundlex" --list work.pak | tail -1 | cut -f1-2
+rm -f work.pak copy.bin big.pak
+
+echo
 echo "== --create of $create_files files of $create_kib KiB"
 mkdir -p src/players
 for i in $(seq -w 1 "$create_files"); do
@@ -71,3 +91,5 @@ echo
 cat extract.md
 echo
 cat create.md
+echo
+cat save.md
