@@ -1,5 +1,6 @@
 #include "pak_reader.h"
 
+#include "journal.h"
 #include "update_steps.h"
 
 #include <algorithm>
@@ -34,6 +35,13 @@ std::string describe(const PakEntry& entry)
 
 } // namespace
 
+std::string not_pack_reason(const std::string& path)
+{
+    if (identity_of(Journal::path_for(path)))
+        return "does not begin with PACK: an update of it was interrupted, and the next update finishes it";
+    return "does not begin with PACK";
+}
+
 std::string entry_name(const PakEntry& entry)
 {
     const auto end = std::find(entry.name.begin(), entry.name.end(), '\0');
@@ -62,7 +70,7 @@ std::optional<PakReader> PakReader::open(const std::string& path, ReadFailure& f
     }
     const std::optional<PakHeader> header = decode_header(head.data());
     if (!header) {
-        failure = {std::string(kNotPackError), in_quotes(path) + ": does not begin with PACK"};
+        failure = {std::string(kNotPackError), in_quotes(path) + ": " + not_pack_reason(path)};
         return std::nullopt;
     }
     reader.header_ = *header;

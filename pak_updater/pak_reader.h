@@ -12,6 +12,10 @@
 
 namespace bundlex {
 
+// What to say of a file whose header is not a PACK header: when an update's journal lies beside
+// it, that the update was interrupted and the next one finishes it.
+std::string not_pack_reason(const std::string& path);
+
 // A member's name as the directory holds it: the bytes up to the first zero, or all 56 of the
 // field when it has none.
 std::string entry_name(const PakEntry& entry);

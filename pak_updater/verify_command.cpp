@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 // The problems of a file that cannot be read as far as its directory.
-std::vector<std::string> header_problems(const PosixFile& file, std::int64_t file_size, PakHeader& header,
+std::vector<std::string> header_problems(const std::string& path, const PosixFile& file,
+                                         std::int64_t file_size, PakHeader& header,
                                          std::vector<PakEntry>& entries)
 {
     std::array<unsigned char, kHeaderSize> head{};
@@ -27,7 +28,7 @@ std::vector<std::string> header_problems(const PosixFile& file, std::int64_t fil
         return {"shorter than a header (" + std::to_string(file_size) + " bytes)"};
     const std::optional<PakHeader> decoded = decode_header(head.data());
     if (!decoded)
-        return {"does not begin with PACK"};
+        return {not_pack_reason(path)};
     header = *decoded;
     const std::int64_t dir_offset = header.dir_offset;
     const std::int64_t dir_length = header.dir_length;
@@ -57,7 +58,7 @@ int run_verify(const VerbArguments& arguments, std::ostream& out, std::ostream& 
     const std::int64_t file_size = file.size();
     PakHeader header;
     std::vector<PakEntry> entries;
-    std::vector<std::string> problems = header_problems(file, file_size, header, entries);
+    std::vector<std::string> problems = header_problems(path, file, file_size, header, entries);
     const bool readable = problems.empty();
     if (readable)
         problems = layout_problems(header, file_size, entries);

@@ -129,6 +129,18 @@ TEST(ListTest, ANotValidArchiveIsRefusedWithItsReason)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "bundlex: " + reason + "\n");
     }
+    // An update that was interrupted leaves the header zero and its journal beside the archive.
+    write_bytes(dir / "a.pak", std::string(12, '\0') + "data");
+    write_bytes(dir / "a.pak.journal", "j");
+    for (const char* verb : {"--list", "--verify"}) {
+        const RunResult r = run_cli({verb, dir / "a.pak"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE((r.out + r.err).find("an update of it was interrupted, and the next update finishes it"),
+                  std::string::npos)
+            << r.out << r.err;
+    }
+    std::filesystem::remove(dir / "a.pak.journal");
+
     // A member whose bytes are not there is listed, but has no checksum.
     write_bytes(dir / "a.pak", header_bytes(12, 64) + entry_bytes("far.txt", 1000, 10));
     const RunResult r = run_cli({"--list", "--long", dir / "a.pak"});
