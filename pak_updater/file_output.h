@@ -31,7 +31,8 @@ private:
 bool write_all_at(int fd, const void* bytes, std::size_t count, std::int64_t offset);
 
 // Copies up to `count` bytes from `source` at `from` to `target` at `to` through `buffer` of
-// `block` bytes; stops early at the end of the source. `copied` says how far it got; on failure errno says why and `read_failed` which side.
+// `block` bytes; stops early at the end of the source. `copied` says how far it got; on failure errno says
+// why and `read_failed` which side.
 struct RangeCopy {
     std::int64_t copied = 0;
     bool ok = true;
