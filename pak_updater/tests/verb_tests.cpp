@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -489,6 +490,49 @@ TEST(CreateTest, AKilledCreateLeavesNoArchiveOrAWholeOne)
     ASSERT_EQ(run_program({"--create", "a.pak", "src"}, options).exit_code, 0);
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_TRUE(e.path().filename() == "a.pak" || e.path().filename() == "src") << e.path() << " is left";
+}
+
+// A killed --extract leaves every file it wrote whole: a member's name holds its bytes or is
+// not there (only temporaries may be left).
+TEST(ExtractTest, AKilledExtractLeavesEveryFileWholeOrAbsent)
+{
+    ScratchDir dir;
+    std::vector<Member> members;
+    for (int i = 0; i < 300; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "d%d/f%03d.bin", i % 7, i);
+        members.push_back(
+            {name, pattern(static_cast<std::size_t>(3000 + 131 * i), static_cast<unsigned>(i))});
+    }
+    write_bytes(dir / "a.pak", pak_bytes(members));
+    SpawnOptions options;
+    options.working_dir = dir.path();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run_program({"--extract", "a.pak", "-C", "out"}, options).exit_code, 0);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> when(0.0, 1.2);
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        fs::remove_all(dir / "out");
+        SpawnOptions kill = options;
+        kill.kill_after_seconds = took * when(random);
+        killed += run_program({"--extract", "a.pak", "-C", "out"}, kill).exit_code == kKilled;
+        if (!exists(dir / "out"))
+            continue;
+        for (const Member& m : members) {
+            if (exists(dir / "out/" + m.name)) {
+                EXPECT_TRUE(read_bytes(dir / "out/" + m.name) == m.data)
+                    << "round " << round << ": " << m.name;
+            }
+        }
+        for (const std::string& file : files_below(dir / "out")) {
+            const std::string base = fs::path(file).filename().string();
+            EXPECT_TRUE(base.ends_with(".bin") || (base.starts_with(".") && base.ends_with(".part"))) << file;
+        }
+    }
+    EXPECT_GT(killed, 0) << "no run was killed before it ended";
 }
 
 TEST(FolderArgumentTest, AFolderAddsTheFilesBelowItInSortedOrder)
