@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -83,17 +84,30 @@ public:
 
         const std::vector<std::string> patterns(arguments_.operands.begin() + 1, arguments_.operands.end());
         std::vector<bool> matched(patterns.size(), false);
-        out_ << "Extracting: " << path << '\n';
+        std::vector<const PakEntry*> wanted;
         for (const PakEntry& entry : reader_->entries()) {
             const std::string name = entry_name(entry);
-            bool wanted = patterns.empty();
+            bool chosen = patterns.empty();
             for (std::size_t i = 0; i < patterns.size(); ++i) {
                 if (::fnmatch(patterns[i].c_str(), name.c_str(), FNM_CASEFOLD) == 0) {
                     matched[i] = true;
-                    wanted = true;
+                    chosen = true;
                 }
             }
-            if (wanted && !extract(entry))
+            if (!chosen)
+                continue;
+            wanted.push_back(&entry);
+            std::string why;
+            const std::vector<std::string> parts = name_parts(entry, why);
+            std::string key;
+            for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+                key += "/" + parts[i];
+            if (!parts.empty())
+                names_in_[key].insert(parts.back());
+        }
+        out_ << "Extracting: " << path << '\n';
+        for (const PakEntry* entry : wanted) {
+            if (!extract(*entry))
                 return kVerbFailed;
         }
         if (!put_in_place())
@@ -137,6 +151,17 @@ private:
                     return {};
                 }
                 folder = std::move(next);
+            }
+            // Temporaries that a killed run left for the files this run writes here.
+            std::string key;
+            for (const std::string& part : folders)
+                key += "/" + part;
+            if (cleaned_.insert(key).second) {
+                const auto names = names_in_.find(key);
+                if (names != names_in_.end())
+                    remove_stale_temporaries(folder.get(), [&](std::string_view base) {
+                        return names->second.contains(std::string(base));
+                    });
             }
             last_folder_ = std::move(folder);
             last_folders_ = folders;
@@ -247,7 +272,9 @@ private:
     ScopedFd folder_;
     ScopedFd last_folder_;
     std::vector<std::string> last_folders_;
-    std::set<std::string> written_; // the paths of the members written, below DIR
+    std::set<std::string> written_;                         // the paths of the members written, below DIR
+    std::map<std::string, std::set<std::string>> names_in_; // folder below DIR -> file names written there
+    std::set<std::string> cleaned_;                         // folders rid of stale temporaries
     std::vector<std::unique_ptr<Pending>> pending_;
     std::int64_t pending_bytes_ = 0;
     bool partly_ = false;

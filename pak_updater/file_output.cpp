@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -144,7 +145,7 @@ bool flush_file_system(int fd)
     return ::syncfs(fd) == 0;
 }
 
-void remove_stale_temporaries(int folder_fd, const std::string& name)
+void remove_stale_temporaries(int folder_fd, const std::function<bool(std::string_view)>& written_here)
 {
     const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -154,11 +155,16 @@ void remove_stale_temporaries(int folder_fd, const std::string& name)
         ::close(fd);
         return;
     }
-    const std::string prefix = temporary_prefix(name);
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view found = entry->d_name;
-        if (!found.starts_with(prefix) || !found.ends_with(kTemporarySuffix) ||
-            found.size() == prefix.size() + kTemporarySuffix.size())
+        // ".<name>.<digits>.part"
+        std::string_view found = entry->d_name;
+        if (!found.starts_with('.') || !found.ends_with(kTemporarySuffix))
+            continue;
+        const std::string_view inner = found.substr(1, found.size() - 1 - kTemporarySuffix.size());
+        const std::size_t dot = inner.find_last_of('.');
+        if (dot == std::string_view::npos || dot == 0 || dot + 1 == inner.size() ||
+            inner.find_first_not_of("0123456789", dot + 1) != std::string_view::npos ||
+            !written_here(inner.substr(0, dot)))
             continue;
         const std::string temporary(found);
         ScopedFd held(::openat(folder_fd, temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -166,6 +172,11 @@ void remove_stale_temporaries(int folder_fd, const std::string& name)
             ::unlinkat(folder_fd, temporary.c_str(), 0);
     }
     ::closedir(dir);
+}
+
+void remove_stale_temporaries(int folder_fd, const std::string& name)
+{
+    remove_stale_temporaries(folder_fd, [&](std::string_view base) { return base == name; });
 }
 
 } // namespace bundlex

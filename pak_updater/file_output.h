@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace bundlex {
 
@@ -80,5 +82,7 @@ bool flush_file_system(int fd);
 // Removes what killed runs left as temporaries for `name` in `folder_fd`: those no live run
 // holds the lock of.
 void remove_stale_temporaries(int folder_fd, const std::string& name);
+// The same for every file name for which `written_here` is true.
+void remove_stale_temporaries(int folder_fd, const std::function<bool(std::string_view)>& written_here);
 
 } // namespace bundlex

@@ -533,6 +533,16 @@ TEST(ExtractTest, AKilledExtractLeavesEveryFileWholeOrAbsent)
         }
     }
     EXPECT_GT(killed, 0) << "no run was killed before it ended";
+
+    // The next run removes the temporaries a killed one left for the files it writes, and only
+    // those.
+    fs::create_directories(dir / "out/d0");
+    for (const char* name : {".f000.bin.123456.part", ".f000.bin.x.part", ".notmine.bin.77.part"})
+        write_bytes(dir / ("out/d0/" + std::string(name)), "left");
+    ASSERT_EQ(run_program({"--extract", "a.pak", "-C", "out", "--force"}, options).exit_code, 0);
+    EXPECT_FALSE(exists(dir / "out/d0/.f000.bin.123456.part"));
+    EXPECT_TRUE(exists(dir / "out/d0/.f000.bin.x.part"));
+    EXPECT_TRUE(exists(dir / "out/d0/.notmine.bin.77.part"));
 }
 
 TEST(FolderArgumentTest, AFolderAddsTheFilesBelowItInSortedOrder)
