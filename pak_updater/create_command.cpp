@@ -95,7 +95,7 @@ public:
             existing = PosixFile::open_locked(archive_, PosixFile::Access::ReadWriteExclusive, why);
             if (!existing.is_open())
                 return fail(std::string(kOpenError), in_quotes(archive_) + ": " + why);
-            if (identity_of(Journal::path_for(archive_)))
+            if (name_exists(Journal::path_for(archive_)))
                 return fail(std::string(kOpenError), in_quotes(archive_) +
                                                          ": an interrupted update's journal lies beside it; "
                                                          "run bundlex on it first");

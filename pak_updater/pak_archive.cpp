@@ -71,7 +71,7 @@ constexpr std::string_view kStagingMark = ".put-";
 // since the update it describes may still need its staged bytes.
 void remove_stale_staging(const fs::path& archive)
 {
-    if (identity_of(Journal::path_for(archive.string())))
+    if (name_exists(Journal::path_for(archive.string())))
         return;
     const std::string prefix = archive.filename().string() + std::string(kStagingMark);
     std::error_code ec;
@@ -180,7 +180,7 @@ bool put_archive_member(const std::string& archive, std::string_view name, std::
 
 bool finish_interrupted_update(const std::string& archive, ArchiveError& error, const UpdateOptions& options)
 {
-    if (!identity_of(Journal::path_for(archive)))
+    if (!name_exists(Journal::path_for(archive)))
         return true;
     std::ostringstream lines;
     std::ostringstream warnings;

@@ -37,7 +37,7 @@ std::string describe(const PakEntry& entry)
 
 std::string not_pack_reason(const std::string& path)
 {
-    if (identity_of(Journal::path_for(path)))
+    if (name_exists(Journal::path_for(path)))
         return "does not begin with PACK: an update of it was interrupted, and the next update finishes it";
     return "does not begin with PACK";
 }
