@@ -15,9 +15,9 @@
 #include "document/undo.h"
 #include "effects/colour_mask.h"
 #include "effects/effect_commands.h"
-#include "formats/palette_files.h"
-#include "formats/skin_file.h"
-#include "model/wireframe.h"
+#include "app/palette_commands.h"
+#include "app/skin_file_commands.h"
+#include "app/model_commands.h"
 
 namespace tessaly {
 

@@ -7,7 +7,7 @@
 #include "document/editor_state.h"
 #include "effects/colour_mask.h"
 #include "effects/effects_registry.h"
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 
 namespace tessaly {
 

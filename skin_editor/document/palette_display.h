@@ -1,5 +1,5 @@
 // Drawing and storing palette cells on the palette display (Picture2), and the View menu's
-// "&Palette". The file loaders (Get_Pal, Get_PSPal) live in formats/palette_files.h.
+// "&Palette". The file loaders (Get_Pal, Get_PSPal) live in app/palette_commands.h.
 #pragma once
 
 #include <cstdint>

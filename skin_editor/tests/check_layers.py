@@ -19,12 +19,12 @@ import sys
 PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
     "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
-    "document/wire_mesh", "formats/binary_file",
-    "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
+    "document/wire_mesh",
 }
-PURE_FOLDERS = {"effects/kernels"}
+# Whole folders of the pure tier: the codecs, the wire outline, the effect kernels.
+PURE_FOLDERS = {"formats", "model", "effects/kernels"}
 # The command tier, lowest first, then the window.
-LEVELS = {"document": 1, "canvas": 2, "effects": 3, "formats": 4, "model": 5, "app": 6, "ui": 7}
+LEVELS = {"document": 1, "canvas": 2, "effects": 3, "app": 4, "ui": 5}
 NAMES = {0: "pure", **{v: k for k, v in LEVELS.items()}}
 
 # Both delimiters; comments after the name are allowed, a line continuation is not used in includes.

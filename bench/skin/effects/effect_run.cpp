@@ -11,7 +11,7 @@
 #include "app/start_up.h"
 #include "document/editor_state.h"
 #include "effects/lighten_image.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "quiet_host.h"
 
 int main(int argc, char **argv) {

@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "document/undo.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"

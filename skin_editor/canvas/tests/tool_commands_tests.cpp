@@ -5,7 +5,7 @@
 
 #include "app/commands.h"
 #include "canvas/tool_commands.h"
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/skin_fixture.h"
 

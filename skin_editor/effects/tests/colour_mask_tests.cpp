@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "document/skin_pixels.h"
 #include "effects/colour_mask.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/skin_fixture.h"
 

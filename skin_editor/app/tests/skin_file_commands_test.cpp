@@ -5,9 +5,9 @@
 
 #include "formats/md2.h"
 #include "formats/pcx_codec.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "document/undo.h"
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/peer_decoders.h"
 #include "testing/skin_fixture.h"

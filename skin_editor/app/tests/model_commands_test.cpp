@@ -1,11 +1,11 @@
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "formats/pcx_codec.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/peer_decoders.h"
 #include "testing/skin_fixture.h"
