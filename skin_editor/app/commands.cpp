@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/accessories.h"
+#include "app/set_up_editor.h"
 #include "app/start_up.h"
 #include "canvas/tool_commands.h"
 #include "canvas/tools/box_tool.h"
@@ -45,10 +46,7 @@ constexpr std::array kWindowCommands = {
     // Options
     CommandRow{"wFc", wFc_Click},
     CommandRow{"ma", ma_Click},
-    // The zoom tool and the pan buttons
-    CommandRow{"mZoom", mZoom_Click},
-    CommandRow{"zPop", zPop_Click},
-    CommandRow{"SSCommand19", SSCommand19_Click},
+    // The pan buttons
     CommandRow{"SSCommand21", SSCommand21_Click},
     CommandRow{"SSCommand22", SSCommand22_Click},
     CommandRow{"SSCommand23", SSCommand23_Click},
@@ -66,8 +64,9 @@ void NotYet_Click(EditorState&, Host& host) { host.MessageBox(kNotYetMessage); }
 const std::vector<CommandRow>& AllCommands() {
   static const std::vector<CommandRow> all = [] {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
-    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(), ToolPaletteCommands(),
-                               MaskCommands(), EffectCommands(), AccessoryCommands()})
+    const std::vector<CommandRow> tools = BuiltinToolCommands();
+    rows.insert(rows.end(), tools.begin(), tools.end());
+    for (CommandList family : {PaintToolCommands(), ToolPaletteCommands(), EffectCommands(), AccessoryCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();

@@ -11,7 +11,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "document/command_row.h"
 
 namespace tessaly {
 
@@ -34,6 +38,12 @@ enum class ToolMode {
   Text,
 };
 inline constexpr std::size_t kToolModeCount = 13;
+static_assert(static_cast<std::size_t>(ToolMode::Text) + 1 == kToolModeCount, "kToolModeCount follows ToolMode");
+
+// Each mode's text, in the order of ToolMode.
+inline constexpr std::array<std::string_view, kToolModeCount> kToolModeNames = {
+    "", "Zoom", "Draw", "dPaint", "lPaint", "dTtint", "Extract", "Air", "Blur", "Mask", "Box", "Circle", "Text"};
+static_assert(!kToolModeNames.back().empty(), "every mode has its name");
 
 // The mode's text as the editor names it ("Zoom", "dTtint" ...; "" for None).
 std::string_view ToolModeName(ToolMode mode);
@@ -65,6 +75,40 @@ struct ToolHandlers {
   ToolAction Press;    // after the guards, undo snapshot, painting colour and edge guard
   ToolAction Move;     // left button held, after the painting colour and the pointer read-out
   ToolAction Release;  // after the painting colour
+};
+
+class ToolRegistry;
+
+// One command that chooses a tool: the item that starts it, the tool, the caption written into the
+// tool caption (SSPanel3; empty: the caption is left as it is), whether it hides the paint-brush
+// options (SSPanel2), and the BrushShaded it sets (none: left as it is).
+struct ToolChoice {
+  std::string_view Item;
+  ToolMode Tool;
+  std::string_view Caption;
+  bool HidesBrushOptions;
+  std::optional<bool> Shaded;
+};
+
+// A tool-palette button: its control name, its tooltip, its icon (the drawing
+// ":/tessaly/tools/<Icon>.svg" of ui/icons) and what a screen reader says.
+struct PaletteButton {
+  std::string_view Name;
+  std::string_view Tooltip;
+  std::string_view Icon;
+  std::string_view Accessible;
+};
+
+// Everything one tool brings, given by the tool's own file and registered from the one list of
+// tools (app/set_up_editor.cpp): the modes it handles, its handlers, the commands that choose it
+// (and its other commands), its tool-palette buttons in palette order, and the registry hooks it
+// sets. A tool's menu items are rows of the menu table (ui/menus.cpp) naming those commands.
+struct ToolDefinition {
+  std::vector<ToolMode> Modes;
+  ToolHandlers Handlers;
+  CommandList Commands;
+  std::span<const PaletteButton> Buttons;
+  std::function<void(ToolRegistry&)> Hooks;
 };
 
 class ToolRegistry {

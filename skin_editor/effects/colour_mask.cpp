@@ -184,11 +184,14 @@ void SSCommand15_Click(EditorState& state, Host& host) {
   SetPanelVisible(state, host, Panel::BrushOptions, false);
 }
 
-void RegisterMaskTool(ToolRegistry& registry) {
-  registry.Register(ToolMode::Mask, {MaskToolPress, nullptr, nullptr});
-  registry.ToggleProtectedColour = Toggle_Protected_Colour;
-}
+namespace {
+constexpr PaletteButton kButtons[] = {{"SSCommand15", "Mask/Color Replace", "mask", "Mask/Color Replace"}};
+}  // namespace
 
-CommandList MaskCommands() { return kRows; }
+ToolDefinition MaskDefinition() {
+  // The right button on the palette display switches the protected colour.
+  auto hooks = [](ToolRegistry& registry) { registry.ToggleProtectedColour = Toggle_Protected_Colour; };
+  return {{ToolMode::Mask}, {MaskToolPress, nullptr, nullptr}, kRows, kButtons, hooks};
+}
 
 }  // namespace tessaly

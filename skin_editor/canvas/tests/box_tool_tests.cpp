@@ -444,7 +444,7 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
       {"SSCommand28", ToolMode::Box, false, -1, "Rectangle"}, {"SSCommand29", ToolMode::Box, true, 0, "Rectangle Fill"},
       {"SSCommand34", ToolMode::Circle, false, -1, nullptr},
   };
-  CommandList rows = RectangleToolCommands();
+  CommandList rows = RectangleDefinition().Commands;
   for (const Case& c : cases)
     for (bool gradient_before : {false, true}) {
       SCOPED_TRACE(c.item);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "canvas/tool_commands.h"
 #include "canvas/view.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
@@ -87,7 +88,6 @@ RgbColor StepColour(RgbColor from, RgbColor start, int delta) {
 
 ToolHandlers RectangleTool() { return {Press, Move, Release}; }
 
-void RegisterRectangleTool(ToolRegistry& registry) { registry.Register(ToolMode::Box, RectangleTool()); }
 
 std::vector<GradientBand> Gradient_Bands(EditorState& state, std::int64_t step) {
   std::vector<GradientBand> bands{{state.PaintColor, state.CurrentIndex}};
@@ -205,9 +205,23 @@ constexpr std::array kRectangleToolCommands = {
     CommandRow{"SSCommand28", SSCommand28_Click},
     CommandRow{"SSCommand29", SSCommand29_Click},
     CommandRow{"SSCommand34", SSCommand34_Click},
+    CommandRow{"SSCommand35", No_Action_Click},
+};
+// Rectangle, filled, gradient ("Smudge"), the line that is not there yet, the circle and the second
+// filled rectangle, which does nothing.
+constexpr PaletteButton kButtons[] = {
+    {"SSCommand28", "Rectangle", "rectangle", "Rectangle"},
+    {"SSCommand29", "Filled Rectangle", "filled_rectangle", "Filled Rectangle"},
+    {"SSCommand17", "Smudge", "smudge", "Smudge (gradient rectangle)"},
+    {"SSCommand18", "Line", "line", "Line"},
+    {"SSCommand34", "Rectangle", "circle", "Circle"},
+    {"SSCommand35", "Filled Rectangle", "filled_rectangle_2", "Filled Rectangle (second)"},
 };
 }  // namespace
 
-CommandList RectangleToolCommands() { return kRectangleToolCommands; }
+// "Circle" is chosen by its button but handles nothing on the canvas.
+ToolDefinition RectangleDefinition() {
+  return {{ToolMode::Box}, RectangleTool(), kRectangleToolCommands, kButtons, nullptr};
+}
 
 }  // namespace tessaly
