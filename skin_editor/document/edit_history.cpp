@@ -6,7 +6,7 @@
 
 #include "document/palette_state.h"
 #include "document/skin_image.h"
-#include "document/skin_pixels.h"
+#include "document/skin_rect.h"
 
 namespace tessaly {
 

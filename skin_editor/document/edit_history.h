@@ -45,7 +45,8 @@ struct SkinImage;
 struct PaletteState;
 struct SkinRect;
 
-inline constexpr int kHistoryTile = 32;                                   // pixels a tile side
+inline constexpr int kHistoryTileShift = 5;
+inline constexpr int kHistoryTile = 1 << kHistoryTileShift;  // 32 pixels a tile side
 inline constexpr std::size_t kDefaultHistoryBytes = std::size_t{256} << 20;  // 256 MB
 
 // What a step changes: the skin's indices, picture1, the palette and the palette display.
@@ -69,9 +70,14 @@ class EditHistory {
   void RecordRect(HistoryTarget target, const SkinRect& rect);
   // The same for one pixel, cheap enough for every pixel a tool writes.
   void RecordPixel(HistoryTarget target, std::int64_t x, std::int64_t y) {
-    if (!open_ || x < 0 || y < 0 || x >= columns_ || y >= rows_) return RecordPixelSlow(target, x, y);
-    const std::size_t t = TileOf(x, y);
-    if (tile_stamp_[t] != stamp_) KeepTile(target, t);
+    // The common case first: a pixel of a tile this step has already kept.
+    const auto ux = static_cast<std::uint64_t>(x), uy = static_cast<std::uint64_t>(y);
+    if (open_ && ux < static_cast<std::uint64_t>(columns_) && uy < static_cast<std::uint64_t>(rows_)) [[likely]] {
+      const std::size_t t = (uy >> kHistoryTileShift) * tiles_across_ + (ux >> kHistoryTileShift);
+      if (tile_stamp_[t] != stamp_) KeepTile(target, t);
+      return;
+    }
+    RecordPixelSlow(target, x, y);
   }
   // Keeps the palette and the palette display as they are now (once per step).
   void RecordPalette(HistoryTarget target);

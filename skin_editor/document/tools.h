@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/area_effect.h"
 #include "document/command_row.h"
 
 namespace tessaly {
@@ -120,9 +121,10 @@ class ToolRegistry {
   ToolAction PickColour;
   // Redraws the wireframe overlay (after a release while it is shown).
   EditorAction DrawFrame;
-  // The area effects a rectangle drag applies on its release, by AreaAction ("BlurA", "Sharp",
-  // "Emboss", "Light", "Tint", "Diffuse"), on the ordered rectangle AreaX1..AreaX2 x AreaY1..AreaY2.
-  std::map<std::string, EditorAction, std::less<>> AreaEffects;
+  // The area effects a rectangle drag applies on its release, by AreaAction, on the ordered
+  // rectangle AreaX1..AreaX2 x AreaY1..AreaY2: AreaEffects[Slot(effect)] (document/area_effect.h).
+  std::array<EditorAction, kAreaEffectCount> AreaEffects;
+  EditorAction& AreaEffectFor(AreaEffect effect) { return AreaEffects[tessaly::Slot(effect)]; }
   // The tint step on the rectangle AreaX1..AreaX2 x AreaY1..AreaY2 (the tint brush).
   EditorAction TintArea;
   // One blur-brush dab at (BrushX, BrushY).

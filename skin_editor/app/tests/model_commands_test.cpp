@@ -106,8 +106,8 @@ TEST_F(Wireframe, NewSkinIsTheOutlinesAsIndexFifteenOnZero) {
   EXPECT_EQ(h.Dialogs[0].Request.Pattern, "*.MD2");
   EXPECT_EQ(h.Messages, std::vector<std::string>{kNewSkinAdvice});
   EXPECT_EQ(h.StatusTexts, (std::vector<std::string>{"Select Image", "Importing Image...", "Ready"}));
-  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Height, 182 * 15 + 400);
-  EXPECT_EQ(h.ControlText.at("SSPanel3"), "Zoom");
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Height, 182 * 15 + 400);
+  EXPECT_EQ(h.ControlText.at(Field::ToolCaption), "Zoom");
 }
 
 TEST_F(Wireframe, TextureCoordinatesAreSignedWhenDrawn) {

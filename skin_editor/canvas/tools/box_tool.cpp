@@ -16,14 +16,6 @@ namespace tessaly {
 
 namespace {
 
-// The area effects a drag applies on release, in the order the release tests them.
-constexpr std::array<std::string_view, 6> kAreaEffects = {"Sharp", "Light", "Diffuse", "Emboss", "BlurA", "Tint"};
-bool IsAreaEffect(std::string_view action) {
-  for (std::string_view e : kAreaEffects)
-    if (e == action) return true;
-  return false;
-}
-
 void Press(EditorState& state, Host&, const CanvasEvent& ev) {
   state.DragStartX = ev.X;
   state.DragStartY = ev.Y;
@@ -63,12 +55,11 @@ void Release(EditorState& state, Host& host, const CanvasEvent&) {
   state.AreaX2 = end_x;
   state.AreaY2 = end_y;
   OrderCorners(state);
-  if (IsAreaEffect(state.AreaAction)) {
-    const std::string action = state.AreaAction;
-    const auto effect = state.Tools.AreaEffects.find(action);
-    const bool applied = effect != state.Tools.AreaEffects.end() && effect->second;
-    if (applied) effect->second(state, host);
-    if (!applied || action == "Sharp" || action == "Light" || action == "Diffuse") Repaint_Canvas(state, host);
+  if (state.AreaAction != AreaEffect::None) {
+    const AreaEffect action = state.AreaAction;
+    const EditorAction& effect = state.Tools.AreaEffectFor(action);
+    if (effect) effect(state, host);
+    if (!effect || kAreaEffects[Slot(action)].RepaintsAfter) Repaint_Canvas(state, host);
     return;
   }
   Commit_Rectangle(state, host);
@@ -142,7 +133,7 @@ void Commit_Rectangle(EditorState& state, Host& host) {
 namespace {
 void ChooseBox(EditorState& state, Host& host, bool filled) {
   state.CurrentTool = ToolMode::Box;
-  state.AreaAction.clear();
+  state.AreaAction = AreaEffect::None;
   state.BoxFilled = filled;
   SetPanelVisible(state, host, Panel::BrushOptions, false);
 }
