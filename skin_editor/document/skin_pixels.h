@@ -23,6 +23,18 @@ inline bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y) {
 // Writes colour at (x, y) of picture1 and index into its SkinIndex element, when SkinHas(x, y);
 // returns whether it wrote. The pixel is recorded in the open step of the history first (one is
 // opened when none is, see document/edit_history.h). Nothing is computed from (x, y) before the test.
+// Put_Skin_Pixel for a pixel the open step of the history already holds (a Record_Rect over it
+// came first): the same write without the history's per-pixel check.
+inline bool Put_Recorded_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour,
+                                    std::int32_t index) {
+  if (!SkinHas(state, x, y)) return false;
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(state.SkinWidth) + static_cast<std::size_t>(x);
+  if (i >= state.SkinIndex.size()) return false;
+  state.SkinIndex[i] = static_cast<std::int16_t>(index);
+  state.picture1.PSet(static_cast<int>(x), static_cast<int>(y), colour);
+  return true;
+}
+
 // (Inline: the effects write every pixel of a rectangle through it.)
 inline bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index) {
   if (!SkinHas(state, x, y)) return false;

@@ -37,7 +37,7 @@ void BlurBr(EditorState& state) {
   if (square.Empty()) return;
   const EffectWindow w = Copy_Index_Colours(state, block);
   EffectScratch& b = state.EffectBuffer;
-  MatchedWriter out(state);
+  MatchedWriter out(state, square);
   for (std::int64_t y = square.Top; y <= square.Bottom; ++y) {
     const RowsAround rows(b, static_cast<std::size_t>(y - w.Top), 1);
     for (std::int64_t x = square.Left; x <= square.Right; ++x)

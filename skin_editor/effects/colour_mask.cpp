@@ -33,7 +33,9 @@ void Record(EditorState& state, int x, int y) {
 void ApplyMask(EditorState& state, Host& host, RgbColor colour) {
   host.RefreshControl(Picture::MaskPreview);
   if (state.MaskCount == 0) return;
-  HistoryStep step(state);  // the whole apply is one step of the history
+  HistoryStep step(state);  // the whole apply is one step of the history, its pixels kept alone
+  Reserve_Points(state, state.MaskCount);
+  for (std::size_t i = 0; i < state.MaskCount; ++i) Record_Point(state, state.MaskPixels[i].X, state.MaskPixels[i].Y);
   state.WorkColor = colour;
   Temp_Color_Check(state);
   const RgbColor drawn = state.WorkColor;

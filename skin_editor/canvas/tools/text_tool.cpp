@@ -92,7 +92,9 @@ void SSCommand2_Click(EditorState& state, Host&) {
 }
 
 void SSCommand3_Click(EditorState& state, Host& host) {
-  HistoryStep step(state);  // the text applied is one step of the history
+  HistoryStep step(state);  // the text applied is one step of the history, its pixels kept alone
+  Reserve_Points(state, state.TextPixels.size());
+  for (const TextPixel& p : state.TextPixels) Record_Point(state, state.TextX + std::int64_t{p.X}, state.TextY + std::int64_t{p.Y});
   state.WorkColor = state.PaintColor;
   Temp_Color_Check(state);
   state.PaintColor = state.WorkColor;
