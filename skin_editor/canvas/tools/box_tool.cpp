@@ -10,6 +10,7 @@
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
+#include "document/undo.h"
 #include "document/skin_pixels.h"
 
 namespace tessaly {
@@ -119,11 +120,13 @@ void Commit_Rectangle(EditorState& state, Host& host) {
     std::int64_t step = static_cast<std::int64_t>(std::floor(static_cast<double>(x2 - x1) / 16 + 0.5));
     if (step == 0) step = 1;
     const std::vector<GradientBand> bands = Gradient_Bands(state, step);
+    // The history keeps the rectangle once; its pixels are then written without the per-pixel check.
+    if (!clip.Empty()) Record_Rect(state, clip);
     if (!clip.Empty())
       for (std::int64_t y = clip.Top; y <= clip.Bottom; ++y)
         for (std::int64_t x = clip.Left; x <= clip.Right; ++x) {
           const GradientBand& b = bands[state.BoxGradient ? static_cast<std::size_t>((x - x1) / step) : 0];
-          Put_Skin_Pixel(state, x, y, b.Colour, b.Index);
+          Put_Recorded_Skin_Pixel(state, x, y, b.Colour, b.Index);
         }
   }
   state.Picture7.NoteSkinChange(clip.Left, clip.Top, clip.Right, clip.Bottom);
