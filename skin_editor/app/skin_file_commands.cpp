@@ -1,4 +1,4 @@
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 
 #include <sys/stat.h>
 
@@ -17,7 +17,7 @@
 #include "document/host.h"
 #include "document/undo.h"
 #include "formats/binary_file.h"
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 #include "formats/pcx_codec.h"
 
 namespace tessaly {

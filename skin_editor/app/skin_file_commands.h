@@ -15,8 +15,8 @@ inline constexpr const char* kSaveFailedMessage = "There was a problem saving th
 // Fills PcxHeader with the template written when no PCX file was opened (284 x 195, version 5).
 void Get_Header(EditorState& state);
 
-// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 4, SkinIndex and UndoIndex
-// redimensioned, the picture decoded on Picture4 and made picture1's, the file's 128 header bytes
+// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 4, SkinIndex redimensioned (and
+// the history emptied), the picture decoded on Picture4 and made picture1's, the file's 128 header bytes
 // kept in PcxHeader. Palette entries are never loaded from the file here (a pixel whose entry was
 // never loaded repeats the pixel before it). Returns false, leaving the document as it was, when the
 // file cannot be opened, is shorter than its header, or asks for a skin larger than the editor
