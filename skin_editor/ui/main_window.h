@@ -75,6 +75,8 @@ public:
   void ShowPrintPreview(const tessaly::PrintFormContent &form) override;
   void ShowPrinterSetup() override;
   tessaly::CalendarDate Today() const override;
+  std::optional<std::string> ChooseArchiveMember(const std::string &archive,
+                                                 const std::vector<tessaly::ArchiveListing> &members) override;
 
   // The print form and the printer it prints on.
   ::PrintForm &printForm() { return *printForm_; }
