@@ -36,21 +36,6 @@ std::string in_quotes(const std::string& name)
     return "\"" + name + "\"";
 }
 
-// A member name that a game cannot look up, and that an extractor trusting names would write
-// outside its folder: an absolute path, or one with a ".." component.
-bool leaves_the_folder(std::string_view name)
-{
-    if (!name.empty() && name.front() == '/')
-        return true;
-    for (std::size_t start = 0; start <= name.size();) {
-        const std::size_t slash = std::min(name.find('/', start), name.size());
-        if (name.substr(start, slash - start) == "..")
-            return true;
-        start = slash + 1;
-    }
-    return false;
-}
-
 std::string current_directory()
 {
     std::error_code ec;
@@ -60,15 +45,18 @@ std::string current_directory()
 
 class Update {
 public:
-    Update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const UpdateOptions& options)
-        : archive_path_(args.front()), files_(args.begin() + 1, args.end()), out_(out), err_(err),
-          options_(options), block_(std::max<std::size_t>(options.block_size, 1)),
-          journal_path_(Journal::path_for(archive_path_)), working_directory_(current_directory())
+    Update(const std::string& archive, const std::vector<std::string>& files, std::ostream& out,
+           std::ostream& err, const UpdateOptions& options)
+        : archive_path_(archive), files_(files), out_(out), err_(err), options_(options),
+          block_(std::max<std::size_t>(options.block_size, 1)),
+          journal_path_(Journal::path_for(archive_path_)),
+          working_directory_(options.working_directory.empty() ? current_directory()
+                                                               : options.working_directory)
     {
     }
 
-    void run()
+    // True when every file argument went in.
+    bool run()
     {
         put_line(out_, "Updating: ", archive_path_);
         std::string why;
@@ -81,8 +69,8 @@ public:
         // A journal being written when a run was killed is of no use; the lock on the archive
         // says that no other run is writing it now.
         ::unlink(Journal::temporary_path_for(archive_path_).c_str());
-        if (identity_of(journal_path_) && recover())
-            return;
+        if (name_exists(journal_path_) && recover())
+            return added_all_;
 
         read_directory();
         make_member_names();
@@ -90,14 +78,29 @@ public:
         JournalPlan plan = make_plan();
         begin(std::move(plan));
         carry_out(context(out_));
+        note_outcomes();
         remove_journal();
+        return added_all_;
     }
 
 private:
+    void note_outcomes()
+    {
+        for (const Outcome& o : journal_->progress().outcomes)
+            added_all_ = added_all_ && o.kind == Outcome::Kind::FromFile;
+    }
+
+    // A file argument as this run opens it: relative ones from the working directory.
+    std::string source_path(const std::string& argument) const
+    {
+        return working_directory_.empty() || argument.empty() || argument.starts_with('/')
+                   ? argument
+                   : working_directory_ + "/" + argument;
+    }
+
     StepsContext context(std::ostream& lines)
     {
-        return {archive_, archive_path_, *journal_, journal_path_,  lines,
-                err_,     buffer_.get(), block_,    options_.tuning};
+        return {archive_, archive_path_, *journal_, journal_path_, lines, err_, buffer_.get(), block_};
     }
 
     [[noreturn]] void fail_with_errno(std::string_view message, const std::string& name)
@@ -225,7 +228,8 @@ private:
         for (std::size_t i = 0; i < files_.size(); ++i) {
             JournalFile f{files_[i], false, {}};
             std::string why;
-            const PosixFile file = PosixFile::open_locked(files_[i], PosixFile::Access::ReadShared, why);
+            const PosixFile file =
+                PosixFile::open_locked(source_path(files_[i]), PosixFile::Access::ReadShared, why);
             if (file.is_open()) {
                 f.identity = file.identity().value_or(FileIdentity{});
                 if (f.identity.same_file(plan.archive))
@@ -242,9 +246,10 @@ private:
             if (const std::optional<std::size_t> found = dir.find_last(names_[i])) {
                 const PakEntry cut = dir.entries()[*found];
                 const std::int64_t behind = dir.data_end() - cut.offset - cut.length;
+                const std::int64_t scratch = scratch_capacity(cut.length, behind, options_.tuning);
+                f.window = scratch > 0 ? scratch : cut.length;
                 plan.save_capacity = std::max<std::int64_t>(plan.save_capacity, cut.length);
-                plan.scratch_capacity =
-                    std::max(plan.scratch_capacity, scratch_capacity(cut.length, behind, options_.tuning));
+                plan.scratch_capacity = std::max(plan.scratch_capacity, scratch);
                 dir.cut(*found);
             }
             if (dir.data_end() + f.identity.size > kMaxOffset)
@@ -264,8 +269,11 @@ private:
     {
         std::string why;
         const std::int64_t final_size = plan.final_size;
-        journal_ = Journal::create(journal_path_, Journal::temporary_path_for(archive_path_), std::move(plan),
-                                   options_.faults, why);
+        bool not_made = false;
+        const std::string temporary = Journal::temporary_path_for(archive_path_);
+        journal_ = Journal::create(journal_path_, temporary, std::move(plan), options_.faults, why, not_made);
+        if (!journal_ && not_made)
+            throw Failure{std::string(kJournalError), in_quotes(temporary) + ": " + why};
         if (!journal_)
             throw Failure{std::string(kWriteError), in_quotes(journal_path_) + ": " + why};
         if (!reserve(final_size)) {
@@ -292,10 +300,13 @@ private:
     bool recover()
     {
         std::string why;
-        journal_ = Journal::open(journal_path_, why);
+        const std::optional<PosixFile::Ownership> owner = archive_.ownership();
+        if (!owner)
+            fail_with_errno(kOpenError, archive_path_);
+        journal_ = Journal::open(journal_path_, owner->owner, why);
         if (!journal_)
-            throw Failure{std::string(kOpenError),
-                          in_quotes(journal_path_) + ": " + why + "; the archive is left as it is"};
+            throw Failure{std::string(kOpenError), in_quotes(journal_path_) + ": not followed, " + why +
+                                                       "; it and the archive are left as they are"};
         const JournalPlan& plan = journal_->plan();
         const std::optional<FileIdentity> archive = archive_.identity();
         if (!archive || !archive->same_file(plan.archive))
@@ -324,23 +335,49 @@ private:
                     (!archive_.truncate(plan.archive.size) || !archive_.sync()))
                     fail_with_errno(kWriteError, archive_path_);
                 note("the interrupted update had not begun; the archive is as it was");
+                remove_journal();
             } else {
-                note("removed " + in_quotes(journal_path_) +
-                     ", which does not describe the archive as it is now");
+                set_journal_aside("the archive has a whole header");
             }
-            remove_journal();
             return false;
         }
         // Otherwise the header is zero, or cut short by the stop while it was written: the update
-        // is under way.
-        if (!reserve(plan.final_size))
+        // is under way. What the journal relies on is checked against the archive before the
+        // first write; the space reserved for it is given back when the check fails.
+        const std::int64_t size = archive_.size();
+        if (size < 0 || !reserve(plan.final_size))
             fail_with_errno(kWriteError, archive_path_);
         std::ostream nowhere(nullptr);
-        carry_out(context(same ? out_ : nowhere));
+        try {
+            carry_out(context(same ? out_ : nowhere));
+        } catch (const JournalMismatch& mismatch) {
+            if (archive_.size() != size && (!archive_.truncate(size) || !archive_.sync()))
+                fail_with_errno(kWriteError, archive_path_);
+            set_journal_aside(mismatch.reason);
+            return false;
+        }
+        if (same)
+            note_outcomes();
         remove_journal();
         note(same ? "finished the update that was interrupted"
                   : "finished the update that was interrupted, before this one");
         return same;
+    }
+
+    // A journal that does not fit the archive is kept under another name, and nothing of it is
+    // done: the archive is left as it is.
+    void set_journal_aside(const std::string& why_not)
+    {
+        std::string why;
+        const std::string name = journal_->set_aside(why);
+        if (name.empty())
+            throw Failure{std::string(kOpenError), in_quotes(journal_path_) +
+                                                       ": does not describe the archive as it is now, and "
+                                                       "cannot be set aside: " +
+                                                       why};
+        journal_.reset();
+        note("set " + in_quotes(journal_path_) + " aside as " + in_quotes(name) +
+             ": it does not describe the archive as it is now (" + why_not + "); nothing of it was done");
     }
 
     std::string archive_path_;
@@ -358,6 +395,7 @@ private:
     PakDirectory dir_;
     std::optional<Journal> journal_;
     std::unique_ptr<unsigned char[]> buffer_;
+    bool added_all_ = true;
 };
 
 } // namespace
@@ -374,15 +412,29 @@ int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::os
         put_line(out, kUsage);
         return 2;
     }
+    return run_update(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), out, err,
+                      options);
+}
+
+int run_update(const std::string& archive, const std::vector<std::string>& files, std::ostream& out,
+               std::ostream& err, const UpdateOptions& options, Failure* failed)
+{
     try {
-        Update(args, out, err, options).run();
-        return 0;
+        if (Update(archive, files, out, err, options).run())
+            return 0;
+        err << "bundlex: some files were not added\n";
+        err.flush();
+        return kSomeFilesNotAdded;
     } catch (const Failure& failure) {
+        if (failed != nullptr)
+            *failed = failure;
         out << "  ERROR: " << failure.message << ".\n";
         out.flush();
         if (!failure.reason.empty())
             err << "bundlex: " << failure.reason << '\n';
     } catch (const std::bad_alloc&) {
+        if (failed != nullptr)
+            *failed = Failure{"not enough memory", {}};
         out << "  ERROR: not enough memory.\n";
         out.flush();
     }

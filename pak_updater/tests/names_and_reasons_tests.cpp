@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,7 +132,7 @@ TEST(FileArgumentFailureTest, SpecialFilesArePassedOverWithTheirReason)
     ScratchDir dir;
     const std::string archive = dir / "a.pak";
     write_bytes(archive, pak_bytes({{"old.txt", "old"}}));
-    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_directory(dir / "folder"); // an empty folder: nothing to add
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero");
     std::filesystem::create_symlink("loop", dir / "loop");
@@ -144,14 +145,41 @@ TEST(FileArgumentFailureTest, SpecialFilesArePassedOverWithTheirReason)
         run_program({"a.pak", "folder", "fifo", "zero", "loop", "missing", "", "good.txt"}, options);
 
     ASSERT_NE(r.exit_code, kTimedOut) << "the run hung";
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(r.out, "Updating: a.pak\n  adding: good.txt\n");
     EXPECT_EQ(read_bytes(archive), pak_bytes({{"old.txt", "old"}, {"good.txt", "good"}}));
     for (const char* expected :
-         {"\"folder\" (is a directory)", "\"fifo\" (not a regular file)", "\"zero\" (not a regular file)",
+         {"\"fifo\" (not a regular file)", "\"zero\" (not a regular file)",
           "\"loop\" (Too many levels of symbolic links)", "\"missing\" (No such file or directory)",
-          "\"\" (No such file or directory)"})
+          "\"\" (No such file or directory)", "some files were not added"})
         EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in\n" << r.err;
+}
+
+// A journal that cannot be made is not blamed on a full disk: the line says what failed, the
+// reason names the file that could not be made.
+TEST(JournalFailureTest, AJournalThatCannotBeMadeIsNotCalledAFullDisk)
+{
+    ScratchDir dir;
+    ScopedChdir cd(dir.path());
+    const std::string before = pak_bytes({{"old.txt", "old"}});
+    write_bytes("a.pak", before);
+    write_bytes("b.pak", before);
+    write_bytes("m.txt", "member");
+    std::filesystem::create_directory("a.pak.journal.new");
+    const int fd = ::open("b.pak", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string through_fd = "/proc/self/fd/" + std::to_string(fd);
+
+    for (const std::string& archive : {std::string("a.pak"), through_fd}) {
+        const RunResult r = run_core({archive, "m.txt"}, 8192);
+
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, "Updating: " + archive + "\n  ERROR: can't create the journal file.\n");
+        EXPECT_EQ(r.err.rfind("bundlex: \"" + archive + ".journal.new\": ", 0), 0u) << r.err;
+    }
+    ::close(fd);
+    EXPECT_EQ(read_bytes("a.pak"), before);
+    EXPECT_EQ(read_bytes("b.pak"), before);
 }
 
 TEST(NameFailureTest, ATooLongNameIsNamedOnStandardError)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/controls.h"
+#include "document/image_files.h"
 #include "document/rgb_color.h"
 #include "document/text_renderer.h"
 
@@ -125,6 +126,19 @@ class Host {
                                                          const std::vector<ArchiveListing>& /*members*/) {
     return std::nullopt;
   }
+
+  // --- Pictures of other programs -----------------------------------------------------------------
+  // Reads a picture file (PNG, TGA, BMP, JPEG); a picture larger than kMaxImportSide a side is
+  // refused before it is decoded.
+  virtual ImageFileRead ReadImageFile(const std::string& /*path*/) {
+    return ImageFileRead{std::nullopt, "Pictures cannot be read here."};
+  }
+  // Writes a PNG file (replacing it only once complete); the reason when it could not be written.
+  virtual std::optional<std::string> WritePngFile(const std::string& /*path*/, const PngPicture& /*picture*/) {
+    return std::string("Pictures cannot be written here.");
+  }
+  // The import dialog (its Dither check box); nullopt when it was left without importing.
+  virtual std::optional<ImportChoice> ImportImageDialog(const ImportPreview& /*preview*/) { return ImportChoice{}; }
 };
 
 }  // namespace tessaly

@@ -22,6 +22,7 @@ class MaskIndicator;
 class MaskPanel;
 class MaskProgress;
 class MenuSet;
+class ModelPanel;
 class PrintForm;
 class QtTextRenderer;
 class TextPanel;
@@ -44,6 +45,9 @@ public:
 
   // Opens a PCX skin as "&PCX File" does, with path standing in for the file dialog's answer.
   void openSkinAtStart(const QString &path);
+  // Opens a file named at start or dropped on the window: a picture (PNG, TGA, BMP, JPEG) is
+  // imported as "Import Image..." does after its file dialog, anything else opened as a PCX skin.
+  void openFile(const QString &path);
 
   tessaly::EditorState &state() { return *state_; }
   MenuSet &menus() { return *menus_; }
@@ -77,6 +81,9 @@ public:
   tessaly::CalendarDate Today() const override;
   std::optional<std::string> ChooseArchiveMember(const std::string &archive,
                                                  const std::vector<tessaly::ArchiveListing> &members) override;
+  tessaly::ImageFileRead ReadImageFile(const std::string &path) override;
+  std::optional<std::string> WritePngFile(const std::string &path, const tessaly::PngPicture &picture) override;
+  std::optional<tessaly::ImportChoice> ImportImageDialog(const tessaly::ImportPreview &preview) override;
 
   // The print form and the printer it prints on.
   ::PrintForm &printForm() { return *printForm_; }
@@ -89,10 +96,13 @@ public:
   void SetToolbarButtonPressed(int position, bool pressed) override;
 
   ToolbarWidget *toolbar() const { return toolbar_; }
+  ModelPanel *modelPanel() const { return modelPanel_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -117,6 +127,7 @@ private:
   template <typename Control> QWidget *control(Control which) const;
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
   void buildTextPanel();
+  void buildModelPanel();
   // Every button of panel whose name has a command row runs that command when clicked.
 
   std::unique_ptr<tessaly::EditorState> state_;
@@ -147,7 +158,9 @@ private:
   bool shown_ = false;
   mutable QSet<QString> warnedMissing_;
   TextPanel *textPanel_ = nullptr;
+  ModelPanel *modelPanel_ = nullptr;
   std::unique_ptr<QtTextRenderer> textRenderer_;
   std::unique_ptr<::PrintForm> printForm_;
   QDate today_;
+  bool ditherChoice_ = false; // the import dialog's Dither, as the last import left it
 };
