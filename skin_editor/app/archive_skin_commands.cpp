@@ -137,12 +137,20 @@ bool Open_Archive_Skin(EditorState& state, Host& host, const std::string& archiv
     host.MessageBox(std::string(kArchiveReadFailedMessage) + "\n\n" + ArchiveSkinLabel(archive, member));
     return false;
   }
-  if (!Open_PCX_File(state, host, file.Path())) return false;
+  // The open names the skin after the file it reads; a member that is not a skin leaves the skin
+  // shown with the names it had, never the in-memory file's.
+  const std::string shownName = state.SkinFileName, dialogName = state.DialogFileName, paletteFile = state.PaletteFile;
+  if (!Open_PCX_File(state, host, file.Path())) {
+    state.SkinFileName = shownName;
+    state.DialogFileName = dialogName;
+    state.PaletteFile = paletteFile;
+    return false;
+  }
   // The skin is the member's: its name for the title and the attributes, the archive for Save Skin,
   // and the member's own file name as the one Save Skin As starts from.
   state.SkinFileName = ArchiveSkinLabel(archive, member);
   state.DialogFileName = FileNameOf(member);
-  state.PaletteFile = state.DialogFileName;
+  state.PaletteFile = paletteFile;  // the in-memory file is gone once the open is over
   state.ArchiveSource = SkinImage::ArchiveMember{archive, member};
   return true;
 }

@@ -29,11 +29,12 @@ ArchiveMemberDialog::ArchiveMemberDialog(const std::string &archive,
   list_->setHeaderLabels({QStringLiteral("Member"), QStringLiteral("Size")});
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
-  const QLocale locale = QLocale::c();
+  // Sizes in bytes, the thousands grouped ("53,872"): a skin's exact size is what a modder compares.
+  const QLocale locale(QLocale::English, QLocale::UnitedStates);
   for (const tessaly::ArchiveListing &m : members) {
     auto *item = new QTreeWidgetItem(list_);
     item->setText(0, QString::fromStdString(m.Name));
-    item->setText(1, locale.formattedDataSize(m.Size, 1, QLocale::DataSizeTraditionalFormat));
+    item->setText(1, locale.toString(static_cast<qlonglong>(m.Size)));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   }
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -49,6 +50,11 @@ ArchiveMemberDialog::ArchiveMemberDialog(const std::string &archive,
   connect(list_, &QTreeWidget::currentItemChanged, this,
           [open](QTreeWidgetItem *current) { open->setEnabled(current && !current->isHidden()); });
   connect(filter_, &QLineEdit::textChanged, this, &ArchiveMemberDialog::applyFilter);
+  // Enter in the filter box opens the member it leaves current, as the Open button does.
+  connect(filter_, &QLineEdit::returnPressed, this, [this] {
+    if (list_->currentItem() && !list_->currentItem()->isHidden())
+      accept();
+  });
   if (list_->topLevelItemCount() > 0)
     list_->setCurrentItem(list_->topLevelItem(0));
   resize(460, 420);

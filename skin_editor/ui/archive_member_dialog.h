@@ -1,4 +1,4 @@
-// The chooser of "From Archive...": the archive's PCX members with their sizes, a filter box that
+// The chooser of "From Archive...": the archive's PCX members with their sizes in bytes, a filter box that
 // keeps the members whose names hold its text (letter case ignored), OK and Cancel. A double click
 // or Enter on a member chooses it.
 #pragma once

@@ -82,8 +82,9 @@ class ArchiveSkins : public ::testing::Test {
   }
   // A pixel painted as a tool paints it, one step of the history.
   void Paint(int x, int y, int index) {
+    const PaletteEntry& e = static_cast<const PaletteTable&>(state().SkinPalette)[static_cast<std::size_t>(index)];
     Begin_Step(state());
-    Put_Skin_Pixel(state(), x, y, index);
+    Put_Skin_Pixel(state(), x, y, MakeRgb(e.R & 255, e.G & 255, e.B & 255), index);
     End_Step(state());
   }
 
@@ -120,6 +121,16 @@ TEST_F(ArchiveSkins, TheChooserListsThePcxMembersAndTheChosenOneOpensAsASkin) {
   EXPECT_EQ(s.ArchiveSource->Archive, pak.string());
   EXPECT_EQ(s.ArchiveSource->Member, "players/male/grunt.pcx");
   EXPECT_TRUE(h.Messages.empty());
+}
+
+TEST_F(ArchiveSkins, YesToThePaletteQuestionTakesTheMembersOwnPalette) {
+  OpenFromArchive(pak, "players/female/athena.PCX", /*import_palette=*/true);
+  const auto own = RampPalette(7);
+  const PaletteTable& palette = state().SkinPalette;
+  for (int n : {0, 5, 128, 255}) {
+    EXPECT_EQ(palette[static_cast<std::size_t>(n)].R, own[static_cast<std::size_t>(n)][0]) << n;
+    EXPECT_EQ(palette[static_cast<std::size_t>(n)].B, own[static_cast<std::size_t>(n)][2]) << n;
+  }
 }
 
 TEST_F(ArchiveSkins, SaveSkinWritesTheMemberBackAndLeavesEveryOtherMemberAsItWas) {
@@ -214,7 +225,11 @@ TEST_F(ArchiveSkins, WhatCannotBeOpenedIsSaidAndTheSkinShownStays) {
       {pak, std::nullopt, ""},  // the chooser left: nothing is said, nothing changes
   };
   for (const Case& c : cases) {
+    // A case that stops before a dialog leaves its answer unused: each case starts with its own.
     host().Messages.clear();
+    host().FileAnswers.clear();
+    host().ArchiveMemberAnswers.clear();
+    host().YesNoAnswers.clear();
     OpenFromArchive(c.archive, c.member);
     if (c.message_begins.empty()) {
       EXPECT_TRUE(host().Messages.empty()) << c.archive;
