@@ -15,21 +15,6 @@ std::int64_t SkinRows(const EditorState& state) {
 }
 }  // namespace
 
-bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y) {
-  return x >= 0 && y >= 0 && x < SkinColumns(state) && y < SkinRows(state);
-}
-
-bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index) {
-  if (!SkinHas(state, x, y)) return false;
-  std::int16_t* element = state.IndexAt(x, y);
-  if (!element) return false;
-  if (state.StrokeJoining && !state.StrokeMarks.First(x, y)) return false;  // painted once this stroke
-  state.History.RecordPixel(HistoryTarget{state, state.picture1, state, state.Picture2}, x, y);
-  *element = static_cast<std::int16_t>(index);
-  state.picture1.PSet(static_cast<int>(x), static_cast<int>(y), colour);
-  return true;
-}
-
 std::int64_t Put_Skin_Run(EditorState& state, std::int64_t y, std::int64_t x0, std::int64_t x1, RgbColor colour,
                           std::int32_t index, std::optional<RgbColor> keep) {
   const SkinRect run = ClipToSkin(state, SkinRect{x0, y, x1, y});

@@ -30,6 +30,7 @@
 
 #include <cmath>
 
+#include "app/archive_skin_commands.h"
 #include "app/commands.h"
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
@@ -41,15 +42,17 @@
 #include "document/palette_display.h"
 #include "document/undo.h"
 #include "effects/effect_commands.h"
-#include "formats/palette_files.h"
-#include "formats/skin_file.h"
-#include "model/wireframe.h"
+#include "app/palette_commands.h"
+#include "app/skin_file_commands.h"
+#include "app/model_commands.h"
+#include "ui/archive_member_dialog.h"
 #include "ui/canvas_view.h"
 #include "ui/effect_panels.h"
 #include "ui/floating_panel.h"
 #include "ui/mask_panel.h"
 #include "ui/panel_placement.h"
 #include "ui/menus.h"
+#include "ui/model_panel.h"
 #include "ui/print_form.h"
 #include "ui/qt_text_renderer.h"
 #include "ui/surface_view.h"
@@ -160,6 +163,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   initial(filterBar_, 8 * kTwips, 0);
   initial(tintPanel_, 420 * kTwips, 70 * kTwips);
   initial(maskPanel_, 16 * kTwips, 16 * kTwips);
+  initial(modelPanel_, 24 * kTwips, 24 * kTwips);
   tessaly::Form_Load(*state_, *this);
   syncFromState();
 }
@@ -199,6 +203,7 @@ void MainWindow::buildClientArea() {
   buildActualPixelsPanel();
   buildTextPanel();
   buildToolPanels();
+  buildModelPanel();
 }
 
 void MainWindow::buildPalettePanel() {
@@ -409,6 +414,12 @@ void MainWindow::dropPanel(QWidget *panel, QPoint global) {
 }
 
 void MainWindow::openSkinAtStart(const QString &path) {
+  // ARCHIVE.pak:MEMBER names a skin inside an archive.
+  if (const auto inside = tessaly::SplitArchiveMember(path.toStdString())) {
+    const std::string archive = QFileInfo(QString::fromStdString(inside->first)).absoluteFilePath().toStdString();
+    run([&] { tessaly::Open_Archive_Skin(*state_, *this, archive, inside->second); });
+    return;
+  }
   const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
   run([&] { tessaly::Open_PCX_File(*state_, *this, file); });
 }
@@ -426,6 +437,7 @@ void MainWindow::syncFromState() {
   zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
   setWindowTitle(q(tessaly::Window_Title(*state_)));
   armed_->setText(q(tessaly::Armed_Status_Text(*state_)));
+  modelPanel_->follow();
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {
@@ -498,6 +510,14 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
+}
+
+std::optional<std::string> MainWindow::ChooseArchiveMember(const std::string &archive,
+                                                           const std::vector<tessaly::ArchiveListing> &members) {
+  const NormalPointer pointer(busy_ > 0);
+  ArchiveMemberDialog dialog(archive, members, this);
+  dialog.exec();
+  return dialog.chosen();
 }
 
 std::optional<std::string> MainWindow::OpenFileDialog(const tessaly::FileDialogRequest &request) {
@@ -851,4 +871,26 @@ void MainWindow::ShowPrinterSetup() {
 tessaly::CalendarDate MainWindow::Today() const {
   const QDate d = today_.isValid() ? today_ : QDate::currentDate();
   return tessaly::CalendarDate{d.year(), d.month(), d.day()};
+}
+
+// --- The 3D model view ---------------------------------------------------------------------------
+
+void MainWindow::buildModelPanel() {
+  modelPanel_ = new ModelPanel(*state_, *state_, *state_, desk_);
+  wirePanelDrag(modelPanel_);
+  auto show = [this](bool visible) {
+    run([&] { tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::ModelPanel, visible); });
+    menus_->setChecked(QStringLiteral("ModelView3D"), visible);
+  };
+  menus_->bind(QStringLiteral("ModelView3D"), [this, show] { show(!modelPanel_->isVisible()); });
+  connect(modelPanel_->closeButton(), &QToolButton::clicked, this, [show] { show(false); });
+  auto open = [this, show] {
+    show(true);
+    const std::optional<std::string> file =
+        OpenFileDialog({"Open Model", "*.md2", "Quake 2 Model Files", "*.md2 *.MD2"});
+    if (file)
+      modelPanel_->loadModel(QString::fromStdString(*file));
+  };
+  menus_->bind(QStringLiteral("OpenModel"), open);
+  connect(modelPanel_, &ModelPanel::openModelRequested, this, open);
 }

@@ -22,6 +22,7 @@ class MaskIndicator;
 class MaskPanel;
 class MaskProgress;
 class MenuSet;
+class ModelPanel;
 class PrintForm;
 class QtTextRenderer;
 class TextPanel;
@@ -79,6 +80,8 @@ public:
   void ShowPrintPreview(const tessaly::PrintFormContent &form) override;
   void ShowPrinterSetup() override;
   tessaly::CalendarDate Today() const override;
+  std::optional<std::string> ChooseArchiveMember(const std::string &archive,
+                                                 const std::vector<tessaly::ArchiveListing> &members) override;
   tessaly::ImageFileRead ReadImageFile(const std::string &path) override;
   std::optional<std::string> WritePngFile(const std::string &path, const tessaly::PngPicture &picture) override;
   std::optional<tessaly::ImportChoice> ImportImageDialog(const tessaly::ImportPreview &preview) override;
@@ -94,6 +97,7 @@ public:
   void SetToolbarButtonPressed(int position, bool pressed) override;
 
   ToolbarWidget *toolbar() const { return toolbar_; }
+  ModelPanel *modelPanel() const { return modelPanel_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -129,6 +133,7 @@ private:
   template <typename Control> QWidget *control(Control which) const;
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
   void buildTextPanel();
+  void buildModelPanel();
   // Every button of panel whose name has a command row runs that command when clicked.
 
   std::unique_ptr<tessaly::EditorState> state_;
@@ -162,6 +167,7 @@ private:
   QSet<const QWidget *> userPlaced_;  // panels the user dropped where they are
   mutable QSet<QString> warnedMissing_;
   TextPanel *textPanel_ = nullptr;
+  ModelPanel *modelPanel_ = nullptr;
   std::unique_ptr<QtTextRenderer> textRenderer_;
   std::unique_ptr<::PrintForm> printForm_;
   QDate today_;

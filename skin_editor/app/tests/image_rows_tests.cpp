@@ -13,7 +13,7 @@
 #include "canvas/canvas.h"
 #include "effects/effect_commands.h"
 #include "effects/lighten_image.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"

@@ -113,7 +113,7 @@ void FillPress(EditorState& state, Host& host, const CanvasEvent& ev) {
 
 void Choose(EditorState& state, Host& host, ToolMode tool, const char* caption) {
   state.CurrentTool = tool;
-  state.AreaAction.clear();
+  state.AreaAction = AreaEffect::None;
   host.SetControlText(Field::ToolCaption, caption);
   SetPanelVisible(state, host, Panel::BrushOptions, false);
 }
@@ -123,12 +123,6 @@ void Choose(EditorState& state, Host& host, ToolMode tool, const char* caption) 
 ToolHandlers LineTool() { return {Press, Move, Release}; }
 ToolHandlers EllipseTool() { return {Press, Move, Release}; }
 ToolHandlers FillTool() { return {FillPress, nullptr, nullptr}; }
-
-void RegisterShapeTools(ToolRegistry& registry) {
-  registry.Register(ToolMode::Line, LineTool());
-  registry.Register(ToolMode::Circle, EllipseTool());
-  registry.Register(ToolMode::Fill, FillTool());
-}
 
 void SSCommand18_Click(EditorState& state, Host& host) { Choose(state, host, ToolMode::Line, "Line"); }
 
@@ -150,10 +144,14 @@ namespace {
 constexpr std::array kShapeToolCommands = {
     CommandRow{"SSCommand18", SSCommand18_Click}, CommandRow{"mLine", SSCommand18_Click},
     CommandRow{"SSCommand34", SSCommand34_Click}, CommandRow{"mEllipse", mEllipse_Click},
-    CommandRow{"mFellipse", mFellipse_Click},     CommandRow{"mFill", mFill_Click},
+    CommandRow{"mFellipse", mFellipse_Click},
 };
+constexpr std::array kFillToolCommands = {CommandRow{"mFill", mFill_Click}};
 }  // namespace
 
-CommandList ShapeToolCommands() { return kShapeToolCommands; }
+ToolDefinition ShapeDefinition() {
+  return {{ToolMode::Line, ToolMode::Circle}, LineTool(), kShapeToolCommands, {}, nullptr};
+}
+ToolDefinition FillDefinition() { return {{ToolMode::Fill}, FillTool(), kFillToolCommands, {}, nullptr}; }
 
 }  // namespace tessaly

@@ -13,8 +13,10 @@ namespace tessaly {
 class EditorState;
 class Host;
 
-void RegisterShapeTools(ToolRegistry& registry);
-CommandList ShapeToolCommands();
+// The line and the ellipse (their palette buttons are listed with the rectangle's, where they
+// have always been), and the flood fill.
+ToolDefinition ShapeDefinition();
+ToolDefinition FillDefinition();
 
 ToolHandlers LineTool();     // "Line"
 ToolHandlers EllipseTool();  // "Circle"

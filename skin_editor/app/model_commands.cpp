@@ -1,4 +1,4 @@
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "formats/binary_file.h"
 #include "formats/md2.h"
 #include "formats/pcx_codec.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "model/wire_outline.h"
 
 namespace tessaly {
