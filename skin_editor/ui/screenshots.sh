@@ -134,6 +134,43 @@ shot tessaly-band.png
 xdotool mouseup 1
 settle
 
+# The drawing tools: a line (Ctrl+L), an ellipse (Tools > Ellipse) and a flood fill (Ctrl+F) in a
+# colour taken from the skin; then View > Zoom In (+) to 800 % with View > Pixel Grid.
+xdotool mousemove --window "$win" $((cx + 430)) $((cy - 250)) keydown shift click 3 keyup shift
+settle 0.3
+xdotool key --clearmodifiers ctrl+l
+drag $((cx - 300)) $((cy + 230)) $((cx + 280)) $((cy + 60)) 20
+xdotool mouseup 1
+settle 0.3
+xdotool key --clearmodifiers alt+t
+settle 0.4
+xdotool key s
+settle 0.3
+drag $((cx + 60)) $((cy - 230)) $((cx + 330)) $((cy - 60)) 20
+xdotool mouseup 1
+settle 0.3
+xdotool key --clearmodifiers ctrl+f
+xdotool mousemove --window "$win" $((cx - 150)) $((cy + 150)) click 1
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-shapes.png
+xdotool key --clearmodifiers plus
+settle
+xdotool key --clearmodifiers alt+v
+settle 0.4
+xdotool key g
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-grid.png
+xdotool key --clearmodifiers alt+v
+settle 0.4
+xdotool key g
+settle 0.3
+xdotool key --clearmodifiers minus
+settle
+
 # View > 3D Model (Ctrl+3): the model of the wireframe wearing the skin just painted, turned a
 # little with a left drag in the panel (which opens near the top left of the client area).
 xdotool windowfocus "$win" 2>/dev/null || true
