@@ -117,7 +117,11 @@ class ConsoleHost : public ConverterHost {
       return;
     }
     std::string line = r.Path + ": " + std::string(OutcomeText(r.Outcome));
-    if (!r.Detail.empty()) line += " (" + r.Detail + ")";
+    if (r.Outcome == FileOutcome::AlreadyConverted) {
+      line += ": " + r.Detail;  // "już w ISO-8859-2", "to jest UTF-8"
+    } else if (!r.Detail.empty()) {
+      line += " (" + r.Detail + ")";
+    }
     Say(line);
   }
 

@@ -262,6 +262,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   StoreRead read = cli.store.Read();
   cli.set = std::move(read.Set);
+  cli.set.AddBuiltinTables();  // listed and used with the stored ones, never saved
   bool failed = false;
   if (read.Condition != StoreRead::State::Whole) {
     // Reported once, before anything is done; a missing store is no fault where one is made.

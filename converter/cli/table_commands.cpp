@@ -51,7 +51,9 @@ int ListTables(Cli& cli) {
   std::string out;
   for (int i = 0; i < cli.set.Count(); ++i) {
     const T_KArr& t = cli.set.Table(i);
-    out += std::to_string(t.Id) + '\t' + std::to_string(t.PairCount()) + '\t' + ShowText(t.Name, cli.args.raw) + '\n';
+    out += std::to_string(t.Id) + '\t' + std::to_string(t.PairCount()) + '\t' + ShowText(t.Name, cli.args.raw);
+    // A built-in table converts by iconv: it has no pairs, and it can't be changed.
+    out += t.Builtin == BuiltinTable::None ? "\n" : "\tbuilt in\n";
   }
   return cli.Print(out);
 }

@@ -133,6 +133,8 @@ struct StoreRead {
   // missing, can't be read, or is damaged (shorter than its counts, not a table store at all, or
   // longer than its tables); the set then holds what could be read, as LoadStoreFile gives it.
   std::string Problem;
+  // What was wrong with the code-page file beside it (ReadCodePages); empty when nothing was.
+  std::string CodePagesProblem;
 };
 StoreRead ReadStoreFile(const std::string& path);
 // Reads an import file; none, with errno, when it can't be opened (or is not a regular file).
@@ -158,6 +160,8 @@ std::string ExportFileName(const std::string& chosen);
 std::string ProgramDirectory();
 // "Tablice konwersji.MV32Dta" in ProgramDirectory().
 std::string ProgramStorePath();
+// `path` made absolute, and where it is a symbolic link, where that points (when it exists).
+std::string ResolvedPath(const std::string& path);
 // `path` made absolute against the current directory (not resolving links).
 std::string AbsolutePath(const std::string& path);
 

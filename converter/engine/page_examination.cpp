@@ -1,0 +1,160 @@
+#include "engine/page_examination.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tables/replace_file.h"
+
+namespace verbena {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 18;
+
+iconv_t Decoder(void* d) { return static_cast<iconv_t>(d); }
+
+}  // namespace
+
+std::string_view HoldsText(Holds holds) {
+  switch (holds) {
+    case Holds::Ascii:
+      return "ASCII";
+    case Holds::Utf8:
+      return "UTF-8";
+    case Holds::Windows1250:
+      return "Windows-1250";
+    case Holds::Iso88592:
+      return "ISO-8859-2";
+    case Holds::Undecided:
+      return "nierozstrzygnięte";
+  }
+  return "";
+}
+
+PageExaminer::PageExaminer(bool html) : html_(html), decoder_(iconv_open("UTF-32LE", "UTF-8")) {
+  if (html_) {
+    tags_ = std::make_unique<TagStream>([](std::string_view) {},
+                                        [this](std::string_view tag, std::size_t offset) { markup_.Tag(tag, offset); });
+  }
+}
+
+PageExaminer::~PageExaminer() {
+  if (decoder_ != reinterpret_cast<void*>(-1)) iconv_close(Decoder(decoder_));
+}
+
+void PageExaminer::CheckUtf8(std::string_view bytes, bool last) {
+  if (!utf8_) return;
+  if (decoder_ == reinterpret_cast<void*>(-1)) {
+    utf8_ = false;
+    return;
+  }
+  std::string input;
+  std::string_view in = bytes;
+  if (!pending_.empty()) {
+    input = pending_ + std::string(bytes);
+    in = input;
+    pending_.clear();
+  }
+  char out[16384];
+  char* inp = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  while (inLeft > 0) {
+    char* outp = out;
+    std::size_t outLeft = sizeof out;
+    if (iconv(Decoder(decoder_), &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    if (errno == EINVAL && !last) {
+      pending_.assign(inp, inLeft);  // a sequence that the next block finishes
+      return;
+    }
+    utf8_ = false;
+    return;
+  }
+}
+
+void PageExaminer::Feed(std::string_view bytes) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size(); ++i) ++counts_[p[i]];
+  CheckUtf8(bytes, false);
+  if (tags_) tags_->Feed(bytes);
+}
+
+Examination PageExaminer::Finish() {
+  CheckUtf8({}, true);
+  if (!pending_.empty()) utf8_ = false;
+  if (tags_) tags_->Finish();
+  Examination e;
+  e.Html = html_;
+  if (html_) e.Markup = markup_.Result();
+  std::uint64_t high = 0;
+  for (int b = 128; b < 256; ++b) high += counts_[b];
+  if (high == 0) {
+    e.Content = Holds::Ascii;
+  } else if (utf8_) {
+    e.Content = Holds::Utf8;
+  } else {
+    // Windows-1250 puts its letters and punctuation in 0x80-0x9F (ś Ś ź Ź among them) and ą Ą at
+    // 0xB9 and 0xA5; ISO-8859-2 has ą Ą ś Ś ź Ź at 0xB1 0xA1 0xB6 0xA6 0xBC 0xAC.
+    std::uint64_t windows = counts_[0xB9] + counts_[0xA5];
+    for (int b = 0x80; b <= 0x9F; ++b) windows += counts_[b];
+    const std::uint64_t iso =
+        counts_[0xB1] + counts_[0xA1] + counts_[0xB6] + counts_[0xA6] + counts_[0xBC] + counts_[0xAC];
+    e.Content = windows > iso ? Holds::Windows1250 : iso > windows ? Holds::Iso88592 : Holds::Undecided;
+  }
+  return e;
+}
+
+std::optional<Examination> ExamineFile(const std::string& path, bool html) {
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  PageExaminer examiner(html);
+  std::string block(kBlock, '\0');
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    examiner.Feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  }
+  ::close(fd);
+  return examiner.Finish();
+}
+
+Verdict Decide(const Examination& e, CodePage source, CodePage target, bool force) {
+  auto leave = [](std::string reason) { return Verdict{false, std::move(reason)}; };
+  const auto already = [&] { return leave("już w " + std::string(CodePageName(target))); };
+  if (force || source == CodePage::None) return {};
+  switch (e.Content) {
+    case Holds::Utf8:
+      if (target == CodePage::Utf8) return already();
+      if (source != CodePage::Utf8) return leave("to jest UTF-8");
+      return {};
+    case Holds::Windows1250:
+    case Holds::Iso88592: {
+      const CodePage holds = e.Content == Holds::Windows1250 ? CodePage::Windows1250 : CodePage::Iso88592;
+      if (source == CodePage::Utf8) return leave("to nie jest UTF-8, tylko " + std::string(CodePageName(holds)));
+      if (holds == target) return already();
+      return {};
+    }
+    case Holds::Undecided:
+      if (source == CodePage::Utf8) return leave("to nie jest UTF-8");
+      if (target != CodePage::None && e.Html && e.Markup.Declared == target) return already();
+      return {};
+    case Holds::Ascii:
+      // The bytes are the same in every code page: only a page's declaration can change.
+      if (!e.Html) return leave("czysty ASCII, taki sam w każdym kodowaniu");
+      if (target != CodePage::None && e.Markup.Declared == target) return already();
+      return {};
+  }
+  return {};
+}
+
+}  // namespace verbena

@@ -1,0 +1,71 @@
+// What a file already holds, looked at before a table that names its code pages converts it, so
+// that no page is converted twice: valid UTF-8, Windows-1250 or ISO-8859-2 (told apart by the
+// Polish letters whose bytes differ and by the bytes 0x80-0x9F, which ISO-8859-2 never uses for
+// text), plain ASCII, or undecided; and what its markup declares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/declarations.h"
+#include "tables/code_page.h"
+
+namespace verbena {
+
+enum class Holds {
+  Ascii,        // no byte above 127
+  Utf8,         // valid UTF-8 with bytes above 127
+  Windows1250,  // by its letters
+  Iso88592,     // by its letters
+  Undecided,    // single bytes above 127 that both code pages read alike
+};
+
+struct Examination {
+  Holds Content = Holds::Ascii;
+  bool Html = false;  // an ".htm"/".html" file, whose markup was looked at
+  PageMarkup Markup;
+};
+
+// "ASCII", "UTF-8", "Windows-1250", "ISO-8859-2", "nierozstrzygnięte" (UTF-8).
+std::string_view HoldsText(Holds holds);
+
+// Examines a file as its bytes stream past.
+class PageExaminer {
+ public:
+  explicit PageExaminer(bool html);
+  ~PageExaminer();
+  PageExaminer(const PageExaminer&) = delete;
+  PageExaminer& operator=(const PageExaminer&) = delete;
+  void Feed(std::string_view bytes);
+  Examination Finish();
+
+ private:
+  void CheckUtf8(std::string_view bytes, bool last);
+  bool html_;
+  std::array<std::uint64_t, 256> counts_{};
+  bool utf8_ = true;  // valid UTF-8 so far
+  std::string pending_;  // an unfinished UTF-8 sequence at the end of the last block
+  void* decoder_;        // iconv_t
+  MarkupScan markup_;
+  std::unique_ptr<TagStream> tags_;
+};
+
+// Examines the file at `path` (read from its start in blocks); none, with errno, when it can't
+// be read.
+std::optional<Examination> ExamineFile(const std::string& path, bool html);
+
+// What converting with a table from `source` to `target` does to a file so examined.
+struct Verdict {
+  bool Convert = true;
+  std::string Reason;  // why it is left alone (UTF-8, Polish): "już w ISO-8859-2", "to jest UTF-8"
+};
+// Left alone: a file already in `target` (by its letters, or, when its letters don't tell, by its
+// declaration), a UTF-8 file for a single-byte `source`, a file that is no UTF-8 for a UTF-8
+// `source`, and a text file of plain ASCII (the same in every code page). `force` converts all.
+Verdict Decide(const Examination& examination, CodePage source, CodePage target, bool force);
+
+}  // namespace verbena
