@@ -17,6 +17,7 @@ const char* const kUsageText =
     "  verbena-cli [--store FILE] --show ID [--raw]\n"
     "  verbena-cli [--store FILE] --table ID [--reverse] [--backup] [--to DIR] [--no-iso-tag] FILE...\n"
     "  verbena-cli [--store FILE] --table ID [options] --tree DIR --pattern PATTERN\n"
+    "  verbena-cli [--store FILE] [--table ID [--reverse]] --check FILE...|--tree DIR --pattern P\n"
     "  verbena-cli [--store FILE] --import-pairs FILE --name NAME [--raw]\n"
     "  verbena-cli [--store FILE] --export-pairs ID FILE [--raw]\n"
     "  verbena-cli [--store FILE] --copy ID --name NAME\n"
@@ -42,8 +43,14 @@ const char* const kUsageText =
     "                    the first free one of NAME~1.BAK, NAME~2.BAK, ...)\n"
     "  --to DIR          write the results into DIR (a taken name gets a new \".TMP\" name);\n"
     "                    the files themselves stay, unless --backup moves them to \".BAK\";\n"
-    "                    with --tree, DIR lies outside the tree and gets every result itself\n"
-    "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files\n"
+    "                    with --tree, DIR lies outside the tree and gets its folders too\n"
+    "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files (with a table that\n"
+    "                    names its code pages: add no declaration to a page that has none)\n"
+    "  --force           convert also the files that already are in the table's target code\n"
+    "                    page (or are UTF-8 for a table from a single-byte one); a table that\n"
+    "                    names its code pages leaves them alone otherwise, naming each\n"
+    "  --check           change nothing: one line per file, what it holds, what it declares and\n"
+    "                    what converting with --table (when given) would do\n"
     "  --tree DIR        every file below DIR whose name matches --pattern (wildcards * and ?,\n"
     "                    letter case ignored, several patterns separated by ';'); Ctrl+C stops\n"
     "                    the run after the file being written\n"
@@ -114,7 +121,12 @@ constexpr SettingOption kSettings[] = {
     {"--to", kConversion, [](Invocation& o, std::string v) { o.to = std::move(v); }},
     {"--tree", kConversion, [](Invocation& o, std::string v) { o.tree = std::move(v); }},
     {"--pattern", kConversion, [](Invocation& o, std::string v) { o.pattern = std::move(v); }},
+    {"--force", kConversion, [](Invocation& o, std::string) { o.force = true; }, false},
+    {"--check", kConversion, [](Invocation& o, std::string) { o.check = true; }, false},
 };
+
+// --check without --table: a look at the files only.
+constexpr Command kCheckWithoutTable = {"--check", 0, false, kConversion, StoreUse::Reads, ConvertFiles};
 
 struct Parsed {
   Invocation invocation;
@@ -182,13 +194,14 @@ Parsed Parse(const std::vector<std::string>& args) {
     p.settingsGiven |= s->Group;
   }
   if (!p.error.empty()) return p;
+  if (!p.command && o.check) p.command = &kCheckWithoutTable;
   if (!p.command) {
     p.error = "no command given";
     return p;
   }
   const unsigned misplaced = p.settingsGiven & ~p.command->Settings;
   if (misplaced & kConversion) {
-    p.error = "--reverse, --backup, --to, --no-iso-tag, --tree and --pattern go with --table";
+    p.error = "--reverse, --backup, --to, --no-iso-tag, --force, --check, --tree and --pattern go with --table";
   } else if ((misplaced & kName) || ((p.command->Settings & kName) && !o.name)) {
     p.error = "--name goes with --import-pairs and --copy";
   } else if (misplaced & kRaw) {

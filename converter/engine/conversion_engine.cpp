@@ -345,7 +345,9 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
     const Verdict verdict = Decide(*found, source, targetPage, settings.Force);
     if (!verdict.Convert) {
       result->Detail = verdict.Reason;
-      return finish(FileOutcome::AlreadyConverted);
+      // Into another folder it goes as it is, so that the destination holds every file.
+      if (!settings.CopyToDirectory) return finish(FileOutcome::AlreadyConverted);
+      plan.CopyOnly = true;
     }
     plan.Source = source;
     plan.Target = targetPage;
@@ -386,8 +388,14 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
     return report(*result);
   }
   ReplaceBatch single;
-  auto done = [result, target, report](const std::optional<FileError>& error, const Replaced& replaced) {
+  auto done = [result, target, report, copyOnly = plan.CopyOnly](const std::optional<FileError>& error,
+                                                                  const Replaced& replaced) {
+    const std::string reason = result->Detail;
     RecordWrite(*result, target, error, replaced);
+    if (copyOnly && result->Outcome == FileOutcome::Converted) {
+      result->Outcome = FileOutcome::AlreadyConverted;
+      result->Detail = reason + "; skopiowany bez zmian";
+    }
     report(*result);
   };
   if (paged) {
@@ -628,6 +636,35 @@ FileCheck ConversionEngine::Check(const std::string& path, Direction direction) 
                           host_.ReadSettings().Force);
   }
   return check;
+}
+
+std::vector<FileCheck> ConversionEngine::CheckTree(const std::string& rootDirectory, const std::string& pattern,
+                                                   Direction direction) {
+  std::vector<FileCheck> checks;
+  const std::string trimmed = TrimControl(pattern);
+  if (trimmed.empty()) return checks;
+  std::set<std::pair<dev_t, ino_t>> visited;
+  std::function<void(const std::string&)> walk = [&](const std::string& directory) {
+    struct stat self;
+    if (::stat(directory.c_str(), &self) != 0 || !visited.insert({self.st_dev, self.st_ino}).second) return;
+    const std::vector<Entry> entries = ListDirectory(directory);
+    bool matched = false;
+    for (const Entry& entry : entries) {
+      const unsigned attributes = AttributesOf(entry.st);
+      if (attributes == kDirectory) {
+        walk(JoinPath(directory, entry.name));
+      } else if ((attributes == kArchive || attributes == 0) && !matched) {
+        matched = true;
+        for (const Entry& file : entries) {
+          if (S_ISREG(file.st.st_mode) && MatchesPattern(trimmed, file.name)) {
+            checks.push_back(Check(JoinPath(directory, file.name), direction));
+          }
+        }
+      }
+    }
+  };
+  walk(AbsolutePath(rootDirectory));
+  return checks;
 }
 
 std::string CheckText(const FileCheck& check) {

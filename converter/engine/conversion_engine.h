@@ -182,6 +182,8 @@ class ConversionEngine {
   // Looks at one file as converting it with the selected table (none: just what it holds) would,
   // changing nothing.
   FileCheck Check(const std::string& path, Direction direction);
+  // The same for every file of the tree that a tree run would convert, in the order it would.
+  std::vector<FileCheck> CheckTree(const std::string& rootDirectory, const std::string& pattern, Direction direction);
 
  private:
   struct Target;

@@ -198,7 +198,11 @@ class IconvConverter : public CharacterConverter {
 std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr& table, const PagePlan& plan,
                                    FileSink& sink) {
   std::unique_ptr<CharacterConverter> converter;
-  if (table.Builtin != BuiltinTable::None) {
+  if (plan.CopyOnly) {
+    std::array<unsigned char, 256> same;
+    for (std::size_t b = 0; b < same.size(); ++b) same[b] = static_cast<unsigned char>(b);
+    converter = std::make_unique<MapConverter>(same, sink);
+  } else if (table.Builtin != BuiltinTable::None) {
     auto iconv = std::make_unique<IconvConverter>(plan.Source, plan.Target, path, sink);
     if (!iconv->ok()) {
       return FileError{FileError::Kind::Write,
@@ -216,7 +220,7 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     if (!failure && !bytes.empty()) failure = converter->Put(bytes);
   };
   std::unique_ptr<DeclarationRewriter> rewriter;
-  if (plan.Html) {
+  if (plan.Html && !plan.CopyOnly) {
     PageMarkup markup = plan.Markup;
     if (!plan.InsertDeclaration) markup.Declares = true;  // nothing is added
     rewriter = std::make_unique<DeclarationRewriter>(plan.Source, plan.Target, markup, put);

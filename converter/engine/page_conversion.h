@@ -19,6 +19,7 @@ struct PagePlan {
   bool Html = false;            // rewrite the declarations of a page
   bool InsertDeclaration = true;  // and give one to a page that has none
   PageMarkup Markup;            // from the examination
+  bool CopyOnly = false;        // the bytes as they are (a file left alone, copied to another folder)
 };
 
 // Writes the file open at `fd` (read from its start) converted by `table` in its current
