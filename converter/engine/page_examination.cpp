@@ -1,7 +1,6 @@
 #include "engine/page_examination.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +12,6 @@ namespace verbena {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 18;
-
-iconv_t Decoder(void* d) { return static_cast<iconv_t>(d); }
 
 }  // namespace
 
@@ -30,61 +27,64 @@ std::string_view HoldsText(Holds holds) {
       return "ISO-8859-2";
     case Holds::Undecided:
       return "nierozstrzygnięte";
+    case Holds::BrokenUtf8:
+      return "uszkodzony UTF-8";
   }
   return "";
 }
 
-PageExaminer::PageExaminer(bool html) : html_(html), decoder_(iconv_open("UTF-32LE", "UTF-8")) {
+PageExaminer::PageExaminer(bool html) : html_(html) {
   if (html_) {
     tags_ = std::make_unique<TagStream>([](std::string_view) {},
                                         [this](std::string_view tag, std::size_t offset) { markup_.Tag(tag, offset); });
   }
 }
 
-PageExaminer::~PageExaminer() {
-  if (decoder_ != reinterpret_cast<void*>(-1)) iconv_close(Decoder(decoder_));
-}
+PageExaminer::~PageExaminer() = default;
 
-void PageExaminer::CheckUtf8(std::string_view bytes, bool last) {
-  if (!utf8_) return;
-  if (decoder_ == reinterpret_cast<void*>(-1)) {
-    utf8_ = false;
-    return;
-  }
-  std::string input;
-  std::string_view in = bytes;
-  if (!pending_.empty()) {
-    input = pending_ + std::string(bytes);
-    in = input;
-    pending_.clear();
-  }
-  char out[16384];
-  char* inp = const_cast<char*>(in.data());
-  std::size_t inLeft = in.size();
-  while (inLeft > 0) {
-    char* outp = out;
-    std::size_t outLeft = sizeof out;
-    if (iconv(Decoder(decoder_), &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    if (errno == EINVAL && !last) {
-      pending_.assign(inp, inLeft);  // a sequence that the next block finishes
-      return;
+// The well-formed sequences of UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF),
+// counted as they come, one block after another.
+void PageExaminer::CheckUtf8(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (awaited_ > 0) {
+      if (b >= low_ && b <= high_) {
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (--awaited_ == 0) ++sequences_;
+        continue;
+      }
+      ++strays_;  // the sequence broke off; this byte starts afresh
+      awaited_ = 0;
+      low_ = 0x80;
+      high_ = 0xBF;
     }
-    utf8_ = false;
-    return;
+    if (b < 0x80) continue;
+    if (b >= 0xC2 && b <= 0xDF) {
+      awaited_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      awaited_ = 2;
+      if (b == 0xE0) low_ = 0xA0;
+      if (b == 0xED) high_ = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      awaited_ = 3;
+      if (b == 0xF0) low_ = 0x90;
+      if (b == 0xF4) high_ = 0x8F;
+    } else {
+      ++strays_;
+    }
   }
 }
 
 void PageExaminer::Feed(std::string_view bytes) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
   for (std::size_t i = 0; i < bytes.size(); ++i) ++counts_[p[i]];
-  CheckUtf8(bytes, false);
+  CheckUtf8(bytes);
   if (tags_) tags_->Feed(bytes);
 }
 
 Examination PageExaminer::Finish() {
-  CheckUtf8({}, true);
-  if (!pending_.empty()) utf8_ = false;
+  if (awaited_ > 0) ++strays_;  // cut short by the end of the file
   if (tags_) tags_->Finish();
   Examination e;
   e.Html = html_;
@@ -93,8 +93,11 @@ Examination PageExaminer::Finish() {
   for (int b = 128; b < 256; ++b) high += counts_[b];
   if (high == 0) {
     e.Content = Holds::Ascii;
-  } else if (utf8_) {
+  } else if (strays_ == 0) {
     e.Content = Holds::Utf8;
+  } else if (sequences_ >= 4 * strays_) {
+    // Text in a single-byte code page hardly ever forms UTF-8 sequences by chance.
+    e.Content = Holds::BrokenUtf8;
   } else {
     // Windows-1250 puts its letters and punctuation in 0x80-0x9F (ś Ś ź Ź among them) and ą Ą at
     // 0xB9 and 0xA5; ISO-8859-2 has ą Ą ś Ś ź Ź at 0xB1 0xA1 0xB6 0xA6 0xBC 0xAC.
@@ -144,6 +147,8 @@ Verdict Decide(const Examination& e, CodePage source, CodePage target, bool forc
       if (holds == target) return already();
       return {};
     }
+    case Holds::BrokenUtf8:
+      return leave(source == CodePage::Utf8 ? "to nie jest poprawny UTF-8" : "to jest UTF-8, choć z błędami");
     case Holds::Undecided:
       if (source == CodePage::Utf8) return leave("to nie jest UTF-8");
       if (target != CodePage::None && e.Html && e.Markup.Declared == target) return already();

@@ -22,6 +22,7 @@ enum class Holds {
   Windows1250,  // by its letters
   Iso88592,     // by its letters
   Undecided,    // single bytes above 127 that both code pages read alike
+  BrokenUtf8,   // mostly UTF-8, with some bytes that are no UTF-8 (a damaged or mixed file)
 };
 
 struct Examination {
@@ -30,7 +31,7 @@ struct Examination {
   PageMarkup Markup;
 };
 
-// "ASCII", "UTF-8", "Windows-1250", "ISO-8859-2", "nierozstrzygnięte" (UTF-8).
+// "ASCII", "UTF-8", "Windows-1250", "ISO-8859-2", "nierozstrzygnięte", "uszkodzony UTF-8" (UTF-8).
 std::string_view HoldsText(Holds holds);
 
 // Examines a file as its bytes stream past.
@@ -44,12 +45,14 @@ class PageExaminer {
   Examination Finish();
 
  private:
-  void CheckUtf8(std::string_view bytes, bool last);
+  void CheckUtf8(std::string_view bytes);
   bool html_;
   std::array<std::uint64_t, 256> counts_{};
-  bool utf8_ = true;  // valid UTF-8 so far
-  std::string pending_;  // an unfinished UTF-8 sequence at the end of the last block
-  void* decoder_;        // iconv_t
+  // UTF-8: whole sequences of two to four bytes met, bytes that are no UTF-8, and the sequence
+  // under way (its continuation bytes still to come, and the range the next one must lie in).
+  std::uint64_t sequences_ = 0, strays_ = 0;
+  int awaited_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
   MarkupScan markup_;
   std::unique_ptr<TagStream> tags_;
 };
