@@ -158,8 +158,11 @@ DeclarationRewriter::DeclarationRewriter(CodePage from, CodePage to, const PageM
       tags_([this](std::string_view text) { Text(text); },
             [this](std::string_view tag, std::size_t) {
               std::optional<CharsetSpan> charset = DeclaredCharset(tag);
-              if (charset && CodePageOfCharset(tag.substr(charset->Offset, charset->Length)) == from_ &&
-                  from_ != to_) {
+              // The source's declarations, and any other of the code pages a table names: the
+              // bytes were found to be in the source, whatever the page said.
+              const CodePage declared =
+                  charset ? CodePageOfCharset(tag.substr(charset->Offset, charset->Length)) : CodePage::None;
+              if (declared != CodePage::None && declared != to_) {
                 rewritten_.assign(tag.substr(0, charset->Offset));
                 rewritten_ += CharsetName(to_);
                 rewritten_ += tag.substr(charset->Offset + charset->Length);

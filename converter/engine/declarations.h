@@ -75,7 +75,8 @@ class MarkupScan {
 };
 
 // Rewrites a page as it streams: every declaration of `from` names `to` instead (only the name
-// changes), and a page without any declaration gets DeclarationTag(to) at markup.InsertAt.
+// changes; a declaration of the third code page too, as the page was found to be in `from`), and
+// a page without any declaration gets DeclarationTag(to) at markup.InsertAt.
 class DeclarationRewriter {
  public:
   DeclarationRewriter(CodePage from, CodePage to, const PageMarkup& markup, std::function<void(std::string_view)> out);

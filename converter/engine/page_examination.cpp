@@ -145,18 +145,28 @@ Verdict Decide(const Examination& e, CodePage source, CodePage target, bool forc
       const CodePage holds = e.Content == Holds::Windows1250 ? CodePage::Windows1250 : CodePage::Iso88592;
       if (source == CodePage::Utf8) return leave("to nie jest UTF-8, tylko " + std::string(CodePageName(holds)));
       if (holds == target) return already();
+      // Read in the wrong code page, its letters would be lost.
+      if (holds != source) {
+        return leave("to jest " + std::string(CodePageName(holds)) + ", a tabela czyta " +
+                     std::string(CodePageName(source)));
+      }
       return {};
     }
     case Holds::BrokenUtf8:
       return leave(source == CodePage::Utf8 ? "to nie jest poprawny UTF-8" : "to jest UTF-8, choć z błędami");
     case Holds::Undecided:
-      if (source == CodePage::Utf8) return leave("to nie jest UTF-8");
-      if (target != CodePage::None && e.Html && e.Markup.Declared == target) return already();
-      return {};
     case Holds::Ascii:
+      if (e.Content == Holds::Undecided && source == CodePage::Utf8) return leave("to nie jest UTF-8");
       // The bytes are the same in every code page: only a page's declaration can change.
-      if (!e.Html) return leave("czysty ASCII, taki sam w każdym kodowaniu");
-      if (target != CodePage::None && e.Markup.Declared == target) return already();
+      if (e.Content == Holds::Ascii && !e.Html) return leave("czysty ASCII, taki sam w każdym kodowaniu");
+      if (!e.Html) return {};
+      if (e.Markup.Declared == target) return already();
+      // Its letters don't tell, so its declaration does: a page of the other code page is left
+      // for a table that reads that one.
+      if (e.Markup.Declared != CodePage::None && e.Markup.Declared != source) {
+        return leave("deklaruje " + std::string(CodePageName(e.Markup.Declared)) + ", a tabela czyta " +
+                     std::string(CodePageName(source)));
+      }
       return {};
   }
   return {};

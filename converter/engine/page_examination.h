@@ -68,7 +68,8 @@ struct Verdict {
 };
 // Left alone: a file already in `target` (by its letters, or, when its letters don't tell, by its
 // declaration), a UTF-8 file for a single-byte `source`, a file that is no UTF-8 for a UTF-8
-// `source`, and a text file of plain ASCII (the same in every code page). `force` converts all.
+// `source`, a file whose letters are of the other single-byte code page than `source`, and a text
+// file of plain ASCII (the same in every code page). `force` converts all.
 Verdict Decide(const Examination& examination, CodePage source, CodePage target, bool force);
 
 }  // namespace verbena
