@@ -1,7 +1,6 @@
 #include "engine/conversion_engine.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,12 +163,8 @@ FileOutcome FailureOutcome(FileError::Kind kind) {
 void WritePaged(const T_KArr& table, const std::shared_ptr<TextInput>& input, const std::string& path,
                 const PagePlan& plan, const std::string& target, const std::string& backupOf, ReplaceBatch& batch,
                 const ReplaceBatch::Done& done) {
-  auto write = [&table, &plan, path](FileSink& sink) -> std::optional<FileError> {
-    const int fd = OpenRegularFile(path, O_RDONLY);
-    if (fd < 0) return FileError{FileError::Kind::Read, "reading failed: " + ErrorText(errno)};
-    std::optional<FileError> error = WritePage(fd, path, table, plan, sink);
-    ::close(fd);
-    return error;
+  auto write = [&table, &plan, input, path](FileSink& sink) -> std::optional<FileError> {
+    return WritePage(input->Descriptor(), path, table, plan, sink);
   };
   ReplaceOptions options = TextFileOptions(backupOf);
   options.LastCheck = [input, path]() -> std::optional<FileError> {
@@ -337,7 +332,7 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
   }
   PagePlan plan;
   if (paged) {
-    const std::optional<Examination> found = ExamineFile(path, IsHtmlName(path));
+    const std::optional<Examination> found = ExamineFile(input->Descriptor(), IsHtmlName(path));
     if (!found) {
       result->Detail = ErrorText(errno);
       return finish(FileOutcome::Unreadable);

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <stdexcept>
 
@@ -29,12 +33,33 @@ class CharacterConverter {
 // A table whose pairs turn one byte into one byte.
 class MapConverter : public CharacterConverter {
  public:
-  MapConverter(const std::array<unsigned char, 256>& map, FileSink& sink) : map_(map), sink_(sink) {}
+  MapConverter(const std::array<unsigned char, 256>& map, FileSink& sink) : map_(map), sink_(sink) {
+    asciiStays_ = true;
+    for (std::size_t b = 0; b < 128; ++b) asciiStays_ = asciiStays_ && map_[b] == b;
+  }
   std::optional<FileError> Put(std::string_view bytes) override {
     char* out = sink_.Extend(bytes.size());
     const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<char>(map_[in[i]]);
-    sink_.Extended(bytes.size());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    if (asciiStays_) {
+      // Sixteen bytes at a time: copied when all are ASCII, their bytes above 127 looked up
+      // otherwise.
+#ifdef __SSE2__
+      for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
+        while (mask) {
+          const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask));
+          out[k] = static_cast<char>(map_[in[k]]);
+          mask &= mask - 1;
+        }
+      }
+#endif
+    }
+    for (; i < n; ++i) out[i] = static_cast<char>(map_[in[i]]);
+    sink_.Extended(n);
     return std::nullopt;
   }
   std::optional<FileError> Finish() override { return std::nullopt; }
@@ -42,6 +67,7 @@ class MapConverter : public CharacterConverter {
  private:
   std::array<unsigned char, 256> map_;
   FileSink& sink_;
+  bool asciiStays_ = false;
 };
 
 // Any other table: each line (up to its line feed, a CR before that belonging to the line end)

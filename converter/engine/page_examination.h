@@ -42,17 +42,24 @@ class PageExaminer {
   PageExaminer(const PageExaminer&) = delete;
   PageExaminer& operator=(const PageExaminer&) = delete;
   void Feed(std::string_view bytes);
+  // What the file holds is plain already: the rest of it needs reading for its markup only.
+  bool Decided() const { return decided_; }
   Examination Finish();
 
  private:
-  void CheckUtf8(std::string_view bytes);
   bool html_;
-  std::array<std::uint64_t, 256> counts_{};
+  std::array<std::uint64_t, 256> counts_{};  // of the bytes above 127
   // UTF-8: whole sequences of two to four bytes met, bytes that are no UTF-8, and the sequence
   // under way (its continuation bytes still to come, and the range the next one must lie in).
   std::uint64_t sequences_ = 0, strays_ = 0;
   int awaited_ = 0;
   unsigned char low_ = 0x80, high_ = 0xBF;
+  bool utf8Possible_ = true;  // false once it is plainly no UTF-8
+  bool decided_ = false;
+  void Decide();
+  std::uint64_t WindowsLetters() const;
+  std::uint64_t IsoLetters() const;
+  void CountHighBytes(const unsigned char* bytes, std::size_t size);
   MarkupScan markup_;
   std::unique_ptr<TagStream> tags_;
 };
@@ -60,6 +67,8 @@ class PageExaminer {
 // Examines the file at `path` (read from its start in blocks); none, with errno, when it can't
 // be read.
 std::optional<Examination> ExamineFile(const std::string& path, bool html);
+// The same for a file open at `fd` (read from its start, where it stands is not moved).
+std::optional<Examination> ExamineFile(int fd, bool html);
 
 // What converting with a table from `source` to `target` does to a file so examined.
 struct Verdict {
