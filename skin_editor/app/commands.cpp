@@ -34,6 +34,7 @@ constexpr std::array kWindowCommands = {
     CommandRow{"Exit", Exit_Click},
     // Edit
     CommandRow{"Undo", Undo_Click},
+    CommandRow{"Redo", Redo_Click},
     CommandRow{"ri", ri_Click},
     // View
     CommandRow{"PALE", PALE_Click},

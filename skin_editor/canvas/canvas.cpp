@@ -62,7 +62,7 @@ void Picture7_MouseDown(EditorState& state, Host& host, int button, int shift, d
     host.MessageBox(kImageNotLoadedMessage);
     return;
   }
-  Take_Undo_Snapshot(state);
+  Begin_Step(state);
   Prepare_Paint_Color(state);
   // A press ends any drag still in progress; only a "Box" press that passes the guard starts one.
   EndDragInProgress(state, host);
@@ -122,6 +122,8 @@ void Picture7_MouseUp(EditorState& state, Host& host, int button, int shift, dou
   const ToolHandlers& handlers = state.Tools.For(state.CurrentTool);
   if (handlers.Release) Guarded([&] { handlers.Release(state, host, ev); });
   if (state.WireVisible == Wire::Shown && state.Tools.DrawFrame) Guarded([&] { state.Tools.DrawFrame(state, host); });
+  // The stroke, rectangle or effect since the press is one step of the history.
+  End_Step(state);
 }
 
 }  // namespace tessaly

@@ -42,7 +42,7 @@ std::string NumberText(double v) {
 }
 }  // namespace
 
-void RGB_Color(EditorState& state, Host& host) {
+void RGB_Color(ColourState& state, Host& host) {
   const std::int64_t c = state.CurrentColor;
   state.CurrentRed = static_cast<double>(c % 256);
   state.CurrentGreen =

@@ -9,6 +9,7 @@ namespace tessaly {
 
 class EditorState;
 class Host;
+struct ColourState;
 
 // Matches WorkColor to palette entries 0..255: the sum of absolute component differences, the first
 // exact match wins, ties go to the lowest entry. Sets WorkColor to the entry's colour and
@@ -23,7 +24,7 @@ void Temp_Color_Check(EditorState& state);
 void Apply_Match(EditorState& state, const NearestMatch& m);
 
 // CurrentRed, CurrentGreen, CurrentBlue := the components of CurrentColor, shown in Text1..Text3.
-void RGB_Color(EditorState& state, Host& host);
+void RGB_Color(ColourState& state, Host& host);
 
 // Measures picture1 into PixelWidth and PixelHeight by probing row 1 and column 1 (adding to the
 // values they held, which every load sets to 0 first).

@@ -23,6 +23,7 @@ bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor
   if (!SkinHas(state, x, y)) return false;
   std::int16_t* element = state.IndexAt(x, y);
   if (!element) return false;
+  state.History.RecordPixel(HistoryTarget{state, state.picture1, state, state.Picture2}, x, y);
   *element = static_cast<std::int16_t>(index);
   state.picture1.PSet(static_cast<int>(x), static_cast<int>(y), colour);
   return true;

@@ -25,7 +25,8 @@ struct SkinRect {
 bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y);
 
 // Writes colour at (x, y) of picture1 and index into its SkinIndex element, when SkinHas(x, y);
-// returns whether it wrote. Nothing is computed from (x, y) before the test.
+// returns whether it wrote. The pixel is recorded in the open step of the history first (one is
+// opened when none is, see document/edit_history.h). Nothing is computed from (x, y) before the test.
 bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index);
 
 // The part of rect that lies inside the skin (empty when none does).

@@ -2,24 +2,46 @@
 
 namespace tessaly {
 
-void Take_Undo_Snapshot(EditorState& state) {
-  state.UndoIndex = state.SkinIndex;
-  state.Picture6.CopyPictureFrom(state.picture1);
-  state.UndoTaken = true;
+HistoryTarget History_Target(EditorState& state) {
+  return HistoryTarget{state, state.picture1, state, state.Picture2};
 }
 
-void Undo_Click(EditorState& state, Host& host) {
+void Begin_Step(EditorState& state) { state.History.Begin(History_Target(state)); }
+
+void Record_Rect(EditorState& state, const SkinRect& rect) { state.History.RecordRect(History_Target(state), rect); }
+
+void Record_Palette(EditorState& state) { state.History.RecordPalette(History_Target(state)); }
+
+bool End_Step(EditorState& state) { return state.History.End(History_Target(state)); }
+
+bool Has_Unsaved_Changes(const EditorState& state) { return state.History.Modified(); }
+
+void Mark_Saved(EditorState& state) {
+  End_Step(state);
+  state.History.MarkSaved();
+}
+
+namespace {
+
+using Move = bool (EditHistory::*)(HistoryTarget, bool*);
+
+void Step_Once(EditorState& state, Host& host, Move move) {
   // A drag in progress ends: its band would outline a rectangle of a picture that is gone.
   const bool band_shown = state.Picture7.HasBand();
   End_Rubber_Band(state);
-  if (!state.UndoTaken) {
+  bool palette_changed = false;
+  if (!(state.History.*move)(History_Target(state), &palette_changed)) {
     if (band_shown) host.RequestRepaint();
     return;
   }
-  state.SkinIndex = state.UndoIndex;
-  state.picture1.CopyPictureFrom(state.Picture6);
   state.Picture7.Repaint();
   host.RequestRepaint();
 }
+
+}  // namespace
+
+void Undo_Click(EditorState& state, Host& host) { Step_Once(state, host, &EditHistory::Undo); }
+
+void Redo_Click(EditorState& state, Host& host) { Step_Once(state, host, &EditHistory::Redo); }
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "document/editor_state.h"
+#include "document/undo.h"
 #include "effects/effect_frame.h"
 
 namespace tessaly {
@@ -38,6 +39,8 @@ void BlurBr(EditorState& state) {
 }
 
 void Airbrush_Dab(EditorState& state, Host&, std::int64_t x, std::int64_t y) {
+  // The deposit writes indices without drawing them: the history keeps the dab's square first.
+  Record_Rect(state, SkinRect{x - 1, y - 1, x + 1, y + 1});
   auto deposit = [&](const auto& offsets) {
     for (const Offset& o : offsets)
       if (std::int16_t* element = SkinHas(state, x + o.Dx, y + o.Dy) ? state.IndexAt(x + o.Dx, y + o.Dy) : nullptr)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "canvas/view.h"
+#include "document/undo.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
@@ -32,6 +33,7 @@ void Record(EditorState& state, int x, int y) {
 void ApplyMask(EditorState& state, Host& host, RgbColor colour) {
   host.RefreshControl(Picture::MaskPreview);
   if (state.MaskCount == 0) return;
+  HistoryStep step(state);  // the whole apply is one step of the history
   state.WorkColor = colour;
   Temp_Color_Check(state);
   const RgbColor drawn = state.WorkColor;

@@ -12,7 +12,7 @@
 #include "document/palette_table.h"
 #include "document/rgb_color.h"
 #include "document/skin_pixels.h"
-#include "effects/effect_buffer.h"
+#include "document/effect_buffer.h"
 #include "effects/kernels/filter_rules.h"
 
 namespace tessaly {

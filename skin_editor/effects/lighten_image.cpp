@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/view.h"
+#include "document/undo.h"
 #include "document/editor_state.h"
 #include "effects/effect_frame.h"
 #include "effects/kernels/filter_rules.h"
@@ -21,6 +22,7 @@ void Lightt_Click(EditorState& state, Host& host) {
       std::min<std::int64_t>({state.ViewScaleHeight, state.SkinHeight, state.picture1.Height()});
   // Each pixel depends on its own colour alone, so the image is lightened in place; the outermost
   // rows and columns stay.
+  HistoryStep step(state);  // the whole image lightened is one step of the history
   MatchedWriter out(state);
   for (std::int64_t y = 1; y <= height - 2; ++y)
     for (std::int64_t x = 1; x <= width - 2; ++x) {

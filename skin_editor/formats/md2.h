@@ -12,22 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "document/wire_mesh.h"
+
 namespace tessaly {
 
 class BinaryReader;
 
 inline constexpr std::size_t kMd2HeaderBytes = 56;    // the header fields up to the triangles' offset
 inline constexpr std::size_t kWireArraySize = 10001;  // records 0..10000 are held
-
-struct WireTexCoord {
-  std::int16_t S = 0;
-  std::int16_t T = 0;
-};
-struct WireTriangle {
-  std::int16_t A = 0;
-  std::int16_t B = 0;
-  std::int16_t C = 0;
-};
 
 struct Md2Header {
   std::int32_t SkinWidth = 0, SkinHeight = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "document/editor_state.h"
 #include "document/host.h"
 #include "document/palette_display.h"
@@ -75,6 +76,10 @@ void ACT_Click(EditorState& state, Host& host) {
   if (!chosen) return;
   state.DialogFileName = *chosen;
   state.PaletteFile = *chosen;
+  // The import is one step of the history (the start-up palette and a skin's own palette are loaded
+  // outside any step, and a load empties the history).
+  HistoryStep step(state);
+  Record_Palette(state);
   Get_Pal(state, host);
 }
 
@@ -84,6 +89,8 @@ void PAL2_Click(EditorState& state, Host& host) {
   if (!chosen) return;
   state.DialogFileName = *chosen;
   state.PaletteFile = *chosen;
+  HistoryStep step(state);
+  Record_Palette(state);
   Get_PSPal(state, host);
 }
 

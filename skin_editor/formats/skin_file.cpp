@@ -15,6 +15,7 @@
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
+#include "document/undo.h"
 #include "formats/binary_file.h"
 #include "formats/palette_files.h"
 #include "formats/pcx_codec.h"
@@ -223,7 +224,10 @@ void ex_Click(EditorState& state, Host& host) {
     std::string error;
     const bool saved = ReplaceFile(target, bytes, &error);
     host.SetBusy(false);
-    if (!saved) host.MessageBox(std::string(kSaveFailedMessage) + "\n\n" + target + ": " + error);
+    if (saved)
+      Mark_Saved(state);
+    else
+      host.MessageBox(std::string(kSaveFailedMessage) + "\n\n" + target + ": " + error);
   }
 
   state.Picture7.Visible = true;

@@ -5,6 +5,10 @@ Every source file of the editor belongs to one level (LEVELS below); a file may 
 its own level and of lower levels, never of a higher one. The pure tier (level 0) is named file by
 file, the other levels by folder. Tests and the testing folder may include anything.
 
+Every include form is read: "folder/file.h" from the editor's folder, "file.h" and "../folder/file.h"
+from the including file's own folder, and <folder/file.h> through the include path. An include that
+names no file of the editor (a library's header, a Qt header) is left alone.
+
 Usage: check_layers.py SKIN_EDITOR_DIR   (exit status 1 and one line per upward include)
 """
 import os
@@ -14,16 +18,17 @@ import sys
 # Pure tier: never includes the editor state or the host.
 PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
-    "document/controls", "document/text_renderer", "canvas/zoom_canvas", "formats/binary_file",
+    "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
+    "document/wire_mesh", "formats/binary_file",
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
-    "effects/effect_buffer",
 }
 PURE_FOLDERS = {"effects/kernels"}
 # The command tier, lowest first, then the window.
 LEVELS = {"document": 1, "canvas": 2, "effects": 3, "formats": 4, "model": 5, "app": 6, "ui": 7}
 NAMES = {0: "pure", **{v: k for k, v in LEVELS.items()}}
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Both delimiters; comments after the name are allowed, a line continuation is not used in includes.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 
 def unit(path):
@@ -40,7 +45,22 @@ def level(path):
     return LEVELS.get(parts[0])
 
 
-def main(root):
+def resolve(root, including, name, quoted):
+    """The included file relative to root, or None when it is not one of the editor's files."""
+    candidates = []
+    if quoted:
+        candidates.append(os.path.join(os.path.dirname(including), name))
+    candidates.append(name)
+    for candidate in candidates:
+        rel = os.path.normpath(candidate).replace(os.sep, "/")
+        if rel.startswith("../") or rel == "..":
+            continue
+        if os.path.isfile(os.path.join(root, rel)):
+            return rel
+    return None
+
+
+def faults_in(root):
     faults = []
     for folder, _, files in os.walk(root):
         for name in files:
@@ -52,13 +72,20 @@ def main(root):
                 continue
             with open(os.path.join(root, path), encoding="utf-8") as f:
                 text = f.read()
-            for included in INCLUDE.findall(text):
-                if not os.path.exists(os.path.join(root, included)):
-                    continue  # a header of the folder itself (ui/) or of a library
+            for quoted_name, angled_name in INCLUDE.findall(text):
+                written = quoted_name or angled_name
+                included = resolve(root, path, written, bool(quoted_name))
+                if included is None:
+                    continue
                 theirs = level(included)
                 if theirs is not None and theirs > own:
-                    faults.append(f"{path} ({NAMES[own]}) includes {included} ({NAMES[theirs]})")
-    for fault in sorted(faults):
+                    faults.append(f"{path} ({NAMES[own]}) includes {written} ({NAMES[theirs]})")
+    return sorted(faults)
+
+
+def main(root):
+    faults = faults_in(root)
+    for fault in faults:
         print(fault)
     if faults:
         print(f"{len(faults)} include(s) go up a level", file=sys.stderr)

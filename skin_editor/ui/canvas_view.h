@@ -8,7 +8,7 @@
 #include <QPointF>
 #include <QWidget>
 
-#include "canvas/zoom_canvas.h"
+#include "document/zoom_canvas.h"
 
 class CanvasView : public QWidget {
   Q_OBJECT

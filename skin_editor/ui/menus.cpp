@@ -15,7 +15,7 @@ enum Mark { Plain, Unchecked, Checked };
 struct Item {
   const char *caption; // nullptr: a separator
   const char *name = "";
-  const char *shortcut = "";
+  const char *shortcut = ""; // "Ctrl+Y; Ctrl+Shift+Z": either of them
   Mark mark = Plain;
   std::vector<Item> sub = {};
 };
@@ -46,7 +46,11 @@ const std::vector<Item> &menuBar() {
         {"&Print Setup", "psss"},
         kSeparator,
         {"&Exit", "Exit"}}},
-      {"&Edit", "Edfit", "", Plain, {{"&Undo", "Undo", "Ctrl+Z"}, kSeparator, {"&Refresh Image", "ri", "Ctrl+I"}}},
+      {"&Edit",
+       "Edfit",
+       "",
+       Plain,
+       {{"&Undo", "Undo", "Ctrl+Z"}, {"&Redo", "Redo", "Ctrl+Y; Ctrl+Shift+Z"}, kSeparator, {"&Refresh Image", "ri", "Ctrl+I"}}},
       {"&View",
        "V",
        "",
@@ -154,8 +158,8 @@ struct MenuBuilder {
       }
       QAction *action = menu->addAction(QString::fromLatin1(item.caption));
       action->setObjectName(name);
-      if (*item.shortcut)
-        action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+      if (*item.shortcut) // several shortcuts are separated by "; "
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.shortcut)));
       if (item.mark != Plain) {
         action->setCheckable(true);
         action->setChecked(item.mark == Checked);

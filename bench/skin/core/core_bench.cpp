@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "canvas/zoom_canvas.h"
+#include "document/zoom_canvas.h"
 #include "document/colour_match.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"

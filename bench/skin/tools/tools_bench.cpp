@@ -130,15 +130,19 @@ void BM_GradientRect(benchmark::State &st) {
 }
 BENCHMARK(BM_GradientRect)->Arg(1024)->Unit(benchmark::kMillisecond);
 
-// The undo snapshot of a press: SkinIndex and picture1 copied.
+// The history step of a one-pixel press: begun, the pixel recorded and written, ended (before the
+// history, a press copied SkinIndex and picture1 whole).
 void BM_UndoSnapshot(benchmark::State &st) {
   const int side = static_cast<int>(st.range(0));
   testing::StartedEditor s;
   testing::GreyPalette(s);
   testing::PutSkin(s, side, side, [](int x, int y) { return (x + y) % 256; });
+  int n = 0;
   for (auto _ : st) {
-    Take_Undo_Snapshot(s);
-    benchmark::DoNotOptimize(s.UndoIndex.data());
+    Begin_Step(s);
+    Put_Skin_Pixel(s, side / 2, side / 2, MakeRgb(n & 255, 0, 0), n & 255);
+    End_Step(s);
+    ++n;
   }
   st.SetItemsProcessed(st.iterations() * side * side);
 }

@@ -187,7 +187,7 @@ TEST_F(Rectangles, TheBandEndsWithUndoAToolChangeALoadOrAnotherPressAndLeavesNoG
     Drag(7.5, 7.5);
     c.interrupt(*this);
     Drag(12.5, 12.5);
-    EXPECT_TRUE(s.Picture6.Pixel(3, 3) == MakeRgb(30, 30, 30)) << "the snapshot holds no band";
+    EXPECT_TRUE(s.picture1.Pixel(3, 3) == MakeRgb(30, 30, 30)) << "the band is never drawn into picture1";
     Release(12.5, 12.5);
     EXPECT_FALSE(s.Picture7.HasBand());
     EXPECT_TRUE(CanvasShowsOnlyTheSkin());

@@ -41,12 +41,10 @@ TEST_F(Canvas, PressBeforeALoadSaysImageNotLoadedAndChangesNothing) {
   testing::StartedEditor fresh;
   testing::ScriptedHost h;
   fresh.CurrentTool = ToolMode::Zoom;
-  fresh.UndoIndex = {1, 2, 3};
   Picture7_MouseDown(fresh, h, kLeftButton, 0, 5, 5);
   EXPECT_EQ(h.Messages, std::vector<std::string>{"Image not loaded."});
   EXPECT_EQ(fresh.ZoomFactor, 1);
-  EXPECT_EQ(fresh.UndoIndex, (std::vector<std::int16_t>{1, 2, 3}));
-  EXPECT_FALSE(fresh.UndoTaken);
+  EXPECT_EQ(fresh.History.StepsBegun(), 0u);
 }
 
 TEST_F(Canvas, MappingFollowsTheZoomRoundingDown) {
@@ -156,14 +154,14 @@ TEST_F(Canvas, RightPressOpensThePopupUnlessZoomingAndShiftRightPicksTheColour) 
   Picture7_MouseDown(s, host, kRightButton, 0, 10, 10);
   EXPECT_EQ(host.Popups, 1);
   EXPECT_TRUE(calls.empty());
-  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_EQ(s.History.StepsBegun(), 0u);
   Picture7_MouseDown(s, host, kRightButton, kShiftKey, 10, 10);
   s.CurrentTool = ToolMode::Zoom;
   Picture7_MouseDown(s, host, kRightButton, kShiftKey, 10, 10);
   Picture7_MouseMove(s, host, kRightButton, kShiftKey, 11, 10);
   EXPECT_EQ(picks, 3);
   EXPECT_EQ(s.ZoomFactor, 1);
-  EXPECT_FALSE(s.UndoTaken);  // a colour pick takes no snapshot
+  EXPECT_EQ(s.History.StepsBegun(), 0u);  // a colour pick takes no snapshot
 }
 
 // "Shift" means Shift alone: with another key held as well, a left press reaches the tool and a
@@ -215,7 +213,7 @@ TEST_F(Canvas, ShiftDragPansByThePointersDisplacementAndPaintsNothing) {
   EXPECT_EQ(s.Picture7.Left, left + 150);
   EXPECT_EQ(s.Picture7.Top, top + 60);
   EXPECT_TRUE(calls.empty());
-  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_EQ(s.History.StepsBegun(), 0u);
   EXPECT_EQ(s.ZoomFactor, 1);
 }
 
@@ -269,7 +267,7 @@ TEST_F(Canvas, MovingWithoutAButtonOnlyUpdatesTheReadOut) {
   Picture7_MouseMove(s, host, kRightButton, 0, 22, 9);  // right button held: no tool either
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(s.SkinIndex, indices);
-  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_EQ(s.History.StepsBegun(), 0u);
 }
 
 TEST_F(Canvas, DispatchReachesTheCurrentToolOnPressLeftMoveAndRelease) {
@@ -285,7 +283,7 @@ TEST_F(Canvas, DispatchReachesTheCurrentToolOnPressLeftMoveAndRelease) {
   Picture7_MouseMove(s, host, kLeftButton, 0, 11, 12);
   Picture7_MouseUp(s, host, kLeftButton, 0, 11, 12);
   EXPECT_EQ(calls, (std::vector<std::string>{"press 1 10,12", "move 1 11,12", "release 1 11,12"}));
-  EXPECT_TRUE(s.UndoTaken);
+  EXPECT_GT(s.History.StepsBegun(), 0u);
   // The dispatch does not look at the button again: a middle press acts as the left one.
   Picture7_MouseDown(s, host, kMiddleButton, kCtrlKey, 20, 20);
   EXPECT_EQ(calls.back(), "press 4 20,20");
@@ -316,10 +314,10 @@ TEST_F(Canvas, EdgeGuardIgnoresPressesNearTheCanvasBorder) {
                {10, 2.9, false}, {10, 26, true}, {10, 27, false}};
   for (const Case& c : cases) {
     calls.clear();
-    s.UndoTaken = false;
+    const std::uint64_t begun = s.History.StepsBegun();
     Picture7_MouseDown(s, host, kLeftButton, 0, c.x, c.y);
     EXPECT_EQ(!calls.empty(), c.reaches_tool) << c.x << "," << c.y;
-    EXPECT_TRUE(s.UndoTaken) << "the snapshot comes before the guard";
+    EXPECT_EQ(s.History.StepsBegun(), begun + 1) << "the step begins before the guard";
   }
 }
 
@@ -427,7 +425,7 @@ TEST_F(Canvas, WheelZoomKeepsTheSkinPointUnderThePointer) {
   EXPECT_EQ(s.Picture7.Width(), 37);
   EXPECT_EQ(host.Beeps, 1);
   EXPECT_EQ(s.SkinIndex, index);
-  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_EQ(s.History.StepsBegun(), 0u);
   EXPECT_TRUE(s.Picture7.ShowsPicture());
 
   // Before any skin is loaded the wheel does not zoom.

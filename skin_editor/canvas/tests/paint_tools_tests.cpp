@@ -247,7 +247,7 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
 
   // Shift and the right button held: every move picks, wherever the tool is; off the canvas nothing.
   const int repaints = host.Repaints;
-  s.UndoTaken = false;
+  const std::uint64_t begun = s.History.StepsBegun();
   paint::UsePencil(s, host);
   Picture7_MouseDown(s, host, kRightButton, kShiftKey, 3.5, 3.5);
   for (double x : {4.5, 9.5, 20.5, -5.0, 40.0, 1e12}) Picture7_MouseMove(s, host, kRightButton, kShiftKey, x, 3.5);
@@ -257,7 +257,7 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
   EXPECT_EQ(s.MarkedCellX,
             static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(IndexAt(20, 3))].CellX);
   EXPECT_EQ(host.Repaints, repaints);  // the pick does not repaint the canvas
-  EXPECT_FALSE(s.UndoTaken);
+  EXPECT_EQ(s.History.StepsBegun(), begun);
 
   // Exactly one cell differs from the display as drawn, and only on its 11 x 11 border.
   int differing = 0;

@@ -82,8 +82,8 @@ TEST_F(TextTool, APressPlacesTheTextAndShowsThePanelAfterTheUndoSnapshot) {
   EXPECT_EQ(s.AreaX2, 6);
   EXPECT_EQ(s.AreaY2, 7);
   EXPECT_TRUE(host.PanelVisible.at("SSPanel5"));
-  EXPECT_TRUE(s.UndoTaken);
-  // Apply takes no snapshot of its own: Undo returns to the press.
+  EXPECT_GT(s.History.StepsBegun(), 0u);
+  // The press changed nothing; the apply is the step that Undo takes back.
   const std::vector<std::int16_t> before = s.SkinIndex;
   Enter("A");
   SSCommand3_Click(s, host);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/view.h"
+#include "document/undo.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
@@ -86,6 +87,7 @@ void SSCommand2_Click(EditorState& state, Host&) {
 }
 
 void SSCommand3_Click(EditorState& state, Host& host) {
+  HistoryStep step(state);  // the text applied is one step of the history
   state.WorkColor = state.PaintColor;
   Temp_Color_Check(state);
   state.PaintColor = state.WorkColor;

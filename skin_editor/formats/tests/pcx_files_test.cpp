@@ -3,8 +3,10 @@
 
 #include <csignal>
 
+#include "formats/md2.h"
 #include "formats/pcx_codec.h"
 #include "formats/skin_file.h"
+#include "document/undo.h"
 #include "model/wireframe.h"
 #include "testing/fixture_files.h"
 #include "testing/peer_decoders.h"
@@ -47,7 +49,7 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(s.SkinWidth, 296);
   EXPECT_EQ(s.SkinHeight, 185);
   ASSERT_EQ(s.SkinIndex.size(), 296u * 185u + 1001u);
-  EXPECT_TRUE(s.UndoIndex.empty()) << "no undo copy is held before the first press";
+  EXPECT_EQ(s.History.Bytes(), 0u) << "the history holds nothing after a load";
   EXPECT_EQ(s.Picture4.Width(), 0) << "the decoder's scratch picture is not kept";
   const auto pix = PatternPixels(296, 182);
   const auto ramp = RampPalette();
@@ -388,9 +390,12 @@ TEST_F(PcxFiles, SavingAnOpenedLowerCaseSkinReplacesThatFile) {
   const fs::path p = Skin("grunt.pcx", 16, 3);
   Open(p);
   state().SkinIndex[5] = 250;
+  Put_Skin_Pixel(state(), 6, 0, MakeRgb(1, 2, 3), 250);
+  ASSERT_TRUE(Has_Unsaved_Changes(state()));
   host().FileAnswers = {p.string()};  // the save dialog starts with the opened name; accepted as it is
   host().YesNoAnswers = {true};
   ex_Click(state(), host());
+  EXPECT_FALSE(Has_Unsaved_Changes(state())) << "a save that succeeded";
   ASSERT_FALSE(host().Questions.empty());
   EXPECT_EQ(host().Questions.back(), "grunt.pcx already exists. Do you want to replace it?");
   EXPECT_TRUE(host().Messages.empty());
@@ -481,6 +486,9 @@ TEST_F(PcxFiles, LeavingTheSaveDialogWritesNothing) {
 TEST_F(PcxFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
   Open(Skin("skin.pcx", 64, 40));
   WriteBytes(dir / "keep.PCX", {1, 2, 3});
+  EXPECT_FALSE(Has_Unsaved_Changes(state())) << "as opened";
+  Put_Skin_Pixel(state(), 5, 5, MakeRgb(1, 2, 3), 9);
+  EXPECT_TRUE(Has_Unsaved_Changes(state()));
 
   // The write runs out of space part way (a file-size limit stands in for a full disk).
   struct rlimit old {};
@@ -500,6 +508,7 @@ TEST_F(PcxFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
   EXPECT_EQ(host().Messages[0].rfind("There was a problem saving the file. The skin was not saved.", 0), 0u);
   EXPECT_EQ(host().LastStatus(), "Ready...");
   EXPECT_TRUE(state().Picture7.Visible);
+  EXPECT_TRUE(Has_Unsaved_Changes(state())) << "the skin was not saved";
 
   // A target in a directory that does not exist.
   host().Messages.clear();

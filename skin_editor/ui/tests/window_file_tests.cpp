@@ -389,7 +389,7 @@ TEST(WindowCanvas, TheWheelZoomsAtThePointerWithCtrlAndPansOtherwise) {
   wheel(pointer, -360, Qt::ControlModifier);
   EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
   EXPECT_EQ(skinPointAt(pointer), QPoint(30, 9));
-  EXPECT_FALSE(s.w->state().UndoTaken);
+  EXPECT_EQ(s.w->state().History.StepsBegun(), 0u);
 
   // One pan step is 500 twips, 33 1/3 pixels: the canvas lands 33 or 34 pixels away, as the
   // fraction of its position falls.

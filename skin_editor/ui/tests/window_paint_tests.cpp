@@ -119,10 +119,22 @@ TEST(WindowPaint, PencilPaintsAZoomedSkinAndUndoTakesTheStrokeBack) {
   EXPECT_LE(spy.painted.boundingRect().width(), 8);
   p.release(p.at(14, 11));
 
-  // Ctrl+Z takes the stroke back, on screen too.
+  // Ctrl+Z takes the strokes back, on screen too: the drag after the release, which came without a
+  // press of its own, is a step of its own, and the stroke before it the next.
+  QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(*w.state().IndexAt(14, 11), skinIndex(14, 11));
+  EXPECT_EQ(*w.state().IndexAt(12, 11), picked);
   QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(w.state().SkinIndex, before);
   EXPECT_EQ(p.shown(11, 10), paletteColour(skinIndex(11, 10)));
+
+  // Ctrl+Y and Ctrl+Shift+Z both redo: the stroke, then the drag after it.
+  QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(*w.state().IndexAt(11, 10), picked);
+  EXPECT_EQ(p.shown(11, 10), paletteColour(picked));
+  EXPECT_EQ(*w.state().IndexAt(14, 11), skinIndex(14, 11));
+  QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(*w.state().IndexAt(14, 11), picked);
 }
 
 // At zoom 64 the canvas is larger than the window and the widget shows only part of it: a pencil

@@ -161,12 +161,11 @@ TEST(WindowCanvas, PressBeforeALoadSaysImageNotLoaded) {
   auto w = openWindow(program);
   CanvasView *canvas = w->canvas();
   ASSERT_TRUE(canvas->isVisible());
-  const std::vector<std::int16_t> before = w->state().UndoIndex;
   ModalAnswerer boxes;
   boxes.then(ModalAnswerer::clickButton(QStringLiteral("OK")));
   QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
   EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Tessaly|Image not loaded.")});
-  EXPECT_EQ(w->state().UndoIndex, before);
+  EXPECT_EQ(w->state().History.StepsBegun(), 0u);
   EXPECT_EQ(w->state().ZoomFactor, 1);
 }
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "canvas/zoom_canvas.h"
+#include "document/zoom_canvas.h"
 
 namespace tessaly {
 namespace {

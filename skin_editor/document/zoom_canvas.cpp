@@ -1,4 +1,4 @@
-#include "canvas/zoom_canvas.h"
+#include "document/zoom_canvas.h"
 
 #include <algorithm>
 #include <cmath>

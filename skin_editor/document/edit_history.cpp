@@ -1,0 +1,268 @@
+#include "document/edit_history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "document/palette_state.h"
+#include "document/skin_image.h"
+#include "document/skin_pixels.h"
+
+namespace tessaly {
+
+void EditHistory::Open(HistoryTarget target) {
+  open_ = true;
+  open_step_ = Step{};
+  columns_ = std::min<std::int64_t>(target.Skin.SkinWidth, target.Picture.Width());
+  rows_ = std::min<std::int64_t>(target.Skin.SkinHeight, target.Picture.Height());
+  if (columns_ < 0) columns_ = 0;
+  if (rows_ < 0) rows_ = 0;
+  tiles_across_ = static_cast<std::size_t>((columns_ + kHistoryTile - 1) / kHistoryTile);
+  const std::size_t tiles_down = static_cast<std::size_t>((rows_ + kHistoryTile - 1) / kHistoryTile);
+  const std::size_t tiles = tiles_across_ * tiles_down;
+  if (tile_stamp_.size() != tiles) {
+    tile_stamp_.assign(tiles, 0);
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {
+    std::fill(tile_stamp_.begin(), tile_stamp_.end(), 0);
+    stamp_ = 1;
+  }
+}
+
+void EditHistory::Begin(HistoryTarget target) {
+  End(target);
+  Open(target);
+  ++steps_begun_;
+}
+
+void EditHistory::RecordPixelSlow(HistoryTarget target, std::int64_t x, std::int64_t y) {
+  if (!open_) Open(target);
+  if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return;
+  const std::size_t t = TileOf(x, y);
+  if (tile_stamp_[t] != stamp_) KeepTile(target, t);
+}
+
+void EditHistory::RecordRect(HistoryTarget target, const SkinRect& rect) {
+  if (!open_) Open(target);
+  const std::int64_t left = std::max<std::int64_t>(rect.Left, 0);
+  const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
+  const std::int64_t right = std::min<std::int64_t>(rect.Right, columns_ - 1);
+  const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, rows_ - 1);
+  if (right < left || bottom < top) return;
+  for (std::int64_t ty = top / kHistoryTile; ty <= bottom / kHistoryTile; ++ty)
+    for (std::int64_t tx = left / kHistoryTile; tx <= right / kHistoryTile; ++tx) {
+      const std::size_t t = static_cast<std::size_t>(ty) * tiles_across_ + static_cast<std::size_t>(tx);
+      if (tile_stamp_[t] != stamp_) KeepTile(target, t);
+    }
+}
+
+void EditHistory::KeepTile(HistoryTarget target, std::size_t t) {
+  tile_stamp_[t] = stamp_;
+  Tile tile;
+  tile.Left = static_cast<std::int32_t>((t % tiles_across_) * kHistoryTile);
+  tile.Top = static_cast<std::int32_t>((t / tiles_across_) * kHistoryTile);
+  tile.Width = static_cast<std::int32_t>(std::min<std::int64_t>(kHistoryTile, columns_ - tile.Left));
+  tile.Height = static_cast<std::int32_t>(std::min<std::int64_t>(kHistoryTile, rows_ - tile.Top));
+  const std::size_t cells = static_cast<std::size_t>(tile.Width) * static_cast<std::size_t>(tile.Height);
+  tile.Indices.resize(cells);
+  tile.Pixels.resize(cells);
+  const std::int16_t* index = target.Skin.SkinIndex.data();
+  const std::uint32_t* bits = target.Picture.Bits();
+  const std::size_t stride = static_cast<std::size_t>(target.Skin.SkinWidth);
+  const std::size_t picture_stride = static_cast<std::size_t>(target.Picture.Width());
+  for (std::int32_t r = 0; r < tile.Height; ++r) {
+    const std::size_t y = static_cast<std::size_t>(tile.Top + r);
+    const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(tile.Width);
+    std::memcpy(&tile.Indices[at], index + y * stride + static_cast<std::size_t>(tile.Left),
+                static_cast<std::size_t>(tile.Width) * sizeof(std::int16_t));
+    std::memcpy(&tile.Pixels[at], bits + y * picture_stride + static_cast<std::size_t>(tile.Left),
+                static_cast<std::size_t>(tile.Width) * sizeof(std::uint32_t));
+  }
+  open_step_.Tiles.push_back(std::move(tile));
+}
+
+EditHistory::PaletteCopy EditHistory::CopyPalette(HistoryTarget target) {
+  PaletteCopy copy;
+  const PaletteTable& palette = target.Palette.SkinPalette;
+  for (std::size_t n = 0; n < PaletteTable::kSize; ++n) copy.Entries[n] = palette[n];
+  const EditSurface& display = target.PaletteDisplay;
+  copy.DisplayWidth = display.Width();
+  copy.DisplayHeight = display.Height();
+  copy.Display.assign(display.Bits(),
+                      display.Bits() + static_cast<std::size_t>(display.Width()) * static_cast<std::size_t>(display.Height()));
+  copy.CellMarked = target.Palette.CellMarked;
+  copy.MarkedCellX = target.Palette.MarkedCellX;
+  copy.MarkedCellY = target.Palette.MarkedCellY;
+  return copy;
+}
+
+void EditHistory::RecordPalette(HistoryTarget target) {
+  if (!open_) Open(target);
+  if (!open_step_.Palette) open_step_.Palette = std::make_unique<PaletteCopy>(CopyPalette(target));
+}
+
+bool EditHistory::TileUnchanged(HistoryTarget target, const Tile& tile) {
+  const std::int16_t* index = target.Skin.SkinIndex.data();
+  const std::uint32_t* bits = target.Picture.Bits();
+  const std::size_t stride = static_cast<std::size_t>(target.Skin.SkinWidth);
+  const std::size_t picture_stride = static_cast<std::size_t>(target.Picture.Width());
+  for (std::int32_t r = 0; r < tile.Height; ++r) {
+    const std::size_t y = static_cast<std::size_t>(tile.Top + r);
+    const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(tile.Width);
+    if (std::memcmp(&tile.Indices[at], index + y * stride + static_cast<std::size_t>(tile.Left),
+                    static_cast<std::size_t>(tile.Width) * sizeof(std::int16_t)) != 0 ||
+        std::memcmp(&tile.Pixels[at], bits + y * picture_stride + static_cast<std::size_t>(tile.Left),
+                    static_cast<std::size_t>(tile.Width) * sizeof(std::uint32_t)) != 0)
+      return false;
+  }
+  return true;
+}
+
+bool EditHistory::SamePalette(HistoryTarget target, const PaletteCopy& copy) {
+  const PaletteTable& palette = target.Palette.SkinPalette;
+  for (std::size_t n = 0; n < PaletteTable::kSize; ++n) {
+    const PaletteEntry& a = palette[n];
+    const PaletteEntry& b = copy.Entries[n];
+    if (a.R != b.R || a.G != b.G || a.B != b.B || a.Index != b.Index || a.CellX != b.CellX || a.CellY != b.CellY)
+      return false;
+  }
+  const EditSurface& display = target.PaletteDisplay;
+  return display.Width() == copy.DisplayWidth && display.Height() == copy.DisplayHeight &&
+         std::equal(copy.Display.begin(), copy.Display.end(), display.Bits()) &&
+         target.Palette.CellMarked == copy.CellMarked && target.Palette.MarkedCellX == copy.MarkedCellX &&
+         target.Palette.MarkedCellY == copy.MarkedCellY;
+}
+
+std::size_t EditHistory::BytesOf(const Step& step) {
+  std::size_t bytes = sizeof(Step);
+  for (const Tile& tile : step.Tiles)
+    bytes += sizeof(Tile) + tile.Indices.capacity() * sizeof(std::int16_t) + tile.Pixels.capacity() * sizeof(std::uint32_t);
+  if (step.Palette) bytes += sizeof(PaletteCopy) + step.Palette->Display.capacity() * sizeof(std::uint32_t);
+  return bytes;
+}
+
+bool EditHistory::End(HistoryTarget target) {
+  if (!open_) return false;
+  open_ = false;
+  Step step = std::move(open_step_);
+  open_step_ = Step{};
+  // A picture1 or skin of another size than at the step's start (a load within the step) leaves
+  // nothing to compare with: the step is not kept.
+  if (std::min<std::int64_t>(target.Skin.SkinWidth, target.Picture.Width()) != columns_ ||
+      std::min<std::int64_t>(target.Skin.SkinHeight, target.Picture.Height()) != rows_)
+    return false;
+  std::erase_if(step.Tiles, [&](const Tile& tile) { return TileUnchanged(target, tile); });
+  if (step.Palette && SamePalette(target, *step.Palette)) step.Palette.reset();
+  if (step.Empty()) return false;
+  step.Tiles.shrink_to_fit();
+  step.Id = next_id_++;
+  step.Bytes = BytesOf(step);
+  DropRedo();
+  bytes_ += step.Bytes;
+  undo_.push_back(std::move(step));
+  Trim();
+  return true;
+}
+
+void EditHistory::SwapTile(HistoryTarget target, Tile& tile) {
+  std::int16_t* index = target.Skin.SkinIndex.data();
+  std::uint32_t* bits = target.Picture.Bits();
+  const std::size_t stride = static_cast<std::size_t>(target.Skin.SkinWidth);
+  const std::size_t picture_stride = static_cast<std::size_t>(target.Picture.Width());
+  for (std::int32_t r = 0; r < tile.Height; ++r) {
+    const std::size_t y = static_cast<std::size_t>(tile.Top + r);
+    const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(tile.Width);
+    std::swap_ranges(tile.Indices.begin() + static_cast<std::ptrdiff_t>(at),
+                     tile.Indices.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(tile.Width)),
+                     index + y * stride + static_cast<std::size_t>(tile.Left));
+    std::swap_ranges(tile.Pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                     tile.Pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(tile.Width)),
+                     bits + y * picture_stride + static_cast<std::size_t>(tile.Left));
+  }
+}
+
+void EditHistory::SwapPalette(HistoryTarget target, PaletteCopy& copy) {
+  PaletteCopy now = CopyPalette(target);
+  PaletteTable& palette = target.Palette.SkinPalette;
+  // Written entry by entry, so that the palette's change counter moves on (the colour matching's
+  // cache then sees the change) instead of going back with the entries.
+  for (std::size_t n = 0; n < PaletteTable::kSize; ++n) palette[n] = copy.Entries[n];
+  EditSurface& display = target.PaletteDisplay;
+  if (display.Width() == copy.DisplayWidth && display.Height() == copy.DisplayHeight)
+    std::copy(copy.Display.begin(), copy.Display.end(), display.Bits());
+  target.Palette.CellMarked = copy.CellMarked;
+  target.Palette.MarkedCellX = copy.MarkedCellX;
+  target.Palette.MarkedCellY = copy.MarkedCellY;
+  copy = std::move(now);
+}
+
+bool EditHistory::Undo(HistoryTarget target, bool* palette_changed) {
+  End(target);
+  if (palette_changed) *palette_changed = false;
+  if (undo_.empty()) return false;
+  Step step = std::move(undo_.back());
+  undo_.pop_back();
+  // The tiles go back in the reverse of the order they were kept; they never overlap, so any order
+  // gives the same skin.
+  for (Tile& tile : step.Tiles) SwapTile(target, tile);
+  if (step.Palette) {
+    SwapPalette(target, *step.Palette);
+    if (palette_changed) *palette_changed = true;
+  }
+  redo_.push_back(std::move(step));
+  return true;
+}
+
+bool EditHistory::Redo(HistoryTarget target, bool* palette_changed) {
+  End(target);
+  if (palette_changed) *palette_changed = false;
+  if (redo_.empty()) return false;
+  Step step = std::move(redo_.back());
+  redo_.pop_back();
+  for (Tile& tile : step.Tiles) SwapTile(target, tile);
+  if (step.Palette) {
+    SwapPalette(target, *step.Palette);
+    if (palette_changed) *palette_changed = true;
+  }
+  undo_.push_back(std::move(step));
+  return true;
+}
+
+void EditHistory::DropRedo() {
+  for (const Step& step : redo_) bytes_ -= step.Bytes;
+  std::deque<Step>().swap(redo_);
+}
+
+void EditHistory::Trim() {
+  while (bytes_ > limit_ && !undo_.empty()) {
+    bytes_ -= undo_.front().Bytes;
+    base_id_ = undo_.front().Id;
+    undo_.pop_front();
+  }
+}
+
+void EditHistory::SetByteLimit(std::size_t limit) {
+  limit_ = limit;
+  Trim();
+}
+
+void EditHistory::Clear() {
+  std::deque<Step>().swap(undo_);
+  std::deque<Step>().swap(redo_);
+  open_ = false;
+  open_step_ = Step{};
+  std::vector<std::uint32_t>().swap(tile_stamp_);
+  tiles_across_ = 0;
+  columns_ = rows_ = 0;
+  bytes_ = 0;
+  steps_begun_ = 0;
+  base_id_ = next_id_++;
+  saved_id_ = base_id_;
+}
+
+void EditHistory::MarkSaved() { saved_id_ = CurrentId(); }
+
+bool EditHistory::Modified() const { return CurrentId() != saved_id_ || (open_ && !open_step_.Empty()); }
+
+}  // namespace tessaly
