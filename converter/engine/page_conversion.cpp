@@ -1,6 +1,7 @@
 #include "engine/page_conversion.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,14 @@ namespace verbena {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 18;
+
+// A block no larger than the file needs (one byte more, to meet its end): a tree of small files
+// is not paid for in fresh pages.
+std::size_t BlockFor(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) return kBlock;
+  return std::min<std::size_t>(kBlock, static_cast<std::size_t>(st.st_size) + 1);
+}
 
 // The characters of a file on their way into the sink.
 class CharacterConverter {
@@ -251,7 +260,7 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     if (!plan.InsertDeclaration) markup.Declares = true;  // nothing is added
     rewriter = std::make_unique<DeclarationRewriter>(plan.Source, plan.Target, markup, put);
   }
-  std::string block(kBlock, '\0');
+  std::string block(BlockFor(fd), '\0');
   for (off_t offset = 0; !failure;) {
     const ssize_t got = ::pread(fd, block.data(), block.size(), offset);
     if (got < 0 && errno == EINTR) continue;
