@@ -3,11 +3,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "formats/binary_file.h"
 #include "formats/md2.h"
@@ -31,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool whole = Read_Md2_Records(in, *header, records);
         if (records.St.size() != kWireArraySize || records.Tris.size() != kWireArraySize) std::abort();
         if (whole && header->NumTris > static_cast<std::int32_t>(kWireArraySize)) std::abort();
-        ForEachOutline(header->NumTris, records.Tris, records.St, 1.0, [](double x1, double y1, double x2, double y2) {
+        // The outlines of the first 64 triangles: the count is still checked against the array (the
+        // file's own count, which may be anything), while the thousands of empty records a large
+        // count leaves would only take the fuzzer's time.
+        const std::size_t drawn = std::min<std::size_t>(64, records.Tris.size());
+        const std::vector<WireTriangle> first(records.Tris.begin(), records.Tris.begin() + static_cast<std::ptrdiff_t>(drawn));
+        ForEachOutline(header->NumTris, first, records.St, 1.0, [](double x1, double y1, double x2, double y2) {
           if (!std::isfinite(x1 + y1 + x2 + y2) || std::fabs(x1) > 32768 || std::fabs(y2) > 32768) std::abort();
         });
       }

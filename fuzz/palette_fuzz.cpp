@@ -32,10 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     e.B = colours[n].B;
     e.Index = static_cast<std::int16_t>(n);
   }
-  // The colours asked for: taken from the file itself, then its neighbours.
-  ColourMatchCache cache(1 << 10);
+  // The colours asked for: taken from the file itself, then its neighbours, 18 in all. With a cache
+  // of 16 slots that is enough to fill it and start it afresh (every branch of the cache); more
+  // only slow each run down, each being two scans of the palette.
+  ColourMatchCache cache(16);
   const PaletteTable& read_only = table;
-  for (std::size_t i = 0; i + 2 < file.size() && i < 3 * 64; i += 3) {
+  for (std::size_t i = 0; i + 2 < file.size() && i < 3 * 6; i += 3) {
     const RgbColor c = MakeRgb(file[i], file[i + 1], file[i + 2]);
     for (RgbColor probe : {c, (c + 1) & 0xFFFFFF, c ^ 0x808080}) {
       if (!(cache.LookupMatch(read_only, probe) == ScanNearestMatch(read_only, probe))) std::abort();

@@ -11,8 +11,9 @@
 using namespace tessaly;
 
 namespace {
-// Large skins decode the same way as small ones but take the fuzzer's time.
-constexpr std::int64_t kMaxPixels = 1 << 16;
+// Large skins decode the same way as small ones but take the fuzzer's time (a skin of 4096 pixels
+// is still 4096 x 1, or 1 x 4096, or any shape between).
+constexpr std::int64_t kMaxPixels = 1 << 12;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

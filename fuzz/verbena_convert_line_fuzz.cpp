@@ -29,17 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table.AddPair(texts[i], texts[i + 1]);
   }
   std::string expected = line;
-  // Both give up on a pair that never ends; the literal rule also on one that only takes long.
-  const bool ended = verbena::testing::ReferenceConvert(pairs, reverse, expected, 1 << 16, 1 << 16);
+  // Both give up on a pair that never ends; the literal rule also on one that only takes long (it
+  // searches from the start after every replacement, so its cost grows with steps times length:
+  // a line that grows past 4 KiB or a pair that needs over 1,024 steps is not compared).
+  const bool ended = verbena::testing::ReferenceConvert(pairs, reverse, expected, 1 << 12, 1 << 10);
+  // Where the literal rule gave up, ConvertLine gives up too, but only after as many replacements
+  // as its limits allow (256 per byte of the line and more, or a line of 64 MiB): megabytes of
+  // work for one run, which would take nearly all of the fuzzer's time. The unit tests run those
+  // limits; here the time goes to inputs whose result can be compared.
+  if (!ended) return 0;
   std::string got;
   try {
     got = table.ConvertLine(line);
   } catch (const std::length_error&) {
     // Given up: fine where the literal rule gave up too or the line grew.
-    if (ended && expected.size() <= line.size()) std::abort();
+    if (expected.size() <= line.size()) std::abort();
     return 0;
   }
-  if (ended && got != expected) std::abort();
+  if (got != expected) std::abort();
   // The byte map, where there is one, is what ConvertLine does to each byte.
   if (const auto map = table.ByteMap()) {
     std::string mapped = line;

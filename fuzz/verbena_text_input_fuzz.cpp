@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/text_input.h"
@@ -23,9 +24,15 @@ std::string Contents(int fd) {
   return bytes;
 }
 
+// The file the reader opens is rewritten on every run: in memory (/dev/shm) where there is such a
+// folder, since a disk's file system makes each run several times slower.
 std::string Place(const char* name) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/verbena-fuzz-" + std::to_string(::getpid()) + name;
+  struct stat shm;
+  const std::string folder = tmp && *tmp                                                  ? tmp
+                             : ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm"
+                                                                                       : "/tmp";
+  return folder + "/verbena-fuzz-" + std::to_string(::getpid()) + name;
 }
 
 bool HoldsDeclaration(std::string text) {

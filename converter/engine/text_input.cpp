@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -134,18 +135,20 @@ void TextInput::Open(const std::string& path) {
 // A file with line feeds but without a carriage return before its end (or its byte 26) has LF
 // line ends; one with neither keeps the CR LF of every other file.
 bool TextInput::FindLineEnd() {
-  std::string block(kBlock, '\0');
+  // Only the bytes read are ever looked at, so the block is not cleared first.
+  const std::size_t size = ReadSize(0);
+  const auto block = std::make_unique_for_overwrite<char[]>(size);
   bool lineFeed = false;
   for (off_t offset = 0;;) {
     ssize_t n;
     do {
-      n = ::pread(fd_, block.data(), kBlock, offset);
+      n = ::pread(fd_, block.get(), size, offset);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
       Fail(LoadError::Unreadable, ErrorText(errno));
       return false;
     }
-    const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    const std::string_view got(block.get(), static_cast<std::size_t>(n));
     const std::size_t cr = got.find('\r');
     const std::size_t eof = got.find('\x1A');
     if (cr != std::string_view::npos && (eof == std::string_view::npos || cr < eof)) {
@@ -221,12 +224,21 @@ bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
   }
 }
 
+// How much one read asks for: a block, or less for a file whose rest is smaller (one byte more
+// than the rest, so that the read that finds the end is the same one), so that a small file never
+// costs a whole block of memory to clear.
+std::size_t TextInput::ReadSize(off_t offset) const {
+  const off_t rest = opened_.st_size > offset ? opened_.st_size - offset : 0;
+  return static_cast<std::size_t>(std::clamp<off_t>(rest + 1, 4096, static_cast<off_t>(kBlock)));
+}
+
 bool TextInput::ReadBlock(off_t& offset, bool& end) {
   const std::size_t old = buffer_.size();
-  buffer_.resize(old + kBlock);
+  const std::size_t size = ReadSize(offset);
+  buffer_.resize(old + size);
   ssize_t n;
   do {
-    n = ::pread(fd_, buffer_.data() + old, kBlock, offset);
+    n = ::pread(fd_, buffer_.data() + old, size, offset);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     buffer_.resize(old);

@@ -92,6 +92,7 @@ class TextInput {
   bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const std::array<unsigned char, 256>& map,
                   TextOutput& out, const std::function<void(std::string_view)>& take);
   bool ReadBlock(off_t& offset, bool& end);
+  std::size_t ReadSize(off_t offset) const;
   void Open(const std::string& path);
   bool FindLineEnd();
   void Take(std::string_view line, const std::function<void(std::string_view)>& take);

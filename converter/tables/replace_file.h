@@ -77,7 +77,10 @@ class FileSink {
   // Extended then takes in the `used` bytes written there.
   char* Extend(std::size_t size) {
     if (size_ + size > capacity_) {
-      const std::size_t capacity = std::max(size_ + size, kChunk + 4096);
+      // The buffer doubles from 4 KiB up to a chunk and a page, so that a small file never costs a
+      // whole chunk of memory.
+      const std::size_t capacity =
+          std::max(size_ + size, std::min(std::max<std::size_t>(2 * capacity_, 4096), kChunk + 4096));
       std::unique_ptr<char[]> grown(new char[capacity]);
       if (size_) std::memcpy(grown.get(), buffer_.get(), size_);
       buffer_ = std::move(grown);
