@@ -195,6 +195,7 @@ class Pages(unittest.TestCase):
         ]
         for command in commands:
             run(*command)
+        converted, expected = {}, {}
         for path, (charset, raw) in originals.items():
             with open(path, "rb") as f:
                 after = f.read()
@@ -202,10 +203,16 @@ class Pages(unittest.TestCase):
             after.decode("utf-8")  # valid UTF-8, or this raises
             if path.endswith(".html"):
                 self.assertEqual({c for c, _ in declarations(after)}, {"utf-8"}, path)
-            # Back with iconv: the input, outside the declaration.
+            self.assertEqual(DECLARATION.sub(b"", after).decode("utf-8").encode(PYTHON_CODEC[charset]),
+                             DECLARATION.sub(b"", raw), path)
+            converted.setdefault(charset, []).append(DECLARATION.sub(b"", after))
+            expected.setdefault(charset, []).append(DECLARATION.sub(b"", raw))
+        # Back with iconv, one run per code page over all the files: the input, outside the
+        # declarations.
+        for charset, outputs in converted.items():
             back = subprocess.run(["iconv", "-f", "UTF-8", "-t", PYTHON_CODEC[charset].replace("_", "-")],
-                                  input=DECLARATION.sub(b"", after), capture_output=True, check=True).stdout
-            self.assertEqual(back, DECLARATION.sub(b"", raw), path)
+                                  input=b"\0".join(outputs), capture_output=True, check=True).stdout
+            self.assertEqual(back, b"\0".join(expected[charset]), charset)
 
         first = digests()
         for command in commands:
