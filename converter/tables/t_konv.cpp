@@ -481,8 +481,10 @@ void T_KArr::SetPair(int index, std::string fromText, std::string toText) {
 std::unique_ptr<T_KArr> T_KArr::CloneTable() const {
   auto copy = std::make_unique<T_KArr>(0, "INTERNAL_KOPY");
   copy->pairs_ = pairs_;
-  copy->FromPage = FromPage;
-  copy->ToPage = ToPage;
+  if (Builtin == BuiltinTable::None) {  // a built-in table's code pages belong to its iconv
+    copy->FromPage = FromPage;
+    copy->ToPage = ToPage;
+  }
   copy->Changed();
   return copy;
 }

@@ -389,6 +389,15 @@ TEST_F(Pages, CodePagesTravelBesideTheStoreThroughRenamesAndCopies) {
   EXPECT_FALSE(seen.FindById(named)->NamesCodePages());
   EXPECT_TRUE(seen.FindById(copy)->NamesCodePages());
   EXPECT_TRUE(seen.FindById(9)->NamesCodePages());
+
+  // A copy of a built-in table has neither its iconv nor its code pages: no pairs, no pages.
+  seen.AddBuiltinTables();
+  const auto builtinCopy = seen.FindById(kBuiltinCp1250ToUtf8Id)->CloneTable();
+  EXPECT_EQ(builtinCopy->Builtin, BuiltinTable::None);
+  EXPECT_FALSE(builtinCopy->NamesCodePages());
+  // Nor can it be deleted.
+  seen.DeleteById(kBuiltinCp1250ToUtf8Id);
+  EXPECT_NE(seen.FindById(kBuiltinCp1250ToUtf8Id), nullptr);
 }
 
 TEST_F(Pages, ADamagedCodePageFileIsReadWithCare) {
