@@ -185,7 +185,9 @@ int CheckFiles(Cli& cli) {
       continue;
     }
     out += std::string(HoldsText(c.Found.Content)) + '\t';
-    out += !c.Found.Html ? std::string("-") : c.Found.Markup.Declares ? c.Found.Markup.FirstCharset : std::string("brak");
+    out += !c.Found.Html             ? std::string("-")
+           : c.Found.Markup.Declares ? c.Found.Markup.FirstCharset
+                                     : std::string("brak");
     out += '\t';
     if (!c.HasTable) {
       out += "-";

@@ -191,8 +191,7 @@ int main(int argc, char** argv) {
   };
   std::vector<Pair> withEntities = DifferingBytes("CP1250", "ISO-8859-2");
   for (Pair& p : EntityPairs("CP1250", "ISO-8859-2", 128)) withEntities.push_back(std::move(p));
-  for (EntityTable& t :
-       std::vector<EntityTable>{
+  for (EntityTable& t : std::vector<EntityTable>{
            {"CP1250 -> ISO-8859-2 (encje HTML)", std::move(withEntities), CodePage::Windows1250, CodePage::Iso88592},
            {"CP1250 -> encje HTML", EntityPairs("CP1250", nullptr, 128), CodePage::Windows1250, CodePage::None},
            {"ISO-8859-2 -> encje HTML", EntityPairs("ISO-8859-2", nullptr, 0xA0), CodePage::Iso88592,

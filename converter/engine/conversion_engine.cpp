@@ -384,7 +384,7 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
   }
   ReplaceBatch single;
   auto done = [result, target, report, copyOnly = plan.CopyOnly](const std::optional<FileError>& error,
-                                                                  const Replaced& replaced) {
+                                                                 const Replaced& replaced) {
     const std::string reason = result->Detail;
     RecordWrite(*result, target, error, replaced);
     if (copyOnly && result->Outcome == FileOutcome::Converted) {

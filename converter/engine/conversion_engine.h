@@ -42,17 +42,17 @@ struct EngineSettings {
 };
 
 enum class FileOutcome {
-  Converted,     // written (over the file, or into the destination directory)
-  NoTable,       // no table selected, or the selected id names no table
-  Missing,       // no such file
-  NotText,       // the first 33 bytes hold a control character
-  Unreadable,    // can't be opened or read
-  Declined,      // the user answered No
-  BackupFailed,  // the backup could not be made; the file is untouched
-  WriteFailed,   // the result could not be written; the original is untouched
-  SameFile,      // named before in the same batch (or reached again through a link): converted once
+  Converted,         // written (over the file, or into the destination directory)
+  NoTable,           // no table selected, or the selected id names no table
+  Missing,           // no such file
+  NotText,           // the first 33 bytes hold a control character
+  Unreadable,        // can't be opened or read
+  Declined,          // the user answered No
+  BackupFailed,      // the backup could not be made; the file is untouched
+  WriteFailed,       // the result could not be written; the original is untouched
+  SameFile,          // named before in the same batch (or reached again through a link): converted once
   AlreadyConverted,  // the examination found it in the table's target already (Detail says why)
-  CantHold,      // the target code page can't hold one of its characters; the file is untouched
+  CantHold,          // the target code page can't hold one of its characters; the file is untouched
 };
 
 struct FileResult {
@@ -83,8 +83,8 @@ struct TreeProgress {
 struct BatchSummary {
   std::size_t Converted = 0;
   std::size_t AlreadyConverted = 0;  // left alone as converted already: no fault
-  std::size_t LeftAlone = 0;  // every other outcome, and each directory a tree run could not read
-  bool Cancelled = false;     // the host asked to stop; files done so far stay converted
+  std::size_t LeftAlone = 0;         // every other outcome, and each directory a tree run could not read
+  bool Cancelled = false;            // the host asked to stop; files done so far stay converted
   // The files whose backups could not take the plain ".BAK" name, because it was taken.
   struct MovedBackup {
     std::string File, Backup;
@@ -130,12 +130,12 @@ class ConverterHost {
 // What a look at one file before converting finds (--check, the window's status line).
 struct FileCheck {
   std::string Path;
-  bool Read = false;        // false: missing, not text or unreadable (Problem says which)
-  std::string Problem;      // UTF-8
-  Examination Found;        // what it holds and declares
-  bool HasTable = false;    // a table was chosen
+  bool Read = false;             // false: missing, not text or unreadable (Problem says which)
+  std::string Problem;           // UTF-8
+  Examination Found;             // what it holds and declares
+  bool HasTable = false;         // a table was chosen
   bool TableNamesPages = false;  // and it names its code pages
-  Verdict Action;           // what converting with the table would do
+  Verdict Action;                // what converting with the table would do
 };
 // "holds Windows-1250, declares iso-8859-2: convert" and the like (UTF-8, Polish).
 std::string CheckText(const FileCheck& check);

@@ -134,8 +134,8 @@ void MarkupScan::Tag(std::string_view tag, std::size_t offset) {
   }
   const std::size_t end = offset + tag.size();
   if (!afterHead_ && IsElement(tag, "head") && end <= kDeclarationReach) afterHead_ = end;
-  if (!firstElement_ && tag.size() > 1 &&
-      ((tag[1] >= 'a' && tag[1] <= 'z') || (tag[1] >= 'A' && tag[1] <= 'Z')) && offset <= kDeclarationReach) {
+  if (!firstElement_ && tag.size() > 1 && ((tag[1] >= 'a' && tag[1] <= 'z') || (tag[1] >= 'A' && tag[1] <= 'Z')) &&
+      offset <= kDeclarationReach) {
     firstElement_ = offset;
   }
 }

@@ -51,10 +51,10 @@ class TagStream {
 
 // What the examination learns of a page's markup.
 struct PageMarkup {
-  bool Declares = false;          // some tag declares a charset
-  std::string FirstCharset;       // the first declared charset, as written
+  bool Declares = false;               // some tag declares a charset
+  std::string FirstCharset;            // the first declared charset, as written
   CodePage Declared = CodePage::None;  // its code page (None for another charset)
-  bool Xml = false;               // begins with an XML prolog
+  bool Xml = false;                    // begins with an XML prolog
   // Where a declaration goes into a page that has none: right after the <head> start tag, or,
   // with no head within the first 1,024 bytes, before the first element; the start of the file
   // when neither lies within them.

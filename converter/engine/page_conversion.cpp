@@ -184,7 +184,9 @@ class IconvConverter : public CharacterConverter {
   }
 
  private:
-  void Count(std::string_view converted) { line_ += static_cast<std::size_t>(std::count(converted.begin(), converted.end(), '\n')); }
+  void Count(std::string_view converted) {
+    line_ += static_cast<std::size_t>(std::count(converted.begin(), converted.end(), '\n'));
+  }
 
   // What stopped iconv at the start of `rest`.
   std::optional<FileError> Refused(std::string_view rest) {
@@ -208,8 +210,8 @@ class IconvConverter : public CharacterConverter {
       if (valid) {
         char u[16];
         std::snprintf(u, sizeof u, "U+%04X", static_cast<unsigned>(code));
-        what = "the character \"" + character + "\" (" + u + "), which " + std::string(CodePageName(to_)) +
-               " can't hold";
+        what =
+            "the character \"" + character + "\" (" + u + "), which " + std::string(CodePageName(to_)) + " can't hold";
       } else {
         what = "the byte " + Hex(first) + ", which is no UTF-8";
       }
@@ -240,8 +242,8 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
   } else if (table.Builtin != BuiltinTable::None) {
     auto iconv = std::make_unique<IconvConverter>(plan.Source, plan.Target, path, sink);
     if (!iconv->ok()) {
-      return FileError{FileError::Kind::Write,
-                       std::string("iconv can't convert from ") + IconvName(plan.Source) + " to " + IconvName(plan.Target)};
+      return FileError{FileError::Kind::Write, std::string("iconv can't convert from ") + IconvName(plan.Source) +
+                                                   " to " + IconvName(plan.Target)};
     }
     converter = std::move(iconv);
   } else if (const std::optional<std::array<unsigned char, 256>> map = table.ByteMap()) {

@@ -16,10 +16,10 @@ namespace verbena {
 
 struct PagePlan {
   CodePage Source = CodePage::None, Target = CodePage::None;
-  bool Html = false;            // rewrite the declarations of a page
+  bool Html = false;              // rewrite the declarations of a page
   bool InsertDeclaration = true;  // and give one to a page that has none
-  PageMarkup Markup;            // from the examination
-  bool CopyOnly = false;        // the bytes as they are (a file left alone, copied to another folder)
+  PageMarkup Markup;              // from the examination
+  bool CopyOnly = false;          // the bytes as they are (a file left alone, copied to another folder)
 };
 
 // Writes the file open at `fd` (read from its start) converted by `table` in its current

@@ -147,8 +147,7 @@ void PageExaminer::CountHighBytes(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
 #ifdef __SSE2__
   for (; i + 16 <= n; i += 16) {
-    unsigned mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
     while (mask) {
       ++counts_[p[i + static_cast<std::size_t>(__builtin_ctz(mask))]];
       mask &= mask - 1;

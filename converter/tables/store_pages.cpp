@@ -153,8 +153,8 @@ std::optional<FileError> SaveCodePages(const std::string& storeTarget, const T_K
     if (table.Builtin != BuiltinTable::None) continue;
     if (table.FromPage == CodePage::None && table.ToPage == CodePage::None) continue;
     any = true;
-    text += std::to_string(table.Id) + '\t' + PairsFingerprint(table) + '\t' + std::string(CodePageName(table.FromPage)) +
-            '\t' + std::string(CodePageName(table.ToPage)) + '\n';
+    text += std::to_string(table.Id) + '\t' + PairsFingerprint(table) + '\t' +
+            std::string(CodePageName(table.FromPage)) + '\t' + std::string(CodePageName(table.ToPage)) + '\n';
   }
   const std::string path = CodePagesPath(storeTarget);
   struct stat st;

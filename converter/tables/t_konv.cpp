@@ -566,8 +566,8 @@ void T_Konv::DeleteById(std::int32_t id) {
 }
 
 void T_Konv::InsertStored(std::unique_ptr<T_KArr> table) {
-  const auto firstBuiltin = std::find_if(tables_.begin(), tables_.end(),
-                                         [](const auto& t) { return t->Builtin != BuiltinTable::None; });
+  const auto firstBuiltin =
+      std::find_if(tables_.begin(), tables_.end(), [](const auto& t) { return t->Builtin != BuiltinTable::None; });
   tables_.insert(firstBuiltin, std::move(table));
 }
 
@@ -599,9 +599,8 @@ void T_Konv::AddBuiltinTables() {
 }
 
 int T_Konv::StoredCount() const {
-  return static_cast<int>(std::count_if(tables_.begin(), tables_.end(), [](const auto& t) {
-    return t->Builtin == BuiltinTable::None;
-  }));
+  return static_cast<int>(
+      std::count_if(tables_.begin(), tables_.end(), [](const auto& t) { return t->Builtin == BuiltinTable::None; }));
 }
 
 }  // namespace verbena

@@ -366,9 +366,9 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   Result imported = Run({"--import", Path("copy.MV32Dta")});
   EXPECT_EQ(imported.code, 0);
-  EXPECT_EQ(Run({"--list", "--raw"}).out,
-            "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t2\t(import 3) Polskie\n4\t1\t(import 4) Dziwne \xB9\n" +
-                kBuiltinList);
+  EXPECT_EQ(
+      Run({"--list", "--raw"}).out,
+      "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t2\t(import 3) Polskie\n4\t1\t(import 4) Dziwne \xB9\n" + kBuiltinList);
 
   EXPECT_EQ(Run({"--import", Path("nothing.MV32Dta")}).code, 1);
 

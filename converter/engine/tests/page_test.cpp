@@ -108,8 +108,7 @@ TEST(Declarations, RewrittenInPlaceOrInsertedWhereBrowsersLook) {
        "<html><head>" + meta88592 + "<title>x</title></head><body>a<b</body>"},
       {"no head: before the first element", "<!DOCTYPE html>\n<!-- c -->\n<p>tekst</p>",
        "<!DOCTYPE html>\n<!-- c -->\n" + meta88592 + "<p>tekst</p>"},
-      {"a head start tag past 1,024 bytes does not count",
-       "<html>" + std::string(1100, ' ') + "<head></head>",
+      {"a head start tag past 1,024 bytes does not count", "<html>" + std::string(1100, ' ') + "<head></head>",
        meta88592 + "<html>" + std::string(1100, ' ') + "<head></head>"},
       {"no markup at all: at the start", "tekst", meta88592 + "tekst"},
   };
