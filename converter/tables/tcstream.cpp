@@ -405,6 +405,7 @@ T_Konv LoadStoreFile(const std::string& path) {
   } catch (const std::system_error&) {
     // The set is read whole; a failed close of a file opened for reading loses nothing.
   }
+  (void)ReadCodePages(ResolvedPath(path), set);
   return set;
 }
 

@@ -121,7 +121,8 @@ T_Konv ReadSet(TCSTREAM& stream, std::string* damage = nullptr);
 // text holding a zero byte. Empty when the set can be stored. UTF-8.
 std::string CheckStorable(const T_Konv& set);
 
-// Reads a store file (mode 0). A missing or unreadable file gives an empty set.
+// Reads a store file (mode 0), with the code pages beside it. A missing or unreadable file gives
+// an empty set.
 T_Konv LoadStoreFile(const std::string& path);
 
 // A store file as read, and what was wrong with it.
