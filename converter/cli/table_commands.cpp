@@ -152,7 +152,10 @@ int ExportStore(Cli& cli) {
 
 int DeleteTable(Cli& cli) {
   const std::int32_t id = *ParseId(cli.args.values[0]);
-  if (!cli.Find(id)) return kFailed;
+  const T_KArr* table = cli.Find(id);
+  if (!table) return kFailed;
+  if (table->Builtin != BuiltinTable::None)
+    return cli.Fail("table " + std::to_string(id) + " is built in: it can't be deleted");
   cli.set.DeleteById(id);
   return cli.Save();
 }

@@ -382,6 +382,9 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   EXPECT_EQ(Run({"--delete", "3"}).code, 0);
   EXPECT_EQ(Run({"--delete", "3"}).code, 1);
+  const Result builtin = Run({"--delete", "2147483600"});
+  EXPECT_EQ(builtin.code, 1);
+  EXPECT_NE(builtin.err.find("is built in"), std::string::npos) << builtin.err;
   EXPECT_EQ(Lines(Run({"--list"}).out), 4 + kBuiltinTables);
 }
 
