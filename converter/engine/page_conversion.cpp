@@ -20,7 +20,7 @@ namespace verbena {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 18;
+constexpr std::size_t kBlock = 1 << 20;
 
 // A block no larger than the file needs (one byte more, to meet its end): a tree of small files
 // is not paid for in fresh pages.
