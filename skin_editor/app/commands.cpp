@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/accessories.h"
+#include "app/image_commands.h"
 #include "app/start_up.h"
 #include "canvas/tool_commands.h"
 #include "canvas/tools/box_tool.h"
@@ -67,7 +68,7 @@ const std::vector<CommandRow>& AllCommands() {
   static const std::vector<CommandRow> all = [] {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
     for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(), ToolPaletteCommands(),
-                               MaskCommands(), EffectCommands(), AccessoryCommands()})
+                               MaskCommands(), EffectCommands(), AccessoryCommands(), ImageCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();

@@ -18,13 +18,13 @@ import sys
 # Pure tier: never includes the editor state or the host.
 PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
-    "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
+    "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
     "document/wire_mesh", "formats/binary_file",
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
 }
 PURE_FOLDERS = {"effects/kernels"}
 # The command tier, lowest first, then the window.
-LEVELS = {"document": 1, "canvas": 2, "effects": 3, "formats": 4, "model": 5, "app": 6, "ui": 7}
+LEVELS = {"document": 1, "canvas": 2, "effects": 3, "formats": 4, "model": 5, "app": 6, "image_io": 7, "ui": 7}
 NAMES = {0: "pure", **{v: k for k, v in LEVELS.items()}}
 
 # Both delimiters; comments after the name are allowed, a line continuation is not used in includes.
