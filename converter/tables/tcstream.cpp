@@ -655,8 +655,7 @@ std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, c
             stream.Attach(sink.fd(), target);
             if (!WriteSet(stream, set)) {
               return FileError{FileError::Kind::Write,
-                               "writing " + target + " failed: " + ErrorText(stream.LastError()),
-                               stream.LastError()};
+                               "writing " + target + " failed: " + ErrorText(stream.LastError()), stream.LastError()};
             }
             return std::nullopt;
           },
