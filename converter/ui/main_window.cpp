@@ -133,6 +133,7 @@ void TMainWin::FormCreate()
     EnablePictures();
     verbena::StoreRead read = store_.Read();
     konv_ = std::move(read.Set);
+    konv_.AddBuiltinTables();
     FillList(konv_, *KonList);
     KonList->SelectById(0);
     // Once, at start, over the window once it is shown: the tables are missing, or some could not
@@ -233,6 +234,19 @@ void TMainWin::FileListChange()
     EnablePictures();
     StatusText->setText(KonvertIt->isEnabled() ? QStringLiteral("Ready")
                                                : QStringLiteral("No selection/Multiple"));
+    // One file with a table that names its code pages: what it holds and what converting would do.
+    const QStringList selected = FileList->SelectedNames();
+    const verbena::T_KArr* table = konv_.FindById(KonList->SelectedId());
+    if (Notes->currentWidget() == SimpleFiles && selected.size() == 1 && table &&
+        table->NamesCodePages() && !busy_) {
+        const QString path = DirectoryList->Directory() + QLatin1Char('/') + selected.front();
+        verbena::ConversionEngine engine(konv_, *this);
+        const verbena::FileCheck check =
+            engine.Check(QFile::encodeName(path).toStdString(), verbena::Direction::Convert);
+        StatusText->setText(
+            QStringLiteral("Ready \u2014 %1: %2")
+                .arg(selected.front(), QString::fromStdString(verbena::CheckText(check))));
+    }
 }
 
 void TMainWin::NotesChange()
@@ -341,9 +355,10 @@ void TMainWin::M_ArraysClick()
     QApplication::restoreOverrideCursor();
     if (store_.ChangedSinceRead()) {
         verbena::StoreRead read = store_.Read();
-        if (read.Condition == verbena::StoreRead::State::Whole)
+        if (read.Condition == verbena::StoreRead::State::Whole) {
             konv_ = std::move(read.Set);
-        else
+            konv_.AddBuiltinTables();
+        } else
             dialogs_.Message(this, QStringLiteral("Tablice konwersji"),
                              StoreProblemText(read, store_.Path()), QMessageBox::Warning);
     }
@@ -533,6 +548,7 @@ template <typename Batch> void TMainWin::RunBatch(Batch&& batch, bool tree)
     numberedBackups_.clear();
     backupsLeftAlone_.clear();
     progress_ = {};
+    leftAlone_.clear();
     verbena::ConversionEngine engine(konv_, *this);
     const verbena::BatchSummary summary = batch(engine);
     busy_ = false;
@@ -590,6 +606,11 @@ void TMainWin::ReportBatch()
                           numberedBackups_);
     if (!backupsLeftAlone_.isEmpty())
         report << section(QStringLiteral("Pominięte pliki"), backupsLeftAlone_);
+    if (!leftAlone_.isEmpty())
+        report << section(QStringLiteral("Te pliki są już przekonwertowane; pozostały bez zmian "
+                                         "(\u201EKonwertuj także pliki już przekonwertowane\u201D "
+                                         "konwertuje je mimo to)"),
+                          leftAlone_);
     if (!report.isEmpty())
         dialogs_.Message(this, warning ? QStringLiteral("UWAGA!") : QStringLiteral("Konwersja"),
                          report.join(QStringLiteral("\n\n")),
@@ -599,6 +620,7 @@ void TMainWin::ReportBatch()
     otherNames_.clear();
     numberedBackups_.clear();
     backupsLeftAlone_.clear();
+    leftAlone_.clear();
 }
 
 // ---- the engine's host ----------------------------------------------------------------------
@@ -613,6 +635,7 @@ verbena::EngineSettings TMainWin::ReadSettings()
     s.CopyToDirectory = DoKatal->isChecked();
     s.DestinationDirectory = QFile::encodeName(DestKat->Highlighted()).toStdString();
     s.AddIsoTag = ADDIso->isChecked();
+    s.Force = Ponownie->isChecked();
     return s;
 }
 
@@ -695,6 +718,16 @@ void TMainWin::FileFinished(const verbena::FileResult& result)
         break;
     case FileOutcome::IsBackup:
         backupsLeftAlone_ << path + QStringLiteral(": to jest kopia zapasowa");
+        break;
+    case FileOutcome::AlreadyConverted:
+        leftAlone_ << path + QStringLiteral(": ") + QString::fromStdString(result.Detail);
+        break;
+    case FileOutcome::CantHold:
+        // Which character, and where: the engine names them.
+        failures_ << path + QStringLiteral(": ") +
+                         PolishFileError(verbena::FileError::Kind::CantHold, 0) +
+                         QStringLiteral(" (") + QString::fromStdString(result.Detail) +
+                         QStringLiteral(")");
         break;
     default:
         break;

@@ -41,7 +41,7 @@ public:
     ~TMainWin() override;
 
     static constexpr int kClientWidth = 503;
-    static constexpr int kClientHeight = 365;
+    static constexpr int kClientHeight = 365 + 22; // with the row of Ponownie at the bottom
     static constexpr int kStatusHeight = 19;
     static const QString kFilter;
 
@@ -80,6 +80,9 @@ public:
     TPicture* KonvertIt;
     QCheckBox* IsBAK;
     QCheckBox* DoKatal;
+    // "Konwertuj także pliki już przekonwertowane": a table that names its code pages converts
+    // even the files it finds converted already.
+    QCheckBox* Ponownie;
     TDirectoryListBox* DestKat;
     QLabel* DestLabel;
     QTabWidget* Notes;
@@ -173,4 +176,5 @@ private:
     verbena::TreeProgress progress_;
     // What a tree run converts: the folder last chosen in the directory list.
     QString treeRoot_;
+    QStringList leftAlone_; // files found converted already, with why
 };

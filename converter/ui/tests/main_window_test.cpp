@@ -30,6 +30,9 @@
 
 namespace {
 
+// The tables that come with the program, listed after the stored ones.
+constexpr int kBuiltinTables = 2;
+
 class MainWinTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -937,7 +940,7 @@ TEST_F(MainWinTest, ClosingTheTableEditorSelectsTheFirstTable)
     };
     QTest::keyClick(win->KonList, Qt::Key_Insert);
     ASSERT_NE(seen, nullptr);
-    ASSERT_EQ(win->KonList->count(), 1);
+    ASSERT_EQ(win->KonList->count(), 1 + kBuiltinTables);
     EXPECT_EQ(win->KonList->SelectedIndex(), 0);
     EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Polskie"));
     EXPECT_EQ(box.ReadStore().Count(), 1);
@@ -1070,7 +1073,7 @@ TEST_F(MainWinTest, TheUsersOwnStoreIsReadAndSavedWhenItExists)
     box.location =
         verbena::StoreLocation(Sandbox::Bytes(box.Store()), Sandbox::Bytes(box.UserStore()));
     auto win = Open();
-    ASSERT_EQ(win->KonList->count(), 2);
+    ASSERT_EQ(win->KonList->count(), 2 + kBuiltinTables);
     EXPECT_EQ(win->KonList->item(0)->text(), QStringLiteral("Moje"));
     dialogs.onExec = [&](QDialog& d) {
         if (auto* editor = qobject_cast<TD_KArr*>(&d)) {
@@ -1089,7 +1092,7 @@ TEST_F(MainWinTest, TheUsersOwnStoreIsReadAndSavedWhenItExists)
 TEST_F(MainWinTest, TheEditorStartsFromTheStoreAnotherProgramSavedAndHoldsItsLock)
 {
     auto win = Open();
-    ASSERT_EQ(win->KonList->count(), 2);
+    ASSERT_EQ(win->KonList->count(), 2 + kBuiltinTables);
     verbena::T_Konv other = box.ReadStore();
     other.AddNew("Z innego programu");
     box.WriteStore(other);
@@ -1102,10 +1105,10 @@ TEST_F(MainWinTest, TheEditorStartsFromTheStoreAnotherProgramSavedAndHoldsItsLoc
         return int(QDialog::Rejected);
     };
     win->M_ArraysClick();
-    EXPECT_EQ(tablesSeen, 3);
+    EXPECT_EQ(tablesSeen, 3 + kBuiltinTables);
     EXPECT_TRUE(locked);
     EXPECT_FALSE(QFileInfo::exists(box.Store() + QStringLiteral(".lock")));
-    EXPECT_EQ(win->KonList->count(), 3);
+    EXPECT_EQ(win->KonList->count(), 3 + kBuiltinTables);
 }
 
 TEST_F(MainWinTest, TableNamesAreShownAsUnicode)
@@ -1159,7 +1162,7 @@ TEST_F(MainWinTest, TheTableEditorOpensFromAnEmptyTableList)
 {
     QFile::remove(box.Store());
     auto win = Open();
-    ASSERT_EQ(win->KonList->count(), 0);
+    ASSERT_EQ(win->KonList->count(), kBuiltinTables); // nothing but the built-in tables
     int editors = 0;
     dialogs.onExec = [&](QDialog& d) {
         editors += qobject_cast<TD_KArr*>(&d) != nullptr;
