@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/block_conversion.h"
 #include "engine/text_input.h"
 #include "engine/text_output.h"
 
@@ -103,10 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     verbena::FileSink sink(byBlocks);
     verbena::TextOutput out(sink, false, blocks.Ends());
-    const auto run = blocks.ConvertBlocks(map, out, [&](std::string_view line) { out.Put(convert(line)); });
-    if (run == verbena::TextInput::BlockRun::Failed) std::abort();
+    const auto run =
+        verbena::ConvertBlocks(blocks, map, out, [&](std::string_view line) { out.Put(convert(line)); });
+    if (run == verbena::BlockRun::Failed) std::abort();
     if (!sink.Flush()) std::abort();
-    compared = run == verbena::TextInput::BlockRun::Done;
+    compared = run == verbena::BlockRun::Done;
   }
   if (compared && Contents(byLines) != Contents(byBlocks)) std::abort();
   ::close(byLines);

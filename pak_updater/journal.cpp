@@ -11,8 +11,9 @@
 namespace bundlex {
 namespace {
 
-constexpr char kPlanMagic[8] = {'B', 'X', 'J', 'O', 'U', 'R', 'N', '1'};
-constexpr char kProgressMagic[8] = {'B', 'X', 'P', 'R', 'O', 'G', 'R', '1'};
+constexpr char kPlanMagic[8] = {'B', 'X', 'J', 'O', 'U', 'R', 'N', '2'};
+constexpr char kProgressMagic[8] = {'B', 'X', 'P', 'R', 'O', 'G', 'R', '2'};
+constexpr char kScratchMagic[8] = {'B', 'X', 'S', 'C', 'R', 'A', 'T', '2'};
 constexpr std::int64_t kPage = 4096;
 constexpr std::size_t kPlanPrefix = 24; // magic, payload length, payload checksum
 
@@ -116,6 +117,7 @@ std::vector<unsigned char> encode_plan(const JournalPlan& plan)
         w.text(f.argument);
         w.u64(f.usable ? 1 : 0);
         w.identity(f.identity);
+        w.i64(f.window);
     }
     w.u64(plan.entries.size());
     for (const PakEntry& e : plan.entries) {
@@ -142,6 +144,9 @@ std::optional<JournalPlan> decode_plan(const unsigned char* data, std::size_t si
         f.argument = r.text();
         f.usable = r.u64() != 0;
         f.identity = r.identity();
+        f.window = r.i64();
+        if (f.window < 0 || f.window > kMaxOffset)
+            return std::nullopt;
         plan.files.push_back(std::move(f));
     }
     const std::uint64_t entries = r.u64();
@@ -168,7 +173,8 @@ std::vector<unsigned char> encode_progress(const Progress& p)
     w.i64(p.window_from);
     w.i64(p.window_length);
     w.u64(p.scratch ? 1 : 0);
-    w.u64(p.scratch_hash);
+    w.u64(p.source_hash);
+    w.u64(p.save_hash);
     w.u64(p.outcomes.size());
     for (const Outcome& o : p.outcomes) {
         w.u64(static_cast<std::uint64_t>(o.kind));
@@ -192,7 +198,8 @@ std::optional<Progress> decode_progress(const unsigned char* data, std::size_t s
     p.window_from = r.i64();
     p.window_length = r.i64();
     p.scratch = r.u64() != 0;
-    p.scratch_hash = r.u64();
+    p.source_hash = r.u64();
+    p.save_hash = r.u64();
     const std::uint64_t count = r.u64();
     if (!r.ok() || count != p.file || p.file > file_count || phase > 2)
         return std::nullopt;
@@ -204,7 +211,7 @@ std::optional<Progress> decode_progress(const unsigned char* data, std::size_t s
             return std::nullopt;
         p.outcomes.push_back({static_cast<Outcome::Kind>(kind), length});
     }
-    const std::size_t body = sizeof kProgressMagic + 8 * (8 + 2 * count);
+    const std::size_t body = sizeof kProgressMagic + 8 * (9 + 2 * count);
     const std::uint64_t sum = r.u64();
     if (!r.ok() || sum != checksum(data, body))
         return std::nullopt;
@@ -213,29 +220,33 @@ std::optional<Progress> decode_progress(const unsigned char* data, std::size_t s
 
 } // namespace
 
+void Checksum::mix_stride(const unsigned char* data)
+{
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, data + 8 * lane, 8);
+        lanes_[lane] = mixed(lanes_[lane], word);
+    }
+}
+
 void Checksum::update(const unsigned char* data, std::size_t count)
 {
     total_ += count;
     while (count > 0) {
         if (carried_ == 0) {
-            // Whole words straight from the data.
-            for (; count >= 8; data += 8, count -= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, data, 8);
-                mix(word);
-            }
+            // Whole strides straight from the data.
+            for (; count >= kStride; data += kStride, count -= kStride)
+                mix_stride(data);
             if (count == 0)
                 break;
         }
-        const std::size_t n = std::min<std::size_t>(8 - carried_, count);
+        const std::size_t n = std::min(kStride - carried_, count);
         std::memcpy(carry_ + carried_, data, n);
         carried_ += n;
         data += n;
         count -= n;
-        if (carried_ == 8) {
-            std::uint64_t word;
-            std::memcpy(&word, carry_, 8);
-            mix(word);
+        if (carried_ == kStride) {
+            mix_stride(carry_);
             carried_ = 0;
         }
     }
@@ -243,7 +254,9 @@ void Checksum::update(const unsigned char* data, std::size_t count)
 
 std::uint64_t Checksum::value() const
 {
-    std::uint64_t h = h_;
+    std::uint64_t h = lanes_[0];
+    for (std::size_t lane = 1; lane < 4; ++lane)
+        h = mixed(h, lanes_[lane]);
     for (std::size_t i = 0; i < carried_; ++i)
         h = (h ^ carry_[i]) * kPrime;
     return h ^ (total_ * kPrime);
@@ -275,15 +288,21 @@ void Journal::lay_out()
 {
     slot_size_ = round_up(static_cast<std::int64_t>(96 + 16 * plan_.files.size()));
     scratch_offset_ = plan_size_ + 2 * slot_size_;
-    save_offset_ = scratch_offset_ + round_up(plan_.scratch_capacity);
+    const std::int64_t scratch =
+        plan_.scratch_capacity > 0 ? kScratchLabelSpace + round_up(plan_.scratch_capacity) : 0;
+    save_offset_ = scratch_offset_ + scratch;
 }
 
 std::optional<Journal> Journal::create(const std::string& path, const std::string& temporary,
-                                       JournalPlan plan, WriteFaults* faults, std::string& why)
+                                       JournalPlan plan, WriteFaults* faults, std::string& why,
+                                       bool& not_made)
 {
+    not_made = false;
     PosixFile file = PosixFile::create_new(temporary, why);
-    if (!file.is_open())
+    if (!file.is_open()) {
+        not_made = true;
         return std::nullopt;
+    }
     file.set_faults(faults);
     Journal journal(path, std::move(plan), std::move(file));
 
@@ -308,17 +327,34 @@ std::optional<Journal> Journal::create(const std::string& path, const std::strin
         return fail();
     if (!journal.record(Progress{}) || !journal.file_.sync())
         return fail();
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        not_made = true;
         return fail();
+    }
     sync_directory_of(path);
     return journal;
 }
 
-std::optional<Journal> Journal::open(const std::string& path, std::string& why)
+std::optional<Journal> Journal::open(const std::string& path, unsigned archive_owner, std::string& why)
 {
     PosixFile file = PosixFile::open_existing(path, why);
     if (!file.is_open())
         return std::nullopt;
+    // Anyone who can list the folder may create a file of this name; only one the user made
+    // tells what the user's update did.
+    const std::optional<PosixFile::Ownership> ownership = file.ownership();
+    if (!ownership) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (ownership->owner != archive_owner && ownership->owner != static_cast<unsigned>(::geteuid())) {
+        why = "it belongs to another user";
+        return std::nullopt;
+    }
+    if ((ownership->mode & 022) != 0) {
+        why = "others may write it";
+        return std::nullopt;
+    }
     unsigned char prefix[kPlanPrefix];
     if (file.read_at(prefix, sizeof prefix, 0) != std::int64_t{kPlanPrefix} ||
         std::memcmp(prefix, kPlanMagic, sizeof kPlanMagic) != 0) {
@@ -349,22 +385,35 @@ std::optional<Journal> Journal::open(const std::string& path, std::string& why)
     journal.plan_size_ = round_up(static_cast<std::int64_t>(kPlanPrefix + length));
     journal.lay_out();
 
+    // Everything the journal was made with must be there: the scratch and save areas too.
+    if (size < journal.save_offset_ + journal.plan_.save_capacity) {
+        why = "journal damaged (cut short)";
+        return std::nullopt;
+    }
+
     std::optional<Progress> latest;
+    bool lost[2] = {false, false}; // the slot holds something, but no readable record
     std::vector<unsigned char> slot(static_cast<std::size_t>(journal.slot_size_));
     for (int i = 0; i < 2; ++i) {
         const std::int64_t n =
             journal.file_.read_at(slot.data(), slot.size(), journal.plan_size_ + i * journal.slot_size_);
-        if (n <= 0)
-            continue;
+        if (n != static_cast<std::int64_t>(slot.size())) {
+            why = "journal damaged";
+            return std::nullopt;
+        }
         const std::optional<Progress> p =
             decode_progress(slot.data(), static_cast<std::size_t>(n), journal.plan_.files.size());
-        if (p && (!latest || p->sequence > latest->sequence))
+        if (!p)
+            lost[i] = std::any_of(slot.begin(), slot.end(), [](unsigned char b) { return b != 0; });
+        else if (!latest || p->sequence > latest->sequence)
             latest = p;
     }
     if (!latest) {
         why = "journal damaged";
         return std::nullopt;
     }
+    // The latest record sits in the slot of its sequence number's parity.
+    journal.newer_record_lost_ = lost[(latest->sequence + 1) % 2];
     journal.progress_ = std::move(*latest);
     return journal;
 }
@@ -378,6 +427,55 @@ bool Journal::record(Progress progress)
         return false;
     progress_ = std::move(progress);
     return true;
+}
+
+bool Journal::label_scratch(const ScratchLabel& label)
+{
+    Writer w;
+    w.raw(kScratchMagic, sizeof kScratchMagic);
+    w.u64(label.file);
+    w.i64(label.from);
+    w.i64(label.length);
+    w.u64(label.hash);
+    const std::uint64_t sum = checksum(w.bytes().data(), w.bytes().size());
+    w.u64(sum);
+    return file_.write_at(w.bytes().data(), w.bytes().size(), scratch_offset_);
+}
+
+std::optional<ScratchLabel> Journal::scratch_label() const
+{
+    if (plan_.scratch_capacity <= 0)
+        return std::nullopt;
+    unsigned char bytes[48];
+    if (file_.read_at(bytes, sizeof bytes, scratch_offset_) != std::int64_t{sizeof bytes} ||
+        std::memcmp(bytes, kScratchMagic, sizeof kScratchMagic) != 0)
+        return std::nullopt;
+    Reader r(bytes + sizeof kScratchMagic, sizeof bytes - sizeof kScratchMagic);
+    ScratchLabel label;
+    label.file = r.u64();
+    label.from = r.i64();
+    label.length = r.i64();
+    label.hash = r.u64();
+    const std::uint64_t sum = r.u64();
+    if (!r.ok() || sum != checksum(bytes, 40) || label.length <= 0 || label.length > plan_.scratch_capacity)
+        return std::nullopt;
+    return label;
+}
+
+std::string Journal::set_aside(std::string& why)
+{
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = path_ + ".set-aside" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (rename_without_replacing(path_, name)) {
+            sync_directory_of(path_);
+            path_ = name;
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    why = std::strerror(errno);
+    return {};
 }
 
 bool Journal::remove(std::string& why)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -97,9 +98,9 @@ PosixFile PosixFile::create_new(const std::string& path, std::string& why)
 
 PosixFile PosixFile::open_existing(const std::string& path, std::string& why)
 {
-    PosixFile file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    PosixFile file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!file.is_open()) {
-        why = std::strerror(errno);
+        why = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
         return {};
     }
     struct stat st {};
@@ -127,6 +128,14 @@ std::optional<FileIdentity> PosixFile::identity() const
     if (::fstat(fd_, &st) != 0)
         return std::nullopt;
     return identity_from(st);
+}
+
+std::optional<PosixFile::Ownership> PosixFile::ownership() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return std::nullopt;
+    return Ownership{static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777)};
 }
 
 std::int64_t PosixFile::read_at(void* buffer, std::size_t count, std::int64_t offset) const
@@ -217,6 +226,17 @@ std::optional<FileIdentity> identity_of(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return identity_from(st);
+}
+
+bool name_exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool rename_without_replacing(const std::string& from, const std::string& to)
+{
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool sync_directory_of(const std::string& path)

@@ -54,12 +54,19 @@ public:
     // Creates `path`, which must not exist, for reading and writing by its owner only.
     static PosixFile create_new(const std::string& path, std::string& why);
 
-    // Opens an existing regular file for reading and writing, without a lock.
+    // Opens an existing regular file for reading and writing, without a lock and without
+    // following a symbolic link in its last component.
     static PosixFile open_existing(const std::string& path, std::string& why);
 
     bool is_open() const { return fd_ >= 0; }
     std::int64_t size() const; // -1 on failure
     std::optional<FileIdentity> identity() const;
+    // Who owns the file and its permission bits.
+    struct Ownership {
+        unsigned owner = 0;
+        unsigned mode = 0;
+    };
+    std::optional<Ownership> ownership() const;
 
     // Reads up to `count` bytes at `offset`, retrying short reads until `count` bytes or the end
     // of the file. Returns the number read, or -1 on a read error.
@@ -87,6 +94,12 @@ private:
 
 // The identity of the file at `path`, following symbolic links; nullopt when it cannot be reached.
 std::optional<FileIdentity> identity_of(const std::string& path);
+
+// Whether anything has the name `path`, a dangling symbolic link included.
+bool name_exists(const std::string& path);
+
+// Renames `from` to `to` unless `to` exists; false with errno otherwise.
+bool rename_without_replacing(const std::string& from, const std::string& to);
 
 // Flushes the directory that holds `path`, so that a created, renamed or removed name lasts.
 bool sync_directory_of(const std::string& path);

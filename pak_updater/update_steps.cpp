@@ -38,6 +38,7 @@ public:
     void run()
     {
         const Progress at = c_.journal.progress();
+        resumed_at_finish_ = at.file == plan_.files.size();
         outcomes_ = at.outcomes;
         for (std::size_t i = 0; i < at.file; ++i)
             replay(i);
@@ -67,10 +68,21 @@ private:
         dir_.add(names_[i], o.length);
     }
 
+    // The lines wait until the first write: until then the journal may still turn out not to fit
+    // the archive, and the run does not go on with it.
     void put_line(std::string_view head, std::string_view tail)
     {
-        c_.lines << head << tail << '\n';
+        held_lines_.append(head).append(tail).push_back('\n');
+        if (writing_)
+            release_lines();
+    }
+
+    void release_lines()
+    {
+        writing_ = true;
+        c_.lines << held_lines_;
         c_.lines.flush();
+        held_lines_.clear();
     }
 
     void warn(const std::string& text)
@@ -117,8 +129,18 @@ private:
 
         PakEntry cut{};
         if (found) {
-            put_line("removing: ", names_[i]);
             cut = dir_.entries()[*found];
+            if (from.phase != Progress::Phase::Start) {
+                save_hash_ = from.save_hash;
+                // The member's old data is only needed when the file is gone: it must still be
+                // in the save area, whole, before anything moves on its word.
+                if (!source.is_open() && cut.length > 0 &&
+                    hash_of(c_.journal.file(), c_.journal.save_offset(), cut.length) != save_hash_)
+                    throw Failure{std::string(kFormatError),
+                                  "\"" + c_.journal_path + "\": the saved data of member \"" + names_[i] +
+                                      "\" is damaged; the archive and the journal are left as they are"};
+            }
+            put_line("removing: ", names_[i]);
             if (from.phase != Progress::Phase::Copying && cut.length > 0)
                 move_down(i, cut, from);
             dir_.cut(*found);
@@ -152,6 +174,7 @@ private:
     void record(Progress p)
     {
         p.outcomes = outcomes_;
+        p.save_hash = save_hash_;
         if (!c_.journal.record(std::move(p)) || !c_.journal.sync())
             throw Failure{std::string(kWriteError), reason(c_.journal_path)};
     }
@@ -177,6 +200,7 @@ private:
     void copy(const PosixFile& from_file, std::int64_t from, const PosixFile& to_file, std::int64_t to,
               std::int64_t count, const std::string& from_name, const std::string& to_name)
     {
+        release_lines();
         // Every copy ends in a flush; the blocks go out to disk while the next ones are read.
         check(copy_blocks(from_file, from, to_file, to, count, c_.buffer, c_.block, true), count, from_name,
               to_name);
@@ -189,81 +213,159 @@ private:
         const std::int64_t length = cut.length;
         const std::int64_t end = dir_.data_end();
         const std::string& archive = c_.archive_path;
-        const std::string journal = c_.journal_path;
         std::int64_t at = offset + length;
 
         if (from.phase == Progress::Phase::Moving) {
-            // A window recorded before the stop: redo it from where its bytes are whole.
-            at = from.window_from;
-            if (from.window_length > 0) {
-                if (!from.scratch) {
-                    copy(c_.archive, at, c_.archive, at - length, from.window_length, archive, archive);
-                } else if (scratch_hash(from.window_length) == from.scratch_hash) {
-                    copy(c_.journal.file(), c_.journal.scratch_offset(), c_.archive, at - length,
-                         from.window_length, journal, archive);
-                }
-                // A scratch area that no longer holds the window was reused by the next one, which
-                // only starts once this window is on disk.
-                archive_datasync();
-                at += from.window_length;
-            }
+            at = resume_move(i, cut, from, end);
         } else {
             make_durable();
-            copy(c_.archive, offset, c_.journal.file(), c_.journal.save_offset(), length, archive, journal);
+            save_hash_ = copy_hashed(c_.archive, offset, c_.journal.file(), c_.journal.save_offset(), length,
+                                     archive, c_.journal_path);
             if (!c_.journal.sync())
-                throw Failure{std::string(kWriteError), reason(journal)};
+                throw Failure{std::string(kWriteError), reason(c_.journal_path)};
             record(progress(i, Progress::Phase::Moving, at));
         }
 
         while (at < end) {
-            // The scratch area is only as large as the journal made it, whatever this run's
-            // tuning says.
-            const std::int64_t scratch = std::min(c_.tuning.scratch_window, plan_.scratch_capacity);
-            std::int64_t window = length;
-            if (length < c_.tuning.direct_window_min && scratch > length)
-                window = scratch;
-            window = std::min(window, end - at);
+            const std::int64_t window = std::min(window_of(i, length), end - at);
             Progress p = progress(i, Progress::Phase::Moving, at, window);
+            // A window that fits the buffer is read once: checksummed, recorded, then written
+            // from the buffer.
+            const bool buffered = window <= length && window <= static_cast<std::int64_t>(c_.block);
             if (window > length) {
                 // The window writes over its own bytes: keep them in the scratch area first.
                 p.scratch = true;
-                p.scratch_hash = fill_scratch(at, window);
+                p.source_hash = fill_scratch(i, at, window);
+            } else if (buffered) {
+                const auto n = static_cast<std::size_t>(window);
+                if (c_.archive.read_at(c_.buffer, n, at) != window)
+                    throw Failure{std::string(kReadError), reason(archive)};
+                p.source_hash = checksum(c_.buffer, n);
+            } else {
+                p.source_hash = hash_of(c_.archive, at, window).value_or(0);
             }
             record(std::move(p));
-            copy(c_.archive, at, c_.archive, at - length, window, archive, archive);
+            if (buffered) {
+                release_lines();
+                if (!c_.archive.write_at(c_.buffer, static_cast<std::size_t>(window), at - length))
+                    throw Failure{std::string(kWriteError), reason(archive)};
+                c_.archive.start_writeback(at - length, window);
+            } else {
+                copy(c_.archive, at, c_.archive, at - length, window, archive, archive);
+            }
             archive_datasync();
             at += window;
         }
         record(progress(i, Progress::Phase::Copying));
     }
 
-    std::uint64_t fill_scratch(std::int64_t at, std::int64_t count)
+    // The windows the plan gives member `i`'s move, kept within the scratch area; a window no
+    // longer than the member moves directly.
+    std::int64_t window_of(std::size_t i, std::int64_t length) const
     {
+        const std::int64_t planned = plan_.files[i].window;
+        if (planned <= length || plan_.scratch_capacity <= length)
+            return length;
+        return std::min(planned, plan_.scratch_capacity);
+    }
+
+    // Where an interrupted move goes on. The latest readable progress names a window; its bytes
+    // are looked for where it says they were, where they were going and in the scratch area,
+    // before anything is written. Redoes what may be unfinished and returns where the move goes
+    // on from.
+    std::int64_t resume_move(std::size_t i, const PakEntry& cut, const Progress& from, std::int64_t end)
+    {
+        const std::int64_t length = cut.length;
+        const std::int64_t w = from.window_length;
+        std::int64_t at = from.window_from;
+        if (at < cut.offset + length || w < 0 || at > end - w || (w > length) != from.scratch)
+            throw JournalMismatch{"its move lies outside the archive's data"};
+        const std::optional<ScratchLabel> label = scratch_window(i, cut, end);
+        // A newer record may have been written and lost, and its window begun; unless the scratch
+        // area still holds this record's window, which the next one would have taken first.
+        bool next_may_have_begun = c_.journal.newer_record_lost();
+
+        if (w > 0) {
+            const bool in_scratch = from.scratch && label && label->from == at && label->length == w &&
+                                    label->hash == from.source_hash;
+            if (in_scratch) {
+                next_may_have_begun = false;
+                copy(c_.journal.file(), c_.journal.scratch_offset(), c_.archive, at - length, w,
+                     c_.journal_path, c_.archive_path);
+            } else if (hash_of(c_.archive, at, w) == from.source_hash) {
+                copy(c_.archive, at, c_.archive, at - length, w, c_.archive_path, c_.archive_path);
+            } else if (hash_of(c_.archive, at - length, w) != from.source_hash) {
+                throw JournalMismatch{"the data it was moving is neither where it was nor where it went"};
+            }
+            archive_datasync();
+            at += w;
+        }
+        if (label && label->from >= at) {
+            // A window already kept in the scratch area: everything in front of it has moved, and
+            // it may have begun writing over its own bytes.
+            copy(c_.journal.file(), c_.journal.scratch_offset(), c_.archive, label->from - length,
+                 label->length, c_.journal_path, c_.archive_path);
+            archive_datasync();
+            at = label->from + label->length;
+        } else if (next_may_have_begun && at < end && std::min(window_of(i, length), end - at) > length) {
+            // The next window writes over its own bytes, and nothing tells how far it got.
+            throw Failure{std::string(kOpenError),
+                          "\"" + c_.journal_path +
+                              "\": its newest record is damaged and the step it named may have begun; "
+                              "the archive and the journal are left as they are"};
+        }
+        return at;
+    }
+
+    // The scratch area's window, when it is one of member `i`'s move and holds its bytes whole.
+    std::optional<ScratchLabel> scratch_window(std::size_t i, const PakEntry& cut, std::int64_t end)
+    {
+        const std::optional<ScratchLabel> label = c_.journal.scratch_label();
+        if (!label || label->file != i || label->from < cut.offset + cut.length ||
+            label->from > end - label->length || label->length <= cut.length ||
+            hash_of(c_.journal.file(), c_.journal.scratch_offset(), label->length) != label->hash)
+            return std::nullopt;
+        return label;
+    }
+
+    // Copies like copy() and returns the checksum of the bytes copied.
+    std::uint64_t copy_hashed(const PosixFile& from_file, std::int64_t from, const PosixFile& to_file,
+                              std::int64_t to, std::int64_t count, const std::string& from_name,
+                              const std::string& to_name)
+    {
+        release_lines();
         Checksum sum;
         for (std::int64_t done = 0; done < count;) {
             const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count - done, c_.block));
-            if (c_.archive.read_at(c_.buffer, n, at + done) != static_cast<std::int64_t>(n))
-                throw Failure{std::string(kReadError), reason(c_.archive_path)};
+            if (from_file.read_at(c_.buffer, n, from + done) != static_cast<std::int64_t>(n))
+                throw Failure{std::string(kReadError), reason(from_name)};
             sum.update(c_.buffer, n);
-            if (!c_.journal.file().write_at(c_.buffer, n, c_.journal.scratch_offset() + done))
-                throw Failure{std::string(kWriteError), reason(c_.journal_path)};
-            c_.journal.file().start_writeback(c_.journal.scratch_offset() + done,
-                                              static_cast<std::int64_t>(n));
+            if (!to_file.write_at(c_.buffer, n, to + done))
+                throw Failure{std::string(kWriteError), reason(to_name)};
+            to_file.start_writeback(to + done, static_cast<std::int64_t>(n));
             done += static_cast<std::int64_t>(n);
         }
-        if (!c_.journal.sync())
-            throw Failure{std::string(kWriteError), reason(c_.journal_path)};
         return sum.value();
     }
 
-    std::uint64_t scratch_hash(std::int64_t count)
+    // Copies the window to the scratch area under its label and flushes both.
+    std::uint64_t fill_scratch(std::size_t i, std::int64_t at, std::int64_t count)
+    {
+        const std::uint64_t hash = copy_hashed(c_.archive, at, c_.journal.file(), c_.journal.scratch_offset(),
+                                               count, c_.archive_path, c_.journal_path);
+        if (!c_.journal.label_scratch({i, at, count, hash}) || !c_.journal.sync())
+            throw Failure{std::string(kWriteError), reason(c_.journal_path)};
+        return hash;
+    }
+
+    // The checksum of `count` bytes of `file` at `at`; nothing when they cannot all be read.
+    std::optional<std::uint64_t> hash_of(const PosixFile& file, std::int64_t at, std::int64_t count)
     {
         Checksum sum;
         for (std::int64_t done = 0; done < count;) {
             const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count - done, c_.block));
-            if (c_.journal.file().read_at(c_.buffer, n, c_.journal.scratch_offset() + done) !=
-                static_cast<std::int64_t>(n))
-                return ~sum.value();
+            if (file.read_at(c_.buffer, n, at + done) != static_cast<std::int64_t>(n))
+                return std::nullopt;
             sum.update(c_.buffer, n);
             done += static_cast<std::int64_t>(n);
         }
@@ -285,14 +387,29 @@ private:
     // The directory behind the data, the file cut right behind it, and the header last.
     void finish()
     {
-        if (c_.journal.progress().file < plan_.files.size())
-            pending_ = true;
-        make_durable();
+        const std::int64_t data_end = dir_.data_end();
+        if (c_.journal.progress().file < plan_.files.size()) {
+            // "Finishing", with the checksum of the data's last bytes: what the directory about
+            // to be written relies on, for the run that finishes a stopped update to look for.
+            archive_datasync();
+            const std::int64_t tail = std::min<std::int64_t>(kFinishingEvidence, data_end - kHeaderSize);
+            Progress p = progress(plan_.files.size(), Progress::Phase::Start, data_end - tail, tail);
+            p.source_hash = hash_of(c_.archive, data_end - tail, tail).value_or(0);
+            record(std::move(p));
+            pending_ = false;
+        }
 
-        const std::int64_t dir_offset = dir_.data_end();
+        const std::int64_t dir_offset = data_end;
         const std::int64_t dir_length = static_cast<std::int64_t>(dir_.entries().size() * kEntrySize);
         if (dir_offset + dir_length > kMaxOffset)
             throw Failure{std::string(kTooLargeError), "\"" + c_.archive_path + "\": would pass 2 GiB"};
+
+        std::array<unsigned char, kHeaderSize> head{};
+        encode_header({static_cast<std::int32_t>(dir_offset), static_cast<std::int32_t>(dir_length)},
+                      head.data());
+        if (resumed_at_finish_)
+            check_finishing(head, dir_offset);
+        release_lines();
 
         std::array<unsigned char, kEntrySize * 128> chunk{};
         std::size_t filled = 0;
@@ -314,12 +431,43 @@ private:
         if (!c_.archive.truncate(dir_offset + dir_length) || !c_.archive.sync())
             throw Failure{std::string(kWriteError), reason(c_.archive_path)};
 
-        std::array<unsigned char, kHeaderSize> head{};
-        encode_header({static_cast<std::int32_t>(dir_offset), static_cast<std::int32_t>(dir_length)},
-                      head.data());
         if (!c_.archive.write_at(head.data(), head.size(), 0) || !c_.archive.sync())
             throw Failure{std::string(kWriteError), reason(c_.archive_path)};
     }
+
+    // An update stopped while it wrote its directory and header: the header is still zero, or as
+    // much of the new one as the stop let through, or the new one whole behind the new directory.
+    // Anything else is an archive that was put back or replaced since.
+    void check_finishing(const std::array<unsigned char, kHeaderSize>& head, std::int64_t dir_offset)
+    {
+        std::array<unsigned char, kHeaderSize> now{};
+        if (c_.archive.read_at(now.data(), now.size(), 0) != std::int64_t{kHeaderSize})
+            throw JournalMismatch{"the archive is shorter than a header"};
+        std::size_t written = 0;
+        while (written < now.size() && now[written] == head[written])
+            ++written;
+        if (std::any_of(now.begin() + static_cast<std::ptrdiff_t>(written), now.end(),
+                        [](unsigned char b) { return b != 0; }))
+            throw JournalMismatch{"the archive has a header the update never wrote"};
+        const Progress& finishing = c_.journal.progress();
+        if (finishing.window_length > 0 &&
+            hash_of(c_.archive, finishing.window_from, finishing.window_length) != finishing.source_hash)
+            throw JournalMismatch{"the data's last bytes are not those the update wrote"};
+        if (written < now.size())
+            return;
+        std::array<unsigned char, kEntrySize> entry{};
+        std::array<unsigned char, kEntrySize> expected{};
+        std::int64_t at = dir_offset;
+        for (const PakEntry& e : dir_.entries()) {
+            encode_entry(e, expected.data());
+            if (c_.archive.read_at(entry.data(), entry.size(), at) != std::int64_t{kEntrySize} ||
+                entry != expected)
+                throw JournalMismatch{"the archive's directory is not the one the update wrote"};
+            at += std::int64_t{kEntrySize};
+        }
+    }
+
+    static constexpr std::int64_t kFinishingEvidence = 64 << 10;
 
     const StepsContext& c_;
     const JournalPlan& plan_;
@@ -327,6 +475,10 @@ private:
     std::vector<std::string> names_;
     std::vector<Outcome> outcomes_;
     bool pending_ = false;
+    bool resumed_at_finish_ = false;
+    bool writing_ = false;
+    std::string held_lines_;
+    std::uint64_t save_hash_ = 0; // of the member being replaced, in the save area
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 //      never writes over bytes it has yet to read, so it is recorded before it is written and
 //      redone from the archive after a stop. A longer window (used when L is small, to keep the
 //      flushes few) goes through the journal's scratch area first and is redone from there.
+//      Every window is recorded with the checksum of its bytes, so that the run that finishes
+//      the update can see where they are before it writes anything.
 //   2. The file's data is copied to the end of the data.
 // Progress is flushed to the journal before every write that it must be able to undo or redo, and
 // the archive is flushed before the progress moves past what it wrote.
@@ -31,6 +33,7 @@ inline constexpr std::string_view kNameError = "file path and name too long (max
 inline constexpr std::string_view kWriteError = "file write error (disk full ?)";
 inline constexpr std::string_view kReadError = "file read error";
 inline constexpr std::string_view kTooLargeError = "archive too large (max. 2 GiB)";
+inline constexpr std::string_view kJournalError = "can't create the journal file";
 
 // Ends the run with "  ERROR: <message>." on standard output and, when there is one, the reason
 // on standard error.
@@ -39,7 +42,14 @@ struct Failure {
     std::string reason;
 };
 
-// How the data behind a cut-out member is moved. The archive's bytes do not depend on it.
+// Thrown before the first write when what the journal relies on is not in the archive as it is
+// now (the archive was restored, replaced or edited since): the journal must not be followed.
+struct JournalMismatch {
+    std::string reason;
+};
+
+// How the data behind a cut-out member is moved, chosen when the update is planned and kept in
+// its journal. The archive's bytes do not depend on it.
 struct MoveTuning {
     // A member of at least this many bytes moves the data behind it in windows of its own
     // length, two flushes per window; a smaller one in windows of `scratch_window` bytes through
@@ -58,14 +68,15 @@ struct StepsContext {
     std::ostream& err;   // warnings
     unsigned char* buffer;
     std::size_t block;
-    MoveTuning tuning;
 };
 
 // Runs the journal's update to the end: data, directory, the archive cut behind the directory and
-// its header, all flushed. The journal stays; the caller removes it. Throws Failure.
+// its header, all flushed. The journal stays; the caller removes it. Throws Failure, or
+// JournalMismatch before it has written anything.
 void carry_out(const StepsContext& context);
 
-// The scratch window an update with these members needs (0 for none).
+// The scratch window that the move behind a cut member of `cut_length` bytes goes in (0 for none:
+// it moves directly, in windows of its own length).
 std::int64_t scratch_capacity(std::int64_t cut_length, std::int64_t move_length, const MoveTuning& tuning);
 
 } // namespace bundlex

@@ -81,7 +81,7 @@ public:
         // A journal being written when a run was killed is of no use; the lock on the archive
         // says that no other run is writing it now.
         ::unlink(Journal::temporary_path_for(archive_path_).c_str());
-        if (identity_of(journal_path_) && recover())
+        if (name_exists(journal_path_) && recover())
             return;
 
         read_directory();
@@ -96,8 +96,7 @@ public:
 private:
     StepsContext context(std::ostream& lines)
     {
-        return {archive_, archive_path_, *journal_, journal_path_,  lines,
-                err_,     buffer_.get(), block_,    options_.tuning};
+        return {archive_, archive_path_, *journal_, journal_path_, lines, err_, buffer_.get(), block_};
     }
 
     [[noreturn]] void fail_with_errno(std::string_view message, const std::string& name)
@@ -242,9 +241,10 @@ private:
             if (const std::optional<std::size_t> found = dir.find_last(names_[i])) {
                 const PakEntry cut = dir.entries()[*found];
                 const std::int64_t behind = dir.data_end() - cut.offset - cut.length;
+                const std::int64_t scratch = scratch_capacity(cut.length, behind, options_.tuning);
+                f.window = scratch > 0 ? scratch : cut.length;
                 plan.save_capacity = std::max<std::int64_t>(plan.save_capacity, cut.length);
-                plan.scratch_capacity =
-                    std::max(plan.scratch_capacity, scratch_capacity(cut.length, behind, options_.tuning));
+                plan.scratch_capacity = std::max(plan.scratch_capacity, scratch);
                 dir.cut(*found);
             }
             if (dir.data_end() + f.identity.size > kMaxOffset)
@@ -264,8 +264,11 @@ private:
     {
         std::string why;
         const std::int64_t final_size = plan.final_size;
-        journal_ = Journal::create(journal_path_, Journal::temporary_path_for(archive_path_), std::move(plan),
-                                   options_.faults, why);
+        bool not_made = false;
+        const std::string temporary = Journal::temporary_path_for(archive_path_);
+        journal_ = Journal::create(journal_path_, temporary, std::move(plan), options_.faults, why, not_made);
+        if (!journal_ && not_made)
+            throw Failure{std::string(kJournalError), in_quotes(temporary) + ": " + why};
         if (!journal_)
             throw Failure{std::string(kWriteError), in_quotes(journal_path_) + ": " + why};
         if (!reserve(final_size)) {
@@ -292,10 +295,13 @@ private:
     bool recover()
     {
         std::string why;
-        journal_ = Journal::open(journal_path_, why);
+        const std::optional<PosixFile::Ownership> owner = archive_.ownership();
+        if (!owner)
+            fail_with_errno(kOpenError, archive_path_);
+        journal_ = Journal::open(journal_path_, owner->owner, why);
         if (!journal_)
-            throw Failure{std::string(kOpenError),
-                          in_quotes(journal_path_) + ": " + why + "; the archive is left as it is"};
+            throw Failure{std::string(kOpenError), in_quotes(journal_path_) + ": not followed, " + why +
+                                                       "; it and the archive are left as they are"};
         const JournalPlan& plan = journal_->plan();
         const std::optional<FileIdentity> archive = archive_.identity();
         if (!archive || !archive->same_file(plan.archive))
@@ -324,23 +330,47 @@ private:
                     (!archive_.truncate(plan.archive.size) || !archive_.sync()))
                     fail_with_errno(kWriteError, archive_path_);
                 note("the interrupted update had not begun; the archive is as it was");
+                remove_journal();
             } else {
-                note("removed " + in_quotes(journal_path_) +
-                     ", which does not describe the archive as it is now");
+                set_journal_aside("the archive has a whole header");
             }
-            remove_journal();
             return false;
         }
         // Otherwise the header is zero, or cut short by the stop while it was written: the update
-        // is under way.
-        if (!reserve(plan.final_size))
+        // is under way. What the journal relies on is checked against the archive before the
+        // first write; the space reserved for it is given back when the check fails.
+        const std::int64_t size = archive_.size();
+        if (size < 0 || !reserve(plan.final_size))
             fail_with_errno(kWriteError, archive_path_);
         std::ostream nowhere(nullptr);
-        carry_out(context(same ? out_ : nowhere));
+        try {
+            carry_out(context(same ? out_ : nowhere));
+        } catch (const JournalMismatch& mismatch) {
+            if (archive_.size() != size && (!archive_.truncate(size) || !archive_.sync()))
+                fail_with_errno(kWriteError, archive_path_);
+            set_journal_aside(mismatch.reason);
+            return false;
+        }
         remove_journal();
         note(same ? "finished the update that was interrupted"
                   : "finished the update that was interrupted, before this one");
         return same;
+    }
+
+    // A journal that does not fit the archive is kept under another name, and nothing of it is
+    // done: the archive is left as it is.
+    void set_journal_aside(const std::string& why_not)
+    {
+        std::string why;
+        const std::string name = journal_->set_aside(why);
+        if (name.empty())
+            throw Failure{std::string(kOpenError), in_quotes(journal_path_) +
+                                                       ": does not describe the archive as it is now, and "
+                                                       "cannot be set aside: " +
+                                                       why};
+        journal_.reset();
+        note("set " + in_quotes(journal_path_) + " aside as " + in_quotes(name) +
+             ": it does not describe the archive as it is now (" + why_not + "); nothing of it was done");
     }
 
     std::string archive_path_;

@@ -39,6 +39,11 @@ echo "$listing"
 
 echo "== tessaly"
 "$root/usr/bin/tessaly" --version
+# A picture onto the palette and back without any display (Qt's image plugins from the system).
+printf 'P6 2 1 255\n\377\0\0\0\0\0' > "$root/red.ppm"
+convert "$root/red.ppm" "$root/red.png"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tessaly" --import "$root/red.png" --save "$root/red.PCX"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tessaly" --export-png "$root/red.PCX" "$root/back.png"
 QT_QPA_PLATFORM=offscreen strace -f -e trace=openat -o "$root/tessaly.trace" \
   timeout 5 "$root/usr/bin/tessaly" || true
 grep 'share/tessaly/Quake2.PAL' "$root/tessaly.trace" | grep -v ENOENT | head -1 |
@@ -54,6 +59,13 @@ if [ "$install" = --install ]; then
   man -w tessaly verbena verbena-cli bundlex >/dev/null
   # The desktop's trigger has offered Tessaly for PCX files.
   grep -q '^image/vnd.zbrush.pcx=.*tessaly.desktop' /usr/share/applications/mimeinfo.cache
+  # ... and for PNG and TGA pictures, without becoming their default program.
+  grep -q '^image/png=.*tessaly.desktop' /usr/share/applications/mimeinfo.cache
+  grep -q '^image/x-tga=.*tessaly.desktop' /usr/share/applications/mimeinfo.cache
+  if grep -qs '^image/png=tessaly.desktop' /usr/share/applications/mimeapps.list /etc/xdg/mimeapps.list; then
+    echo "tessaly became the default program for PNG pictures" >&2
+    exit 1
+  fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq tessaly verbena bundlex
 fi
 echo "The packages check out."

@@ -1,7 +1,9 @@
 #include "cli/run_cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_context.h"
 
@@ -45,7 +47,8 @@ const char* const kUsageText =
     "                    with --tree, DIR lies outside the tree and gets every result itself\n"
     "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files\n"
     "  --tree DIR        every file below DIR whose name matches --pattern (wildcards * and ?,\n"
-    "                    letter case ignored, several patterns separated by ';'); Ctrl+C stops\n"
+    "                    letter case ignored, several patterns separated by ';'); files named\n"
+    "                    like backups (NAME.BAK, NAME~1.BAK) are left alone; Ctrl+C stops\n"
     "                    the run after the file being written\n"
     "  --import-pairs F  a new table named --name from F, pairs written as --show prints them\n"
     "  --export-pairs ID F\n"
@@ -61,7 +64,7 @@ const char* const kUsageText =
 int Help(Cli& cli) { return cli.Print(kUsageText); }
 int Version(Cli& cli) { return cli.Print("verbena-cli " VERBENA_VERSION "\n"); }
 
-// The options that go with commands.
+// The options that go with commands, in groups.
 enum Setting : unsigned { kName = 1, kRaw = 2, kConversion = 4 };
 
 // How a command needs the store.
@@ -73,48 +76,123 @@ enum class StoreUse {
   Creates,  // reads and saves it; a missing store is made
 };
 
+// What the word after an option stands for; the usage errors say so.
+enum class Value { None, TableId, File, Store, Folder, TableName, Pattern };
+
+std::string_view Wanted(Value value) {
+  switch (value) {
+    case Value::TableId:
+      return "a table id (one that --list shows)";
+    case Value::File:
+      return "a file name";
+    case Value::Store:
+      return "the name of a table-store file";
+    case Value::Folder:
+      return "a folder name";
+    case Value::TableName:
+      return "a table name";
+    case Value::Pattern:
+      return "a file name pattern such as *.html";
+    case Value::None:
+      break;
+  }
+  return {};
+}
+
 struct Command {
   std::string_view Option;
-  int Values;         // values after the option
-  bool IdFirst;       // the first value is a table id
-  unsigned Settings;  // the options that go with it
+  Value Values[2];    // what follows the option, in order (Value::None: nothing)
+  unsigned Settings;  // the groups of options that go with it
+  unsigned Requires;  // the groups of which it needs an option (kName: --name)
   StoreUse Store;
   int (*Run)(Cli&);
 };
 
 // The commands of verbena-cli; exactly one is given.
 constexpr Command kCommands[] = {
-    {"--list", 0, false, kRaw, StoreUse::Shows, ListTables},
-    {"--show", 1, true, kRaw, StoreUse::Shows, ShowPairs},
-    {"--table", 1, true, kConversion, StoreUse::Reads, ConvertFiles},
-    {"--import-pairs", 1, false, kName | kRaw, StoreUse::Creates, ImportPairs},
-    {"--export-pairs", 2, true, kRaw, StoreUse::Reads, ExportPairs},
-    {"--copy", 1, true, kName, StoreUse::Changes, CopyTable},
-    {"--import", 1, false, 0, StoreUse::Creates, ImportStore},
-    {"--export", 1, false, 0, StoreUse::Reads, ExportStore},
-    {"--delete", 1, true, 0, StoreUse::Changes, DeleteTable},
-    {"--version", 0, false, 0, StoreUse::None, Version},
-    {"--help", 0, false, 0, StoreUse::None, Help},
+    {"--list", {}, kRaw, 0, StoreUse::Shows, ListTables},
+    {"--show", {Value::TableId}, kRaw, 0, StoreUse::Shows, ShowPairs},
+    {"--table", {Value::TableId}, kConversion, 0, StoreUse::Reads, ConvertFiles},
+    {"--import-pairs", {Value::File}, kName | kRaw, kName, StoreUse::Creates, ImportPairs},
+    {"--export-pairs", {Value::TableId, Value::File}, kRaw, 0, StoreUse::Reads, ExportPairs},
+    {"--copy", {Value::TableId}, kName, kName, StoreUse::Changes, CopyTable},
+    {"--import", {Value::Store}, 0, 0, StoreUse::Creates, ImportStore},
+    {"--export", {Value::File}, 0, 0, StoreUse::Reads, ExportStore},
+    {"--delete", {Value::TableId}, 0, 0, StoreUse::Changes, DeleteTable},
+    {"--version", {}, 0, 0, StoreUse::None, Version},
+    {"--help", {}, 0, 0, StoreUse::None, Help},
 };
 
 struct SettingOption {
   std::string_view Option;
   Setting Group;  // 0: goes with every command
+  Value Takes;    // Value::None: a switch
   void (*Set)(Invocation&, std::string value);
-  bool TakesValue = true;
 };
 
 constexpr SettingOption kSettings[] = {
-    {"--store", Setting{0}, [](Invocation& o, std::string v) { o.store = std::move(v); }},
-    {"--name", kName, [](Invocation& o, std::string v) { o.name = std::move(v); }},
-    {"--raw", kRaw, [](Invocation& o, std::string) { o.raw = true; }, false},
-    {"--reverse", kConversion, [](Invocation& o, std::string) { o.reverse = true; }, false},
-    {"--backup", kConversion, [](Invocation& o, std::string) { o.backup = true; }, false},
-    {"--no-iso-tag", kConversion, [](Invocation& o, std::string) { o.noIsoTag = true; }, false},
-    {"--to", kConversion, [](Invocation& o, std::string v) { o.to = std::move(v); }},
-    {"--tree", kConversion, [](Invocation& o, std::string v) { o.tree = std::move(v); }},
-    {"--pattern", kConversion, [](Invocation& o, std::string v) { o.pattern = std::move(v); }},
+    {"--store", Setting{0}, Value::Store, [](Invocation& o, std::string v) { o.store = std::move(v); }},
+    {"--name", kName, Value::TableName, [](Invocation& o, std::string v) { o.name = std::move(v); }},
+    {"--raw", kRaw, Value::None, [](Invocation& o, std::string) { o.raw = true; }},
+    {"--reverse", kConversion, Value::None, [](Invocation& o, std::string) { o.reverse = true; }},
+    {"--backup", kConversion, Value::None, [](Invocation& o, std::string) { o.backup = true; }},
+    {"--no-iso-tag", kConversion, Value::None, [](Invocation& o, std::string) { o.noIsoTag = true; }},
+    {"--to", kConversion, Value::Folder, [](Invocation& o, std::string v) { o.to = std::move(v); }},
+    {"--tree", kConversion, Value::Folder, [](Invocation& o, std::string v) { o.tree = std::move(v); }},
+    {"--pattern", kConversion, Value::Pattern, [](Invocation& o, std::string v) { o.pattern = std::move(v); }},
 };
+
+// What is said when a group's options are given to a command that does not take them, and when a
+// command that needs one of them lacks it.
+struct SettingGroup {
+  Setting Group;
+  std::string_view Misplaced;
+  std::string_view Needed;
+};
+
+constexpr SettingGroup kGroups[] = {
+    {kConversion, "--reverse, --backup, --to, --no-iso-tag, --tree and --pattern go with --table", ""},
+    {kName, "--name goes with --import-pairs and --copy", "--name NAME (the name of the new table)"},
+    {kRaw, "--raw goes with --list, --show, --import-pairs and --export-pairs", ""},
+};
+
+template <typename Row, std::size_t N>
+const Row* FindOption(const Row (&rows)[N], std::string_view option) {
+  const Row* row = std::find_if(std::begin(rows), std::end(rows), [&](const Row& r) { return r.Option == option; });
+  return row == std::end(rows) ? nullptr : row;
+}
+
+// The number of letters to insert, delete or replace to make one word of the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean --reverse?" for the known option nearest to an unknown one, when it lies near
+// enough to be what was meant (a beginning of it, or a few letters off); otherwise nothing.
+std::string Suggestion(std::string_view unknown) {
+  std::string_view best;
+  std::size_t bestDistance = 0;
+  auto consider = [&](std::string_view option) {
+    const std::size_t d = option.starts_with(unknown) ? 0 : EditDistance(unknown, option);
+    if (best.empty() || d < bestDistance) best = option, bestDistance = d;
+  };
+  for (const Command& c : kCommands) consider(c.Option);
+  for (const SettingOption& s : kSettings) consider(s.Option);
+  const std::size_t nearEnough = std::max<std::size_t>(2, unknown.size() / 3);
+  if (bestDistance > nearEnough) return "";
+  return "; did you mean " + std::string(best) + "?";
+}
 
 struct Parsed {
   Invocation invocation;
@@ -123,81 +201,113 @@ struct Parsed {
   std::string error;  // a usage error
 };
 
-Parsed Parse(const std::vector<std::string>& args) {
-  Parsed p;
-  Invocation& o = p.invocation;
-  bool optionsEnd = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnd || a.empty() || a[0] != '-' || a == "-") {
-      o.files.push_back(a);
-      continue;
+// Reads the command line word by word: each option is looked up in the tables above, which say
+// what values follow it and where it belongs; then the rules of the groups are checked.
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+  Parsed Run() {
+    for (next_ = 0; next_ < args_.size() && !stop_;) Take(args_[next_++]);
+    if (stop_ || !p_.error.empty()) return p_;
+    Check();
+    return p_;
+  }
+
+ private:
+  void Take(const std::string& word) {
+    if (optionsEnd_ || word.empty() || word[0] != '-' || word == "-") {
+      p_.invocation.files.push_back(word);
+    } else if (word == "--") {
+      optionsEnd_ = true;
+    } else if (const Command* c = FindOption(kCommands, word == "-h" ? std::string_view("--help") : word)) {
+      TakeCommand(*c, word);
+    } else if (const SettingOption* s = FindOption(kSettings, word)) {
+      TakeSetting(*s, word);
+    } else {
+      p_.error = "unknown option " + word + Suggestion(word);
+      stop_ = true;
     }
-    if (a == "--") {
-      optionsEnd = true;
-      continue;
+  }
+
+  void TakeCommand(const Command& c, const std::string& word) {
+    if (c.Store == StoreUse::None) {  // --help and --version answer whatever else is given
+      p_ = Parsed{};
+      p_.command = &c;
+      stop_ = true;
+      return;
     }
-    const std::string_view name = a == "-h" ? std::string_view("--help") : std::string_view(a);
-    if (const auto* c = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                     [&](const Command& c) { return c.Option == name; });
-        c != std::end(kCommands)) {
-      if (c->Store == StoreUse::None) {  // --help and --version answer whatever else is given
-        p = Parsed{};
-        p.command = c;
-        return p;
-      }
-      if (p.command) {
-        p.error = "give one command at a time";
-        continue;
-      }
-      p.command = c;
-      o.command = a;
-      for (int v = 0; v < c->Values; ++v) {
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-          if (p.error.empty()) p.error = a + " needs a valid value";
-          break;
-        }
-        o.values.push_back(args[++i]);
-      }
-      if (p.error.empty() && c->IdFirst && !o.values.empty() && !ParseId(o.values[0])) {
-        p.error = a + " needs a valid value";
-      }
-      continue;
+    if (p_.command) {
+      p_.error = "give one command at a time";
+      return;
     }
-    const auto* s =
-        std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingOption& s) { return s.Option == a; });
-    if (s == std::end(kSettings)) {
-      p.error = "unknown option " + a;
-      return p;
+    p_.command = &c;
+    p_.invocation.command = word;
+    for (Value wanted : c.Values) {
+      if (wanted == Value::None) break;
+      const std::optional<std::string> value = NextValue();
+      if (!value || value->empty() || (wanted == Value::TableId && !ParseId(*value))) {
+        return Refuse(word, c.Values, value);
+      }
+      p_.invocation.values.push_back(*value);
     }
+  }
+
+  void TakeSetting(const SettingOption& s, const std::string& word) {
     std::string value;
-    if (s->TakesValue) {
-      if (i + 1 >= args.size()) {
-        if (p.error.empty()) p.error = a + " needs a valid value";
-        continue;
-      }
-      value = args[++i];
+    if (s.Takes != Value::None) {
+      const std::optional<std::string> given = NextValue();
+      if (!given) return Refuse(word, {s.Takes}, given);
+      value = *given;
     }
-    s->Set(o, std::move(value));
-    p.settingsGiven |= s->Group;
+    s.Set(p_.invocation, std::move(value));
+    p_.settingsGiven |= s.Group;
   }
-  if (!p.error.empty()) return p;
-  if (!p.command) {
-    p.error = "no command given";
-    return p;
+
+  std::optional<std::string> NextValue() {
+    if (next_ >= args_.size()) return std::nullopt;
+    return args_[next_++];
   }
-  const unsigned misplaced = p.settingsGiven & ~p.command->Settings;
-  if (misplaced & kConversion) {
-    p.error = "--reverse, --backup, --to, --no-iso-tag, --tree and --pattern go with --table";
-  } else if ((misplaced & kName) || ((p.command->Settings & kName) && !o.name)) {
-    p.error = "--name goes with --import-pairs and --copy";
-  } else if (misplaced & kRaw) {
-    p.error = "--raw goes with --list, --show, --import-pairs and --export-pairs";
-  } else if (p.command->Run != ConvertFiles && !o.files.empty()) {
-    p.error = "unexpected argument " + o.files.front();
+
+  // "--export-pairs needs a table id (one that --list shows) and a file name, not 'x'".
+  void Refuse(const std::string& option, const Value (&wanted)[2], const std::optional<std::string>& given) {
+    if (!p_.error.empty()) return;
+    std::string message = option + " needs " + std::string(Wanted(wanted[0]));
+    if (wanted[1] != Value::None) message += " and " + std::string(Wanted(wanted[1]));
+    if (given && !given->empty()) message += ", not '" + *given + "'";
+    p_.error = message;
   }
-  return p;
-}
+
+  void Check() {
+    const Command* c = p_.command;
+    if (!c) {
+      p_.error = "no command given";
+      return;
+    }
+    const unsigned misplaced = p_.settingsGiven & ~c->Settings;
+    for (const SettingGroup& g : kGroups) {
+      if (misplaced & g.Group) {
+        p_.error = g.Misplaced;
+        return;
+      }
+      if ((c->Requires & g.Group) && !(p_.settingsGiven & g.Group)) {
+        p_.error = std::string(c->Option) + " needs " + std::string(g.Needed);
+        return;
+      }
+    }
+    if (c->Run != ConvertFiles && !p_.invocation.files.empty()) {
+      p_.error = "unexpected argument " + p_.invocation.files.front();
+    }
+  }
+
+  const std::vector<std::string>& args_;
+  std::size_t next_ = 0;
+  bool optionsEnd_ = false;
+  bool stop_ = false;
+  Parsed p_;
+};
+
+Parsed Parse(const std::vector<std::string>& args) { return Parser(args).Run(); }
 
 }  // namespace
 
@@ -259,6 +369,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     lock = cli.store.Hold([&] {
       err << "verbena-cli: waiting for " << cli.store.Path() << ", which another program is changing\n" << std::flush;
     });
+    // Never a change without the lock: another run could save over it.
+    if (!lock.Held()) return cli.Fail(lock.Problem() + "; the store is not changed");
   }
   StoreRead read = cli.store.Read();
   cli.set = std::move(read.Set);

@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/block_conversion.h"
 #include "tables/tcstream.h"
 
 namespace verbena {
@@ -122,9 +123,9 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
     bool read = true;
     bool byLines = !blocks;
     if (blocks) {
-      const TextInput::BlockRun run = input->ConvertBlocks(*map, out, put);
-      read = run != TextInput::BlockRun::Failed;
-      if (run == TextInput::BlockRun::NeedsLines) {
+      const BlockRun run = ConvertBlocks(*input, *map, out, put);
+      read = run != BlockRun::Failed;
+      if (run == BlockRun::NeedsLines) {
         if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed
         byLines = true;
         i = 0;
@@ -179,11 +180,14 @@ std::string_view OutcomeText(FileOutcome outcome) {
       return "failed: the result could not be written";
     case FileOutcome::SameFile:
       return "left alone: the same file as one named before, converted once";
+    case FileOutcome::IsBackup:
+      return "left alone: it is a backup";
   }
   return "unknown";
 }
 
-bool DropDeconverts(const ClientRect& r, int x, int y) {
+bool DropDeconverts(const ClientRect& deconvertPicture, int x, int y) {
+  const ClientRect& r = deconvertPicture;
   return r.Left < x && x < r.Left + r.Width && r.Top < y && y < r.Top + r.Height;
 }
 
@@ -200,14 +204,9 @@ struct ConversionEngine::Target {
 std::optional<FileError> ConversionEngine::ChooseTarget(const EngineSettings& settings, const std::string& path,
                                                         const std::string& source, Target& target) const {
   target.path = source;
-  if (settings.Backup) {
-    // A file named like a backup would be its own backup: it can't be kept.
-    if (BackupName(source) == source) {
-      return FileError{FileError::Kind::Backup,
-                       "can't move " + source + " to its \".BAK\" name: it has that name already"};
-    }
-    target.backupOf = source;
-  }
+  // A file named like a backup ("page.BAK") finds its own name taken by itself, so its backup
+  // takes the next free one ("page~1.BAK").
+  if (settings.Backup) target.backupOf = source;
   if (settings.CopyToDirectory) {
     std::optional<std::string> destination;
     const std::string ownName = JoinPath(settings.DestinationDirectory, FileNamePart(path));
@@ -248,6 +247,7 @@ void ConversionEngine::RecordWrite(FileResult& result, const Target& target, con
     result.Outcome = FailureOutcome(error->Type);
     result.Failure = error->Type;
     result.Detail = error->Detail;
+    result.SystemError = error->SystemError;
     return;
   }
   result.Outcome = FileOutcome::Converted;
@@ -469,6 +469,14 @@ struct TreeWalk {
         continue;
       }
       met.Add(entry.st);
+      if (BackupName(path) == path) {
+        FileResult backup;
+        backup.Outcome = FileOutcome::IsBackup;
+        backup.Path = path;
+        host.FileFinished(backup);
+        finished(backup);
+        continue;
+      }
       const EngineSettings settings = host.ReadSettings();
       bool convert = true;
       if (settings.ConfirmEveryFile) {

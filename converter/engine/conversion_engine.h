@@ -47,6 +47,7 @@ enum class FileOutcome {
   BackupFailed,  // the backup could not be made; the file is untouched
   WriteFailed,   // the result could not be written; the original is untouched
   SameFile,      // named before in the same batch (or reached again through a link): converted once
+  IsBackup,      // a tree run met a file named like a backup ("NAME.BAK", "NAME~1.BAK"): left alone
 };
 
 struct FileResult {
@@ -62,6 +63,7 @@ struct FileResult {
   bool BackupNumbered = false;             // Backup is not the ".BAK" name itself
   std::optional<FileError::Kind> Failure;  // BackupFailed and WriteFailed: what went wrong
   std::string Detail;                      // UTF-8, for failures: the system's reason
+  int SystemError = 0;                     // BackupFailed and WriteFailed: errno, when a call failed
 };
 
 // "converted", "left alone: not a text file", ... (UTF-8, English, for logs and the console).
@@ -131,9 +133,9 @@ class ConversionEngine {
   // file (or lands in the destination directory) only when it was written whole; whatever
   // happens, the host hears of it through FileFinished. The new file keeps the owner, group and
   // permissions of the one it replaces (the owner only where the user may give files away). A
-  // symbolic link is converted where it points and stays a link. With backup on, a file whose
-  // name is its own ".BAK" name is left alone (its backup can't be made), and a backup never
-  // replaces another file (FileResult::Backup). The file is read in blocks: an HTML file twice
+  // symbolic link is converted where it points and stays a link. With backup on, a backup never
+  // replaces another file (FileResult::Backup): a file named like a backup ("page.BAK") keeps
+  // its previous contents under the next free name ("page~1.BAK"). The file is read in blocks: an HTML file twice
   // (first to find where the meta tag goes, then to convert it line by line), any other once, and
   // with a table that turns bytes into bytes block by block in bounded memory. One that changes
   // before its result takes its place is left alone.
@@ -143,7 +145,8 @@ class ConversionEngine {
   BatchSummary ConvertSelected(Direction direction, const std::string& directory,
                                const std::vector<std::string>& selectedNames);
   // Every file matching `pattern` (trimmed; empty: nothing happens; MatchesPattern) in the tree
-  // below `rootDirectory`, the window disabled meanwhile, one beep at the end. Symbolic links are
+  // below `rootDirectory`, the window disabled meanwhile, one beep at the end. Files named like
+  // backups ("page.BAK", "page~1.BAK") are left alone (IsBackup): they are what earlier runs kept. Symbolic links are
   // never followed, to files or directories, and no directory is walked twice. The host's
   // CancelRequested is asked before every file and every directory: true ends the run there
   // (Cancelled set; the files done stay converted, the others are untouched). The results of a

@@ -13,7 +13,6 @@
 #endif
 
 #include "engine/file_names.h"
-#include "engine/text_output.h"
 #include "tables/replace_file.h"
 #include "tables/t_konv.h"
 
@@ -24,11 +23,6 @@ namespace {
 // Converting leaves this out (letters a-z compared as capitals).
 constexpr std::string_view kCharsetMarker1250 = "\"text/html; charset=windows-1250\"";
 constexpr std::size_t kBlock = 1 << 18;
-// The end of the charset declaration: no letters, so found by an exact search; a line that holds
-// it is looked at as a whole.
-constexpr std::string_view kDeclarationEnd = "-1250\"";
-// A line that goes on longer than this without a line end is written part by part.
-constexpr std::size_t kLongLine = 1 << 20;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -57,8 +51,16 @@ std::size_t FindIgnoringCase(std::string_view line, std::string_view upperNeedle
   return std::string_view::npos;
 }
 
-// Where kDeclarationEnd first stands in [data, data + size); npos when nowhere. Sixteen places at
-// a time are tested for its first and its last byte before the rest is compared.
+bool Blank(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > 32) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Sixteen places at a time are tested for its first and its last byte before the rest is compared.
 std::size_t FindDeclarationEnd(const char* data, std::size_t size) {
   constexpr std::size_t k = kDeclarationEnd.size();
   if (size < k) return std::string_view::npos;
@@ -81,15 +83,6 @@ std::size_t FindDeclarationEnd(const char* data, std::size_t size) {
   const void* hit = ::memmem(data + i, size - i, kDeclarationEnd.data(), k);
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : std::string_view::npos;
 }
-
-bool Blank(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) > 32) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 TextInput::TextInput(const std::string& path) : html_(IsHtmlName(path)) {
   Open(path);
@@ -255,88 +248,10 @@ bool TextInput::ReadBlock(off_t& offset, bool& end) {
   return true;
 }
 
-// Where the whole lines from `from` on end: just behind the last line end in the buffer (a CR
-// as the very last byte does not count before the end of the file, its LF may follow); npos
-// when there is none.
-std::size_t TextInput::LastLineEnd(std::size_t from, bool atEnd) const {
-  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
-  std::size_t size = buffer_.size();
-  if (ends_ == LineEnd::CrLf && !atEnd && size > from && buffer_[size - 1] == '\r') --size;
-  const void* hit = size > from ? ::memrchr(buffer_.data() + from, endChar, size - from) : nullptr;
-  if (!hit) return std::string::npos;
-  std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) + 1;
-  if (ends_ == LineEnd::CrLf && end < buffer_.size() && buffer_[end] == '\n') ++end;
-  return end;
-}
-
-// Writes the whole lines [from, to); false when a declaration turned up in the first line while
-// its start was written already.
-bool TextInput::WriteLines(std::size_t from, std::size_t to, bool startWritten,
-                           const std::array<unsigned char, 256>& map, TextOutput& out,
-                           const std::function<void(std::string_view)>& take) {
-  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
-  const std::string_view all(buffer_);
-  std::size_t p = from;
-  while (p < to) {
-    const std::size_t found = FindDeclarationEnd(all.data() + p, to - p);
-    if (found == std::string_view::npos) break;
-    const std::size_t at = p + found;
-    // The line that holds it.
-    std::size_t lineStart = p;
-    if (const void* before = ::memrchr(all.data() + p, endChar, at - p)) {
-      lineStart = static_cast<std::size_t>(static_cast<const char*>(before) - all.data()) + 1;
-      if (ends_ == LineEnd::CrLf && all[lineStart] == '\n') ++lineStart;
-    } else if (p == from && startWritten) {
-      return false;
-    }
-    out.PutMapped(all.substr(p, lineStart - p), map);
-    const std::size_t lineEnd =
-        static_cast<std::size_t>(static_cast<const char*>(std::memchr(all.data() + at, endChar, to - at)) - all.data());
-    p = lineEnd + 1;
-    if (ends_ == LineEnd::CrLf && p < to && all[p] == '\n') ++p;
-    Take(all.substr(lineStart, lineEnd - lineStart), take);
-  }
-  out.PutMapped(all.substr(p, to - p), map);
-  return true;
-}
-
-TextInput::BlockRun TextInput::ConvertBlocks(const std::array<unsigned char, 256>& map, TextOutput& out,
-                                             const std::function<void(std::string_view)>& take) {
-  if (failed_) return BlockRun::Failed;
+void TextInput::StartBlocks() {
   hasHtmlLine_ = false;
-  const char endChar = ends_ == LineEnd::CrLf ? '\r' : '\n';
   buffer_.clear();
-  off_t offset = 0;
-  bool end = false;
-  std::size_t pos = 0;        // what is not written yet begins here
-  bool startWritten = false;  // the line at pos began before it
-  for (;;) {
-    if (!ReadBlock(offset, end)) return BlockRun::Failed;
-    // The last line of the file ends with the file: given its line end, it is a whole line too.
-    if (end && pos < buffer_.size()) {
-      const std::size_t size = buffer_.size();
-      const bool ended = buffer_[size - 1] == endChar || (ends_ == LineEnd::CrLf && buffer_[size - 1] == '\n' &&
-                                                          size - pos >= 2 && buffer_[size - 2] == '\r');
-      if (!ended) buffer_.push_back(endChar);
-    }
-    if (const std::size_t whole = LastLineEnd(pos, end); whole != std::string::npos) {
-      if (!WriteLines(pos, whole, startWritten, map, out, take)) return BlockRun::NeedsLines;
-      pos = whole;
-      startWritten = false;
-    }
-    if (end) return BlockRun::Done;
-    // A line that goes on: held, unless it grows long and holds no declaration so far; then its
-    // start is written, all but the few bytes where a declaration could begin.
-    if (buffer_.size() - pos > kLongLine &&
-        FindDeclarationEnd(buffer_.data() + pos, buffer_.size() - pos) == std::string_view::npos) {
-      const std::size_t upTo = buffer_.size() - (kDeclarationEnd.size() - 1);
-      out.PutMappedPart(std::string_view(buffer_).substr(pos, upTo - pos), map);
-      pos = upTo;
-      startWritten = true;
-    }
-    buffer_.erase(0, pos);
-    pos = 0;
-  }
+  blockOffset_ = 0;
 }
 
 LoadResult LoadTextFile(const std::string& path) {

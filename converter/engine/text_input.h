@@ -4,21 +4,21 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/line_end.h"
+
 namespace verbena {
 
-class TextOutput;
-
-// How the lines of a file end: at a carriage return (an LF right after it belonging to the line
-// end), or, in a file that holds line feeds but no carriage return at all, at a line feed.
-// Written back the same way: CR LF, or LF. (A file with neither has one line, written with CR LF.)
-enum class LineEnd { CrLf, Lf };
+// The end of the Windows-1250 charset declaration that converting leaves out: no letters, so found
+// by an exact search; a line that holds it is looked at as a whole.
+inline constexpr std::string_view kDeclarationEnd = "-1250\"";
+// Where kDeclarationEnd first stands in [data, data + size); npos when nowhere.
+std::size_t FindDeclarationEnd(const char* data, std::size_t size);
 
 // One file as lines: each without its line end. HasHtmlLine: an ".htm"/".html" file holding a
 // line that is exactly "<html>" (letter case ignored).
@@ -70,25 +70,18 @@ class TextInput {
   // False, with failure() set, when reading fails.
   bool ForEachLine(const std::function<void(std::string_view)>& take);
 
-  // The fast way for a table that turns bytes into bytes (T_KArr::ByteMap) and a file that gets
-  // no marker line and no meta tag: reads the file from its start in blocks and writes it to
-  // `out` converted by `map` (which must leave CR and LF as they are), exactly as ForEachLine,
-  // converting each line and TextOutput::Put would. Only a line that may hold the charset
-  // declaration is given to `take` as ForEachLine gives it, to convert and put. Memory stays
-  // bounded by the block size, except for such a line.
-  enum class BlockRun {
-    Done,
-    Failed,      // reading failed (failure() set)
-    NeedsLines,  // a declaration turned up in a line too long to hold, after its start was
-                 // written: `out` holds nothing useful, convert line by line instead
-  };
-  BlockRun ConvertBlocks(const std::array<unsigned char, 256>& map, TextOutput& out,
-                         const std::function<void(std::string_view)>& take);
+  // Block by block, for a step that works on the bytes as read (block_conversion.h): StartBlocks
+  // reads from the start again with nothing held; ReadNextBlock appends the next block to Held()
+  // (end set at the end of the file or its byte 26; false, with failure() set, when reading
+  // fails); the step takes what it has dealt with out of Held() itself.
+  void StartBlocks();
+  bool ReadNextBlock(bool& end) { return ReadBlock(blockOffset_, end); }
+  std::string& Held() { return buffer_; }
+  // A line as ForEachLine gives it to `take`: the "<html>" line noted, the charset declaration
+  // left out (the line not given at all when nothing else stays).
+  void TakeLine(std::string_view line, const std::function<void(std::string_view)>& take) { Take(line, take); }
 
  private:
-  std::size_t LastLineEnd(std::size_t from, bool atEnd) const;
-  bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const std::array<unsigned char, 256>& map,
-                  TextOutput& out, const std::function<void(std::string_view)>& take);
   bool ReadBlock(off_t& offset, bool& end);
   std::size_t ReadSize(off_t offset) const;
   void Open(const std::string& path);
@@ -104,6 +97,7 @@ class TextInput {
   int fd_ = -1;
   struct stat opened_ {};
   std::string buffer_;
+  off_t blockOffset_ = 0;
   std::string kept_;  // a line with the charset declaration cut out
 };
 

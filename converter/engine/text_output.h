@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text_input.h"
+#include "engine/line_end.h"
 #include "tables/replace_file.h"
 
 namespace verbena {

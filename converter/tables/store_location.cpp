@@ -80,7 +80,9 @@ StoreLocation::Identity StoreLocation::IdentityOf(const std::string& path) {
 
 StoreRead StoreLocation::Read() {
   read_ = IdentityOf(path_);
-  return ReadStoreFile(path_);
+  StoreRead read = ReadStoreFile(path_);
+  readDamaged_ = read.Condition == StoreRead::State::Damaged;
+  return read;
 }
 
 bool StoreLocation::ChangedSinceRead() const { return !(IdentityOf(path_) == read_); }
@@ -89,12 +91,30 @@ StoreLock StoreLocation::Hold(const std::function<void()>& waiting) {
   StoreLock lock;
   const bool installed = !installed_.empty() && path_ == installed_;
   if (installed || !lock.Acquire(path_, waiting)) {
-    // Its directory can't be written, so a save goes to the user's store: that one is locked.
+    // When the store's directory can't be written, a save goes to the user's store: that one is
+    // locked. Any other lock that cannot be taken stays not held, with its problem.
+    const bool mayNotWrite = installed || errno == EACCES || errno == EPERM || errno == EROFS;
     const std::string directory = user_.substr(0, user_.rfind('/'));
-    if (path_ != user_ && !user_.empty() && MakeDirectories(directory)) (void)lock.Acquire(user_, waiting);
+    if (mayNotWrite && path_ != user_ && !user_.empty() && MakeDirectories(directory)) {
+      (void)lock.Acquire(user_, waiting);
+    }
   }
   Choose();
   return lock;
+}
+
+StoreLock::Attempt StoreLocation::TryHold(StoreLock& lock) {
+  const bool installed = !installed_.empty() && path_ == installed_;
+  StoreLock::Attempt attempt = installed ? StoreLock::Attempt::Failed : lock.TryAcquire(path_);
+  if (attempt == StoreLock::Attempt::Failed) {
+    const bool mayNotWrite = installed || errno == EACCES || errno == EPERM || errno == EROFS;
+    const std::string directory = user_.substr(0, user_.rfind('/'));
+    if (mayNotWrite && path_ != user_ && !user_.empty() && MakeDirectories(directory)) {
+      attempt = lock.TryAcquire(user_);
+    }
+  }
+  if (attempt == StoreLock::Attempt::Held) Choose();
+  return attempt;
 }
 
 StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
@@ -105,6 +125,7 @@ StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
     error = SaveStore(path_, set, {});
     if (!error) {
       read_ = IdentityOf(path_);
+      readDamaged_ = false;
       return saved;
     }
   }
@@ -114,18 +135,21 @@ StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
   if ((path_ != besideProgram_ && !installed) || user_.empty() || !mayNotWrite) {
     saved.Error = installed ? "the installed tables in " + path_ + " are not changed, and no home directory is known"
                             : error->Detail;
+    saved.SystemError = installed ? 0 : error->SystemError;
     return saved;
   }
   const std::string directory = user_.substr(0, user_.rfind('/'));
   if (!MakeDirectories(directory)) {
+    saved.SystemError = errno;
     saved.Error = (installed ? "the installed tables are not changed" : error->Detail) + "; and " + directory +
-                  " can't be made: " + ErrorText(errno);
+                  " can't be made: " + ErrorText(saved.SystemError);
     return saved;
   }
   StoreSaveOptions never;
   never.NeverReplace = true;
   if (const std::optional<FileError> userError = SaveStore(user_, set, never)) {
     saved.Error = userError->Detail;
+    saved.SystemError = userError->SystemError;
     return saved;
   }
   saved.Notice =
@@ -134,6 +158,7 @@ StoreLocation::Saved StoreLocation::Save(const T_Konv& set) {
                       " from now on.";
   path_ = user_;
   read_ = IdentityOf(path_);
+  readDamaged_ = false;
   return saved;
 }
 

@@ -37,17 +37,25 @@ class StoreLocation {
   // True when the file at Path() is no longer the one last read or saved here (another program
   // saved it meanwhile).
   bool ChangedSinceRead() const;
+  // True when the store last read here was damaged and nothing was saved since: a save would
+  // replace the damaged file, and with it the tables that could not be read.
+  bool ReadDamaged() const { return readDamaged_; }
 
   // Takes the lock for a change of the store: held, nobody else reads the store to change it or
   // saves it until the lock goes. `waiting` is called once when another process holds it. The
   // lock lies beside Path(), or beside the user's own store when Path()'s directory can't be
   // written (the save will go there); without either, no lock is taken. Path() is decided anew
   // once the lock is held, since another process may have made the user's store meanwhile.
+  // A lock that cannot be taken (a directory or a link in its place, no permission) is returned
+  // not held, with its Problem(): nothing may then change the store.
   StoreLock Hold(const std::function<void()>& waiting = {});
+  // As Hold, without waiting: Busy while another process holds the lock (`lock` stays not held).
+  StoreLock::Attempt TryHold(StoreLock& lock);
 
   struct Saved {
-    std::string Error;   // empty when saved (UTF-8)
-    std::string Notice;  // set once: the first save that went to the user's store instead
+    std::string Error;    // empty when saved (UTF-8)
+    int SystemError = 0;  // with Error: errno of the call that failed, when one did
+    std::string Notice;   // set once: the first save that went to the user's store instead
   };
   // Saves the set at Path(). When that is the store beside the program and its directory may not
   // be written, or the installed store, the set goes to the user's own store instead (its
@@ -70,6 +78,7 @@ class StoreLocation {
   std::string installed_;
   std::string path_;
   Identity read_;
+  bool readDamaged_ = false;
 };
 
 }  // namespace verbena

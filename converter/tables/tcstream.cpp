@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "tables/replace_file.h"
 
@@ -128,11 +129,15 @@ TCSTREAM::TCSTREAM(const std::string& fileName, bool makeBackup, std::uint8_t mo
 }
 
 TCSTREAM::~TCSTREAM() {
+  if (fd_ >= 0) (void)FlushWrites();
   if (fd_ >= 0 && !attached_) ::close(fd_);
 }
 
 void TCSTREAM::Attach(int fd, const std::string& fileName) {
   if (fd_ >= 0 && !attached_) ::close(fd_);
+  readAhead_ = false;
+  ahead_.clear();
+  aheadUsed_ = 0;
   fd_ = fd;
   attached_ = true;
   fileName_ = fileName;
@@ -142,6 +147,9 @@ void TCSTREAM::Attach(int fd, const std::string& fileName) {
 
 void TCSTREAM::Open(const std::string& fileName, bool makeBackup, std::uint8_t mode) {
   if (fd_ >= 0 && !attached_) ::close(fd_);
+  readAhead_ = false;
+  ahead_.clear();
+  aheadUsed_ = 0;
   fd_ = -1;
   attached_ = false;
   fileName_ = fileName;
@@ -174,15 +182,19 @@ void TCSTREAM::Open(const std::string& fileName, bool makeBackup, std::uint8_t m
 
 void TCSTREAM::Close() {
   if (fd_ < 0) return;
+  const bool flushed = FlushWrites();
+  const int flushError = lastError_;
   const int fd = fd_;
   fd_ = -1;
   if (attached_) {
     attached_ = false;
-    return;
-  }
-  if (::close(fd) != 0) {
+  } else if (::close(fd) != 0) {
     lastError_ = errno;
     throw std::system_error(lastError_, std::generic_category(), "closing " + fileName_);
+  }
+  if (!flushed) {
+    lastError_ = flushError;
+    throw std::system_error(lastError_, std::generic_category(), "writing " + fileName_);
   }
 }
 
@@ -193,18 +205,70 @@ bool TCSTREAM::Flush() {
     lastError_ = EBADF;
     return false;
   }
+  if (!FlushWrites()) return false;
   lastError_ = ::fsync(fd_) == 0 ? 0 : errno;
   return lastError_ == 0;
 }
 
 std::int64_t TCSTREAM::Position() const {
   if (fd_ < 0) return -1;
-  return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return static_cast<std::int64_t>(at) + static_cast<std::int64_t>(pending_.size()) -
+         static_cast<std::int64_t>(ahead_.size() - aheadUsed_);
 }
 
 void TCSTREAM::Seek(std::int64_t offset) {
   if (fd_ < 0) return;
+  if (!FlushWrites()) return;
+  ahead_.clear();
+  aheadUsed_ = 0;
   lastError_ = ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+void TCSTREAM::BufferWrites() {
+  EndReadBuffer();
+  buffering_ = true;
+}
+
+void TCSTREAM::BufferReads() {
+  (void)FlushWrites();
+  readAhead_ = true;
+}
+
+void TCSTREAM::EndReadBuffer() {
+  readAhead_ = false;
+  const std::size_t unread = ahead_.size() - aheadUsed_;
+  ahead_.clear();
+  aheadUsed_ = 0;
+  if (unread != 0 && fd_ >= 0) (void)::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR);
+}
+
+bool TCSTREAM::FlushWrites() {
+  const bool buffering = buffering_;
+  buffering_ = false;
+  std::string bytes;
+  bytes.swap(pending_);
+  if (const int failed = std::exchange(bufferError_, 0); failed != 0) {
+    lastError_ = failed;
+    return false;
+  }
+  if (!buffering || bytes.empty()) return true;
+  return WriteAll(bytes.data(), bytes.size());
+}
+
+bool TCSTREAM::WriteAll(const char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t n = ::write(fd_, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      lastError_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  lastError_ = 0;
+  return true;
 }
 
 bool TCSTREAM::Transfer(void* buffer, int count, bool write) {
@@ -217,6 +281,51 @@ bool TCSTREAM::Transfer(void* buffer, int count, bool write) {
     return false;
   }
   auto* bytes = static_cast<char*>(buffer);
+  if (write && buffering_) {
+    // Sent a block at a time; once a block failed, every write fails with its reason.
+    constexpr std::size_t kBlock = 1 << 20;
+    if (bufferError_ != 0) {
+      lastError_ = bufferError_;
+      return false;
+    }
+    pending_.append(bytes, static_cast<std::size_t>(count));
+    lastError_ = 0;
+    if (pending_.size() < kBlock) return true;
+    std::string block;
+    block.swap(pending_);
+    pending_.reserve(kBlock + 65536);
+    if (WriteAll(block.data(), block.size())) return true;
+    bufferError_ = lastError_;
+    return false;
+  }
+  if (!write && !FlushWrites()) return false;
+  if (write && readAhead_) EndReadBuffer();
+  if (!write && readAhead_) {
+    // Served from the block read ahead; the next block is read when it runs out.
+    constexpr std::size_t kAhead = 1 << 20;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(count)) {
+      if (aheadUsed_ == ahead_.size()) {
+        ahead_.resize(kAhead);
+        aheadUsed_ = 0;
+        ssize_t n;
+        do {
+          n = ::read(fd_, ahead_.data(), kAhead);
+        } while (n < 0 && errno == EINTR);
+        ahead_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (n <= 0) {
+          lastError_ = n < 0 ? errno : kEndOfFileError;
+          return false;
+        }
+      }
+      const std::size_t take = std::min(static_cast<std::size_t>(count) - done, ahead_.size() - aheadUsed_);
+      std::memcpy(bytes + done, ahead_.data() + aheadUsed_, take);
+      aheadUsed_ += take;
+      done += take;
+    }
+    lastError_ = 0;
+    return true;
+  }
   int done = 0;
   while (done < count) {
     ssize_t n = write ? ::write(fd_, bytes + done, static_cast<size_t>(count - done))
@@ -288,6 +397,8 @@ std::string TCSTREAM::ReadString() {
 bool WriteSet(TCSTREAM& stream, const T_Konv& set) {
   bool ok = true;
   auto track = [&ok](bool done) { ok = ok && done; };
+  // A set is thousands of small fields: they go to the file in large blocks.
+  stream.BufferWrites();
   track(stream.WriteExtended(Extended80::FromDouble(2.0)));
   track(stream.WriteInteger(set.LastId));
   track(stream.WriteInteger(set.Count()));
@@ -301,76 +412,133 @@ bool WriteSet(TCSTREAM& stream, const T_Konv& set) {
       track(stream.WriteString(pair.ToText));
     }
   }
+  track(stream.FlushWrites());
   return ok;
 }
 
-T_Konv ReadSet(TCSTREAM& stream, std::string* damage) {
-  T_Konv set;
-  std::string found;  // the first damage met
-  auto note = [&found](std::string what) {
-    if (found.empty()) found = std::move(what);
-  };
-  std::int64_t start = stream.Position();
-  if (start < 0) start = 0;
-  const Extended80 version = stream.ReadExtended();
-  const bool oldLayout = !(version.CompareWith(2) >= 0) || version.CompareWith(100) > 0;
-  if (oldLayout) {
-    stream.Seek(start);
-    set.LastId = 0;
-  } else {
-    set.LastId = stream.ReadInteger();
+std::string DamageText(const StoreDamage& d) {
+  using Kind = StoreDamage::Kind;
+  switch (d.What) {
+    case Kind::None:
+      return {};
+    case Kind::Empty:
+      return "it is empty";
+    case Kind::EndsBeforeTableCount:
+      return "it ends before its number of tables";
+    case Kind::NotAStore:
+      return "it is not a table store (its number of tables reads as " + std::to_string(d.Count) + ")";
+    case Kind::PairCountOutOfRange:
+      return "table " + std::to_string(d.Table) + " has " + std::to_string(d.Count) + " pairs";
+    case Kind::EndsInTable:
+      return "it is shorter than its counts: it ends in table " + std::to_string(d.Table) + " of " +
+             std::to_string(d.Tables);
+    case Kind::TextOutOfRange:
+      return "it holds a text length out of range";
+    case Kind::GoesOnAfterLastTable:
+      return "it goes on after its last table";
   }
-  const std::int32_t tables = stream.ReadInteger();
-  if (stream.LastError() != 0) {
-    note("it ends before its number of tables");
-  } else if (tables < 0 || tables > kMaxStoreCount) {
-    note("it is not a table store (its number of tables reads as " + std::to_string(tables) + ")");
-  } else {
-    // Each read below fails at the end of the file; the set then ends with what was read whole.
-    bool atEnd = false;
-    for (std::int32_t t = 0; t < tables && !atEnd; ++t) {
-      const std::int32_t id = stream.ReadInteger();
-      if (stream.LastError() != 0) {
-        atEnd = true;
-        break;
-      }
-      std::string name = stream.ReadString();
-      atEnd = stream.LastError() != 0;
-      auto table = std::make_unique<T_KArr>(id, std::move(name));
-      const std::int32_t pairs = atEnd ? 0 : stream.ReadInteger();
-      atEnd = atEnd || stream.LastError() != 0;
-      if (!atEnd && (pairs < 0 || pairs > kMaxStoreCount)) {
-        note("table " + std::to_string(t + 1) + " has " + std::to_string(pairs) + " pairs");
-      }
-      if (!atEnd && pairs >= 0 && pairs <= kMaxStoreCount) {
-        for (std::int32_t p = 0; p < pairs; ++p) {
-          std::string from = stream.ReadString();
-          if (stream.LastError() != 0) {
-            atEnd = true;
-            break;
-          }
-          std::string to = stream.ReadString();
-          if (stream.LastError() != 0) {
-            atEnd = true;
-            break;
-          }
-          table->AddPair(std::move(from), std::move(to));
-        }
-      }
-      set.Append(std::move(table));
-    }
-    if (atEnd) {
-      note("it is shorter than its counts: it ends in table " + std::to_string(set.Count()) + " of " +
-           std::to_string(tables));
-    }
-  }
-  if (stream.RefusedText()) note("it holds a text length out of range");
-  if (oldLayout) {
-    for (int t = 0; t < set.Count(); ++t) set.Table(t).Id = set.NextId();
-  }
-  if (damage) *damage = found;
-  return set;
+  return {};
 }
+
+namespace {
+
+// Reads a set in the order of the layout: the header, then the counted list of tables, each with
+// its counted list of pairs. Every field is one step of the same kind: read it, and when the file
+// ended there, the set ends with what was read whole. The first damage met is kept.
+class SetReader {
+ public:
+  explicit SetReader(TCSTREAM& stream) : stream_(stream) {}
+
+  T_Konv Read(StoreDamage* damage) {
+    stream_.BufferReads();
+    ReadHeader();
+    const std::optional<std::int32_t> tables = Count(StoreDamage::Kind::NotAStore);
+    if (!tables) {
+      if (ended_) Note({StoreDamage::Kind::EndsBeforeTableCount});
+    } else {
+      for (std::int32_t t = 0; t < *tables && !ended_; ++t) ReadTable(t + 1);
+      if (ended_) Note({StoreDamage::Kind::EndsInTable, 0, set_.Count(), *tables});
+    }
+    if (stream_.RefusedText()) Note({StoreDamage::Kind::TextOutOfRange});
+    if (oldLayout_) {
+      for (int t = 0; t < set_.Count(); ++t) set_.Table(t).Id = set_.NextId();
+    }
+    stream_.EndReadBuffer();
+    if (damage) *damage = found_;
+    return std::move(set_);
+  }
+
+ private:
+  // The version decides the layout: the old one has neither version nor LastId, and its number
+  // of tables stands where the version would.
+  void ReadHeader() {
+    std::int64_t start = stream_.Position();
+    if (start < 0) start = 0;
+    const Extended80 version = stream_.ReadExtended();
+    oldLayout_ = !(version.CompareWith(2) >= 0) || version.CompareWith(100) > 0;
+    if (oldLayout_) {
+      stream_.Seek(start);
+      set_.LastId = 0;
+    } else {
+      set_.LastId = stream_.ReadInteger();
+    }
+  }
+
+  // A table: its id, name and counted pairs. It is kept once its id was read; a name or pair count
+  // cut short by the end of the file leaves it without pairs.
+  void ReadTable(std::int32_t number) {
+    const std::optional<std::int32_t> id = Field(&TCSTREAM::ReadInteger);
+    if (!id) return;
+    std::optional<std::string> name = Field(&TCSTREAM::ReadString);
+    auto table = std::make_unique<T_KArr>(*id, name.value_or(std::string()));
+    const std::optional<std::int32_t> pairs =
+        name ? Count(StoreDamage::Kind::PairCountOutOfRange, number) : std::nullopt;
+    for (std::int32_t p = 0; pairs && p < *pairs; ++p) {
+      std::optional<std::string> from = Field(&TCSTREAM::ReadString);
+      std::optional<std::string> to = from ? Field(&TCSTREAM::ReadString) : std::nullopt;
+      if (!to) break;
+      table->AddPair(std::move(*from), std::move(*to));
+    }
+    set_.Append(std::move(table));
+  }
+
+  // One field; none once the file has ended (then ended_ is set and every later field is none).
+  template <typename Value>
+  std::optional<Value> Field(Value (TCSTREAM::*read)()) {
+    if (ended_) return std::nullopt;
+    Value value = (stream_.*read)();
+    if (stream_.LastError() != 0) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  // A count of tables or pairs; none when the file ended, or, after noting `outOfRange`, when it
+  // lies outside 0 to kMaxStoreCount.
+  std::optional<std::int32_t> Count(StoreDamage::Kind outOfRange, std::int32_t table = 0) {
+    const std::optional<std::int32_t> count = Field(&TCSTREAM::ReadInteger);
+    if (count && (*count < 0 || *count > kMaxStoreCount)) {
+      Note({outOfRange, *count, table});
+      return std::nullopt;
+    }
+    return count;
+  }
+
+  void Note(const StoreDamage& damage) {
+    if (found_.What == StoreDamage::Kind::None) found_ = damage;
+  }
+
+  TCSTREAM& stream_;
+  T_Konv set_;
+  bool oldLayout_ = false;
+  bool ended_ = false;
+  StoreDamage found_;
+};
+
+}  // namespace
+
+T_Konv ReadSet(TCSTREAM& stream, StoreDamage* damage) { return SetReader(stream).Read(damage); }
 
 std::string CheckStorable(const T_Konv& set) {
   auto check = [](const std::string& text, const std::string& what) -> std::string {
@@ -412,21 +580,23 @@ StoreRead ReadStoreFile(const std::string& path) {
   if (!stream.IsOpen()) {
     const int e = stream.LastError();
     read.Condition = e == ENOENT ? StoreRead::State::Missing : StoreRead::State::Unreadable;
+    read.SystemError = e;
     read.Problem = e == ENOENT ? "The table store " + path + " does not exist."
                                : "The table store " + path + " can't be read: " + ErrorText(e) + ".";
     return read;
   }
   struct stat st;
   if (::fstat(stream.Descriptor(), &st) != 0) st.st_size = 0;
-  std::string damage;
+  StoreDamage damage;
   read.Set = ReadSet(stream, &damage);
-  if (damage.empty() && stream.Position() < st.st_size) {
-    damage = "it goes on after its last table";
+  if (damage.What == StoreDamage::Kind::None && stream.Position() < st.st_size) {
+    damage = {StoreDamage::Kind::GoesOnAfterLastTable};
   }
-  if (st.st_size == 0) damage = "it is empty";
-  if (!damage.empty()) {
+  if (st.st_size == 0) damage = {StoreDamage::Kind::Empty};
+  if (damage.What != StoreDamage::Kind::None) {
     read.Condition = StoreRead::State::Damaged;
-    read.Problem = "The table store " + path + " is damaged: " + damage + ".";
+    read.Damage = damage;
+    read.Problem = "The table store " + path + " is damaged: " + DamageText(damage) + ".";
   }
   try {
     stream.Close();
@@ -460,7 +630,7 @@ std::string SaveStoreFile(const std::string& path, const T_Konv& set, const Stor
 
 std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, const StoreSaveOptions& how) {
   if (std::string refused = CheckStorable(set); !refused.empty()) {
-    return FileError{FileError::Kind::Write, "not saved: " + refused};
+    return FileError{FileError::Kind::Write, "not saved: " + refused, EMSGSIZE};
   }
   // A store that is a symbolic link is saved where the link points, so that the link stays; its
   // backup lies beside the file itself.
@@ -483,7 +653,8 @@ std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, c
         TCSTREAM stream;
         stream.Attach(sink.fd(), target);
         if (!WriteSet(stream, set)) {
-          return FileError{FileError::Kind::Write, "writing " + target + " failed: " + ErrorText(stream.LastError())};
+          return FileError{FileError::Kind::Write, "writing " + target + " failed: " + ErrorText(stream.LastError()),
+                           stream.LastError()};
         }
         return std::nullopt;
       },

@@ -78,6 +78,18 @@ class TCSTREAM {
   std::int64_t Position() const;  // -1 when not open
   void Seek(std::int64_t offset);
 
+  // From BufferWrites on, what is written collects in memory and goes to the file in large blocks
+  // (one system call per block instead of one per field); a failure shows in the write that
+  // sends a block, and in FlushWrites. FlushWrites writes what was collected and ends buffering;
+  // true when all of it was written. Close, Flush, Seek, Position and the reads flush first.
+  void BufferWrites();
+  bool FlushWrites();
+  // From BufferReads on, reads are served from blocks read ahead (one system call per block
+  // instead of one per field), until EndReadBuffer, which puts the file's offset back where the
+  // reading got to. Position and Seek keep their meaning meanwhile; a write ends the buffering.
+  void BufferReads();
+  void EndReadBuffer();
+
   // count 0 to 65535; true when every byte was transferred.
   bool ReadBlock(void* buffer, int count);
   bool WriteBlock(const void* buffer, int count);
@@ -98,6 +110,8 @@ class TCSTREAM {
 
  private:
   bool Transfer(void* buffer, int count, bool write);
+  // Writes `count` bytes at `bytes` with as few system calls as the kernel allows.
+  bool WriteAll(const char* bytes, std::size_t count);
 
   std::string fileName_;
   std::uint8_t mode_ = 0;
@@ -105,17 +119,43 @@ class TCSTREAM {
   bool attached_ = false;
   bool refusedText_ = false;
   int lastError_ = 0;
+  bool buffering_ = false;
+  std::string pending_;  // written while buffering, not yet sent to the file
+  int bufferError_ = 0;  // why a block written while buffering failed
+  bool readAhead_ = false;
+  std::string ahead_;          // read ahead while buffering reads
+  std::size_t aheadUsed_ = 0;  // how much of ahead_ was read
 };
 
 // Writes the whole set: version 2.0, LastId, the tables. Failures are recorded in the stream's
 // LastError and writing goes on; returns true when every transfer succeeded.
 bool WriteSet(TCSTREAM& stream, const T_Konv& set);
+// What a store file holds that this program's writer never writes: the first one found.
+struct StoreDamage {
+  enum class Kind {
+    None,
+    Empty,                 // the file is empty
+    EndsBeforeTableCount,  // it ends before its number of tables
+    NotAStore,             // its number of tables (Count) is out of range
+    PairCountOutOfRange,   // table number Table (from 1) has Count pairs
+    EndsInTable,           // it is shorter than its counts: it ends in table Table of Tables
+    TextOutOfRange,        // it holds a text length out of range
+    GoesOnAfterLastTable,  // bytes follow its last table
+  };
+  Kind What = Kind::None;
+  std::int64_t Count = 0;
+  std::int32_t Table = 0;
+  std::int32_t Tables = 0;
+};
+// The damage in words (English, UTF-8): "it is shorter than its counts: it ends in table 5 of 6".
+std::string DamageText(const StoreDamage& damage);
+
 // Reads a set from the stream's current position; never fails, at worst the set is empty. The old
 // layout is recognised and its tables renumbered 1 to N. Reading stops at the end of the file
 // (a damaged count makes no empty tables beyond it). With `damage`, what this program's writer
-// never writes is described there (UTF-8): a file that ends before its counts do, a count out of
-// range, a text length out of range; it stays empty for a set read whole.
-T_Konv ReadSet(TCSTREAM& stream, std::string* damage = nullptr);
+// never writes is recorded there: a file that ends before its counts do, a count out of range, a
+// text length out of range; it stays Kind::None for a set read whole.
+T_Konv ReadSet(TCSTREAM& stream, StoreDamage* damage = nullptr);
 
 // Why a set can't be written so that it reads back the same: a text over kMaxStoreText bytes or a
 // text holding a zero byte. Empty when the set can be stored. UTF-8.
@@ -133,6 +173,8 @@ struct StoreRead {
   // missing, can't be read, or is damaged (shorter than its counts, not a table store at all, or
   // longer than its tables); the set then holds what could be read, as LoadStoreFile gives it.
   std::string Problem;
+  StoreDamage Damage;   // Damaged: what is wrong
+  int SystemError = 0;  // Unreadable: errno
 };
 StoreRead ReadStoreFile(const std::string& path);
 // Reads an import file; none, with errno, when it can't be opened (or is not a regular file).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +153,33 @@ TEST(FileArgumentFailureTest, SpecialFilesArePassedOverWithTheirReason)
           "\"loop\" (Too many levels of symbolic links)", "\"missing\" (No such file or directory)",
           "\"\" (No such file or directory)"})
         EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in\n" << r.err;
+}
+
+// A journal that cannot be made is not blamed on a full disk: the line says what failed, the
+// reason names the file that could not be made.
+TEST(JournalFailureTest, AJournalThatCannotBeMadeIsNotCalledAFullDisk)
+{
+    ScratchDir dir;
+    ScopedChdir cd(dir.path());
+    const std::string before = pak_bytes({{"old.txt", "old"}});
+    write_bytes("a.pak", before);
+    write_bytes("b.pak", before);
+    write_bytes("m.txt", "member");
+    std::filesystem::create_directory("a.pak.journal.new");
+    const int fd = ::open("b.pak", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string through_fd = "/proc/self/fd/" + std::to_string(fd);
+
+    for (const std::string& archive : {std::string("a.pak"), through_fd}) {
+        const RunResult r = run_core({archive, "m.txt"}, 8192);
+
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, "Updating: " + archive + "\n  ERROR: can't create the journal file.\n");
+        EXPECT_EQ(r.err.rfind("bundlex: \"" + archive + ".journal.new\": ", 0), 0u) << r.err;
+    }
+    ::close(fd);
+    EXPECT_EQ(read_bytes("a.pak"), before);
+    EXPECT_EQ(read_bytes("b.pak"), before);
 }
 
 TEST(NameFailureTest, ATooLongNameIsNamedOnStandardError)

@@ -195,8 +195,8 @@ TEST(ReadOnlyFolderTest, AnArchiveWhoseFolderCannotBeWrittenIsLeftUnchanged)
 
     ASSERT_NE(r.exit_code, 127) << "the program could not be started as an unprivileged user";
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "Updating: a.pak\n  ERROR: file write error (disk full ?).\n");
-    EXPECT_EQ(r.err, "bundlex: \"a.pak.journal\": Permission denied\n");
+    EXPECT_EQ(r.out, "Updating: a.pak\n  ERROR: can't create the journal file.\n");
+    EXPECT_EQ(r.err, "bundlex: \"a.pak.journal.new\": Permission denied\n");
     EXPECT_EQ(read_bytes(archive), before);
 }
 

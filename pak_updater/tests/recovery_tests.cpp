@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -280,6 +281,67 @@ TEST_P(RecoveryTest, AFileGoneBeforeTheNextRunCostsNoMemberItsData)
     }
 }
 
+// The journal keeps its progress in two slots, written in turns. Damages the slot with the newest
+// record, as a disk or an editor might after the run stopped; false when there is none.
+bool damage_the_newest_record(const std::string& journal_path)
+{
+    std::string bytes = read_bytes(journal_path);
+    const auto u64 = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            v |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+        return v;
+    };
+    constexpr std::size_t kPage = 4096; // a slot is one page for fewer than 250 files
+    const std::size_t plan = (24 + u64(8) + kPage - 1) / kPage * kPage;
+    std::size_t newest = 0;
+    std::uint64_t newest_sequence = 0;
+    for (const std::size_t slot : {plan, plan + kPage}) {
+        if (slot + 24 <= bytes.size() && bytes.compare(slot, 7, "BXPROGR") == 0 &&
+            u64(slot + 8) > newest_sequence) {
+            newest = slot;
+            newest_sequence = u64(slot + 8);
+        }
+    }
+    if (newest == 0)
+        return false;
+    bytes[newest + 20] = static_cast<char>(bytes[newest + 20] ^ 0x5a);
+    write_bytes(journal_path, bytes);
+    return true;
+}
+
+// With its newest progress record unreadable, the next run may only fall back on the older record
+// where redoing its step cannot write over data that has moved since: it either finishes the
+// update exactly, or refuses and leaves the archive and the journal as they are.
+TEST_P(RecoveryTest, ADamagedNewestRecordIsNeverFollowedOverMovedData)
+{
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 100000u);
+        reset();
+        if (!stopped_run(n, false))
+            break;
+        if (!exists(journal()) || !damage_the_newest_record(journal()))
+            continue;
+        const std::string where = "stopped at write " + std::to_string(n) + ", newest record damaged";
+        const std::string stopped = read_bytes(archive());
+        const std::string journal_bytes = read_bytes(journal());
+
+        const RunResult r = run({});
+
+        if (r.exit_code == 0) {
+            EXPECT_TRUE(read_bytes(archive()) == expected_) << where << ": finished with wrong data";
+            EXPECT_FALSE(exists(journal())) << where;
+        } else {
+            EXPECT_EQ(r.exit_code, 1) << where << "\n" << r.out << r.err;
+            EXPECT_TRUE(read_bytes(archive()) == stopped) << where << ": refused, but changed the archive";
+            EXPECT_TRUE(exists(journal()) && read_bytes(journal()) == journal_bytes)
+                << where << ": refused, but the journal is not kept";
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Updates, RecoveryTest, ::testing::ValuesIn(scenarios()),
                          [](const auto& info) { return std::string(info.param.label); });
 
@@ -364,6 +426,138 @@ TEST_F(JournalTest, AJournalOfAnotherFileIsNotApplied)
     EXPECT_TRUE(read_bytes(dir_ / "a.pak") == half);
     EXPECT_TRUE(read_bytes(dir_ / "a.pak.journal") == journal);
 }
+
+// A journal is evidence, not an order: one that does not fit the archive as it is now is set
+// aside and changes nothing; one that the user running the program may not trust is refused and
+// left alone.
+struct AbuseCase {
+    const char* label;
+    bool stop_at_the_last_write; // else halfway through the move
+    void (*abuse)(const std::string& dir, const std::string& before);
+    enum class Then {
+        SetAsideAndRun,   // the journal renamed, the command done on the archive as it is
+        SetAsideAndLeave, // the journal renamed, the archive left as it is (no valid header)
+        Refused,          // exit 1, archive and journal left as they are
+    } then;
+    const char* message; // on standard error
+    bool needs_root = false;
+};
+
+void PrintTo(const AbuseCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class JournalAbuseTest : public JournalTest, public ::testing::WithParamInterface<AbuseCase> {};
+
+TEST_P(JournalAbuseTest, NeverChangesAByteOnItsWord)
+{
+    const AbuseCase& c = GetParam();
+    if (c.needs_root && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the journal another owner";
+    if (c.stop_at_the_last_write) {
+        // The last write of an update is its header, after the journal has said "finishing".
+        SpawnOptions counted = options_;
+        counted.faulty = true;
+        std::uint64_t last = 0;
+        for (std::uint64_t n = 1;; ++n) {
+            ASSERT_LT(n, 10000u);
+            write_bytes(dir_ / "a.pak", before_);
+            std::filesystem::remove(dir_ / "a.pak.journal");
+            counted.environment = {{"BUNDLEX_STOP_AT_WRITE", std::to_string(n)}};
+            if (run_program({"a.pak", "a.txt"}, counted).exit_code == 0)
+                break;
+            last = n;
+        }
+        write_bytes(dir_ / "a.pak", before_);
+        std::filesystem::remove(dir_ / "a.pak.journal");
+        counted.environment = {{"BUNDLEX_STOP_AT_WRITE", std::to_string(last)}};
+        ASSERT_EQ(run_program({"a.pak", "a.txt"}, counted).exit_code, kKilled);
+        ASSERT_EQ(read_prefix(dir_ / "a.pak", 12), std::string(12, '\0'));
+    } else {
+        stop_halfway();
+    }
+    c.abuse(dir_.path(), before_);
+    const std::string archive = read_bytes(dir_ / "a.pak");
+    const std::string journal = read_bytes(dir_ / "a.pak.journal");
+
+    const RunResult r = run_program({"a.pak", "a.txt"}, options_);
+
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    switch (c.then) {
+    case AbuseCase::Then::SetAsideAndRun:
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(r.out, "Updating: a.pak\nremoving: a.txt\n  adding: a.txt\n");
+        EXPECT_TRUE(read_bytes(dir_ / "a.pak") == after_);
+        break;
+    case AbuseCase::Then::SetAsideAndLeave:
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_TRUE(read_bytes(dir_ / "a.pak") == archive);
+        break;
+    case AbuseCase::Then::Refused:
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("\"a.pak.journal\""), std::string::npos) << r.err;
+        EXPECT_TRUE(read_bytes(dir_ / "a.pak") == archive);
+        EXPECT_TRUE(read_bytes(dir_ / "a.pak.journal") == journal);
+        return;
+    }
+    EXPECT_FALSE(exists(dir_ / "a.pak.journal"));
+    ASSERT_TRUE(exists(dir_ / "a.pak.journal.set-aside"));
+    EXPECT_TRUE(read_bytes(dir_ / "a.pak.journal.set-aside") == journal);
+}
+
+void restore_the_backup(const std::string& dir, const std::string& before)
+{
+    write_bytes(dir + "/a.pak", before); // as cp does: the same file, written over
+}
+
+void replace_the_data(const std::string& dir, const std::string&)
+{
+    // Another half-updated archive copied over this one: a zero header, other data.
+    const std::string archive = read_bytes(dir + "/a.pak");
+    write_bytes(dir + "/a.pak", std::string(12, '\0') + pattern(archive.size() - 12, 77));
+}
+
+void open_to_everyone(const std::string& dir, const std::string&)
+{
+    ::chmod((dir + "/a.pak.journal").c_str(), 0666);
+}
+
+void link_from_elsewhere(const std::string& dir, const std::string&)
+{
+    std::filesystem::rename(dir + "/a.pak.journal", dir + "/planted");
+    std::filesystem::create_symlink("planted", dir + "/a.pak.journal");
+}
+
+void give_to_another_user(const std::string& dir, const std::string&)
+{
+    ASSERT_EQ(::chown((dir + "/a.pak.journal").c_str(), 65534, 65534), 0);
+    ::chmod((dir + "/a.pak.journal").c_str(), 0600);
+}
+
+void cut_the_journal_short(const std::string& dir, const std::string&)
+{
+    std::filesystem::resize_file(dir + "/a.pak.journal", 4196);
+}
+
+using Then = AbuseCase::Then;
+INSTANTIATE_TEST_SUITE_P(
+    Abuses, JournalAbuseTest,
+    ::testing::Values(
+        AbuseCase{"ArchiveRestoredWhileFinishing", true, restore_the_backup, Then::SetAsideAndRun,
+                  "does not describe the archive as it is now"},
+        AbuseCase{"ArchiveRestoredMidMove", false, restore_the_backup, Then::SetAsideAndRun,
+                  "does not describe the archive as it is now"},
+        AbuseCase{"DataReplacedWhileFinishing", true, replace_the_data, Then::SetAsideAndLeave,
+                  "does not describe the archive as it is now"},
+        AbuseCase{"DataReplacedMidMove", false, replace_the_data, Then::SetAsideAndLeave,
+                  "does not describe the archive as it is now"},
+        AbuseCase{"WritableByOthers", false, open_to_everyone, Then::Refused, "others may write it"},
+        AbuseCase{"ASymbolicLink", false, link_from_elsewhere, Then::Refused, "a symbolic link"},
+        AbuseCase{"OfAnotherUser", false, give_to_another_user, Then::Refused, "belongs to another user",
+                  true},
+        AbuseCase{"CutShort", false, cut_the_journal_short, Then::Refused, "journal damaged"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // The real program, killed from outside (SIGKILL, SIGTERM, SIGINT, SIGHUP) at several moments of an update of
 // tens of megabytes, with its own block and window sizes: the next run leaves exactly the archive an

@@ -1,4 +1,5 @@
 // The updater driven in-process: output lines, exit codes and the archive's bytes.
+#include "journal.h"
 #include "pak_test_support.h"
 #include "updater.h"
 
@@ -631,6 +632,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ReplacingAMemberFreesItsBytes", {{"small.bin", 30 + 64 + 40}}, true},
                       LimitCase{"ReplacingAMemberByOneByteMore", {{"small.bin", 30 + 64 + 40 + 1}}, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The journal's checksums are taken in blocks of one run's buffer size and checked in another's:
+// pieces of any size must give the value of the bytes at once, and any changed byte another.
+TEST(ChecksumTest, PiecesOfAnySizeGiveTheValueOfTheWhole)
+{
+    const std::string text = pattern(1000, 3);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::uint64_t whole = checksum(bytes, text.size());
+    for (const std::size_t piece : {1, 3, 7, 8, 31, 32, 33, 64, 999}) {
+        Checksum sum;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            sum.update(bytes + at, std::min(piece, text.size() - at));
+        EXPECT_EQ(sum.value(), whole) << "pieces of " << piece;
+    }
+    for (const std::size_t at : {0, 7, 31, 32, 500, 999}) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        EXPECT_NE(checksum(reinterpret_cast<const unsigned char*>(changed.data()), changed.size()), whole)
+            << at;
+    }
+    EXPECT_NE(checksum(bytes, text.size() - 1), whole);
+}
 
 } // namespace
 } // namespace bundlex

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/controls.h"
+#include "document/image_files.h"
 #include "document/rgb_color.h"
 #include "document/text_renderer.h"
 
@@ -111,6 +112,19 @@ class Host {
     localtime_r(&now, &local);
     return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
+
+  // --- Pictures of other programs -----------------------------------------------------------------
+  // Reads a picture file (PNG, TGA, BMP, JPEG); a picture larger than kMaxImportSide a side is
+  // refused before it is decoded.
+  virtual ImageFileRead ReadImageFile(const std::string& /*path*/) {
+    return ImageFileRead{std::nullopt, "Pictures cannot be read here."};
+  }
+  // Writes a PNG file (replacing it only once complete); the reason when it could not be written.
+  virtual std::optional<std::string> WritePngFile(const std::string& /*path*/, const PngPicture& /*picture*/) {
+    return std::string("Pictures cannot be written here.");
+  }
+  // The import dialog (its Dither check box); nullopt when it was left without importing.
+  virtual std::optional<ImportChoice> ImportImageDialog(const ImportPreview& /*preview*/) { return ImportChoice{}; }
 };
 
 }  // namespace tessaly

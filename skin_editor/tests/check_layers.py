@@ -18,13 +18,14 @@ import sys
 # Pure tier: never includes the editor state or the host.
 PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
-    "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
-    "document/wire_mesh",
+    "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer",
+    "document/zoom_canvas", "document/effect_buffer", "document/wire_mesh",
 }
 # Whole folders of the pure tier: the codecs, the wire outline, the effect kernels.
 PURE_FOLDERS = {"formats", "model", "effects/kernels"}
 # The command tier, lowest first, then the window.
-LEVELS = {"document": 1, "canvas": 2, "effects": 3, "app": 4, "ui": 5}
+# image_io (pictures through Qt, over the pure tier alone) stands beside the window.
+LEVELS = {"document": 1, "canvas": 2, "effects": 3, "app": 4, "image_io": 5, "ui": 5}
 NAMES = {0: "pure", **{v: k for k, v in LEVELS.items()}}
 
 # Both delimiters; comments after the name are allowed, a line continuation is not used in includes.

@@ -1,21 +1,26 @@
 // tessaly [FILE]: the skin editor. A PCX file named on the command line is opened at start as
-// "Open Skin" > "PCX File" opens it, without the file dialog.
+// "Open Skin" > "PCX File" opens it, without the file dialog; a picture (PNG, TGA, BMP, JPEG) is
+// imported as "Import Image..." imports it. With --import or --export-png the work is done
+// without a window (see ui/batch_run.h).
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "ui/batch_run.h"
 #include "ui/main_window.h"
 
 namespace {
 
 void describe(QCommandLineParser &parser) {
   QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033 (package " TESSALY_VERSION ")"));
   parser.setApplicationDescription(QStringLiteral("256 colour pixel editor for Quake 2 skins"));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("PCX skin to open"), QStringLiteral("[file]"));
+  addBatchOptions(parser);
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("PCX skin to open, or a picture to import"),
+                               QStringLiteral("[file]"));
 }
 
 // --help and --version answer without a window system, as console programs do.
@@ -31,12 +36,12 @@ bool asksOnlyForText(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (asksOnlyForText(argc, argv)) {
+  if (asksOnlyForText(argc, argv) || asksForBatch(argc, argv)) {
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;
     describe(parser);
-    parser.process(core); // prints and exits
-    return 0;
+    parser.process(core); // --help and --version print and exit here
+    return runBatch(parser, QCoreApplication::applicationDirPath());
   }
   QApplication app(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("tessaly"));
@@ -49,7 +54,7 @@ int main(int argc, char **argv) {
   const QStringList files = parser.positionalArguments();
   if (!files.isEmpty()) {
     const QString file = files.constFirst();
-    QTimer::singleShot(0, &window, [&window, file] { window.openSkinAtStart(file); });
+    QTimer::singleShot(0, &window, [&window, file] { window.openFile(file); });
   }
   return app.exec();
 }

@@ -122,6 +122,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   buildClientArea();
   buildStatusBar();
   wireCommands();
+  setAcceptDrops(true); // a skin or a picture dropped on the window opens or imports
   // The designed size, but never larger than the screen leaves room for: on a small screen the
   // status bar and the bottom of the canvas would otherwise lie below its edge.
   QSize size(1100, 780);

@@ -44,6 +44,9 @@ public:
 
   // Opens a PCX skin as "&PCX File" does, with path standing in for the file dialog's answer.
   void openSkinAtStart(const QString &path);
+  // Opens a file named at start or dropped on the window: a picture (PNG, TGA, BMP, JPEG) is
+  // imported as "Import Image..." does after its file dialog, anything else opened as a PCX skin.
+  void openFile(const QString &path);
 
   tessaly::EditorState &state() { return *state_; }
   MenuSet &menus() { return *menus_; }
@@ -75,6 +78,9 @@ public:
   void ShowPrintPreview(const tessaly::PrintFormContent &form) override;
   void ShowPrinterSetup() override;
   tessaly::CalendarDate Today() const override;
+  tessaly::ImageFileRead ReadImageFile(const std::string &path) override;
+  std::optional<std::string> WritePngFile(const std::string &path, const tessaly::PngPicture &picture) override;
+  std::optional<tessaly::ImportChoice> ImportImageDialog(const tessaly::ImportPreview &preview) override;
 
   // The print form and the printer it prints on.
   ::PrintForm &printForm() { return *printForm_; }
@@ -91,6 +97,8 @@ public:
 protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -148,4 +156,5 @@ private:
   std::unique_ptr<QtTextRenderer> textRenderer_;
   std::unique_ptr<::PrintForm> printForm_;
   QDate today_;
+  bool ditherChoice_ = false; // the import dialog's Dither, as the last import left it
 };

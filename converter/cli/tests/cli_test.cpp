@@ -128,6 +128,33 @@ TEST_F(Cli, HelpAndUsageErrors) {
   }
 }
 
+// A usage error says what the option wants, and an option typed a little wrong is named right.
+TEST_F(Cli, UsageErrorsSayWhatIsWanted) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--table"}, "--table needs a table id (one that --list shows)\n"},
+      {{"--table", "x", "f"}, "--table needs a table id (one that --list shows), not 'x'\n"},
+      {{"--show"}, "--show needs a table id (one that --list shows)\n"},
+      {{"--export-pairs", "1"}, "--export-pairs needs a table id (one that --list shows) and a file name\n"},
+      {{"--import-pairs", "f"}, "--import-pairs needs --name NAME (the name of the new table)\n"},
+      {{"--copy", "1"}, "--copy needs --name NAME (the name of the new table)\n"},
+      {{"--list", "--store"}, "--store needs the name of a table-store file\n"},
+      {{"--table", "1", "--tree"}, "--tree needs a folder name\n"},
+      {{"--revers"}, "unknown option --revers; did you mean --reverse?\n"},
+      {{"--tabel", "1"}, "unknown option --tabel; did you mean --table?\n"},
+      {{"--no-iso"}, "unknown option --no-iso; did you mean --no-iso-tag?\n"},
+      {{"--frobnicate"}, "unknown option --frobnicate\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args, false);
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_EQ(r.err, "verbena-cli: " + c.message + "Try 'verbena-cli --help'.\n");
+  }
+}
+
 // Names and pair texts go out as UTF-8, or with --raw as the bytes stored; either way with the
 // same escapes, so that a name holding a line break can't split a listing line.
 TEST_F(Cli, ListAndShowPrintUtf8OrTheRawBytesEscaped) {
@@ -523,17 +550,24 @@ pid_t StartBinary(const std::vector<std::string>& args, const std::string& out, 
 }
 
 // Six runs that change the store at once each see the tables the one before saved: no table is
-// lost, each gets its own id, and the store's name is never missing for a run that reads it.
+// lost, each gets its own id, and the store's name is never missing for a run that reads it. Half
+// of them name the store through symbolic links (one in another folder): the lock belongs to the
+// store, not to the name it is given.
 TEST_F(Cli, RunsSideBySideLoseNoTable) {
   Write("pairs.txt", "a\tb\n");
+  ASSERT_EQ(::symlink("store.MV32Dta", Path("link.MV32Dta").c_str()), 0);
+  ASSERT_EQ(::mkdir(Path("elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(store_.c_str(), Path("elsewhere/store.MV32Dta").c_str()), 0);
+  const std::string names[] = {store_, Path("link.MV32Dta"), store_, Path("elsewhere/store.MV32Dta")};
   constexpr int kRuns = 6;
   for (int round = 0; round < 4; ++round) {
     const int before = Lines(Run({"--list"}).out);
     std::vector<pid_t> children;
     for (int i = 0; i < kRuns; ++i) {
       const std::string tag = std::to_string(i);
-      children.push_back(StartBinary({"--store", store_, "--import-pairs", Path("pairs.txt"), "--name", "T" + tag},
-                                     Path(".out" + tag), Path(".err" + tag)));
+      children.push_back(
+          StartBinary({"--store", names[(i + round) % 4], "--import-pairs", Path("pairs.txt"), "--name", "T" + tag},
+                      Path(".out" + tag), Path(".err" + tag)));
     }
     std::set<std::string> ids;
     for (int i = 0; i < kRuns; ++i) {
@@ -547,7 +581,36 @@ TEST_F(Cli, RunsSideBySideLoseNoTable) {
     EXPECT_EQ(Lines(Run({"--list"}).out), before + kRuns) << "round " << round;
   }
   EXPECT_FALSE(Exists("store.MV32Dta.lock"));
+  EXPECT_FALSE(Exists("link.MV32Dta.lock"));
   EXPECT_TRUE(Exists("store.BAK"));
+}
+
+// A lock that cannot be taken (its name is a directory or a dangling link, or the user may not
+// make it) stops every command that changes the store with exit 1 and a line naming the lock;
+// the store is left as it was and nothing runs unlocked. Commands that only read go on.
+TEST_F(Cli, ALockThatCannotBeTakenStopsEveryChange) {
+  Write("pairs.txt", "a\tb\n");
+  const std::string before = Read("store.MV32Dta");
+  const std::vector<std::vector<std::string>> changes = {{"--import-pairs", Path("pairs.txt"), "--name", "X"},
+                                                         {"--delete", "1"},
+                                                         {"--copy", "1", "--name", "Y"},
+                                                         {"--import", store_}};
+  const auto expectRefused = [&](const std::string& what) {
+    for (const auto& args : changes) {
+      const Result r = RunBinary(args);
+      EXPECT_EQ(r.code, 1) << what << ": " << args[0] << "\n" << r.err;
+      EXPECT_NE(r.err.find("store.MV32Dta.lock"), std::string::npos) << what << ": " << r.err;
+      EXPECT_EQ(Read("store.MV32Dta"), before) << what << ": " << args[0];
+    }
+    EXPECT_EQ(RunBinary({"--list"}).code, 0) << what;
+  };
+  ASSERT_EQ(::mkdir(Path("store.MV32Dta.lock").c_str(), 0755), 0);
+  expectRefused("a directory");
+  ASSERT_EQ(::rmdir(Path("store.MV32Dta.lock").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", Path("store.MV32Dta.lock").c_str()), 0);
+  expectRefused("a dangling link");
+  EXPECT_FALSE(Exists("nowhere"));
+  ASSERT_EQ(::unlink(Path("store.MV32Dta.lock").c_str()), 0);
 }
 
 // A FIFO, a device or a directory is never read or replaced as a store, an import or an export:

@@ -480,22 +480,23 @@ TEST_F(Engine, BackupNeverReplacesAnotherFile) {
   EXPECT_EQ(summary.NumberedBackups[0].Backup, Path("a~2.BAK"));
 }
 
-TEST_F(Engine, FileIsLeftAloneWhenTheBackupCannotBeMade) {
+// Named explicitly, a file named like a backup is converted: its own name is taken by itself, so
+// its previous contents go to the next free backup name, also when the result goes elsewhere.
+TEST_F(Engine, AFileNamedLikeABackupKeepsItsBackupUnderTheNextName) {
   host_.settings.Backup = true;
-  // A file whose name is its own backup name can't be kept, also not when the result goes
-  // elsewhere.
-  Write("old.BAK", "\xB9");
   MakeDir("out");
+  host_.settings.DestinationDirectory = Path("out");
   for (bool copy : {false, true}) {
+    Write("old.BAK", "\xB9");
+    ::unlink(Path("old~1.BAK").c_str());
     host_.settings.CopyToDirectory = copy;
-    host_.settings.DestinationDirectory = Path("out");
     FileResult r = Convert("old.BAK");
-    EXPECT_EQ(r.Outcome, FileOutcome::BackupFailed);
-    EXPECT_EQ(r.Failure, FileError::Kind::Backup);
-    EXPECT_FALSE(r.Detail.empty());
-    EXPECT_EQ(Read("old.BAK"), "\xB9");
+    EXPECT_EQ(r.Outcome, FileOutcome::Converted) << copy;
+    EXPECT_EQ(r.Backup, Path("old~1.BAK")) << copy;
+    EXPECT_TRUE(r.BackupNumbered) << copy;
+    EXPECT_EQ(Read("old~1.BAK"), "\xB9") << copy;
+    EXPECT_EQ(Read(copy ? "out/old.BAK" : "old.BAK"), "\xB1\r\n") << copy;
   }
-  EXPECT_EQ(Listing(Path("out")), std::vector<std::string>{});
 }
 
 TEST_F(Engine, FailedWriteLeavesTheOriginalUntouched) {
@@ -777,6 +778,29 @@ TEST_F(TreeRun, ConvertsMatchingFilesAndNeverFollowsLinks) {
   ASSERT_FALSE(host_.progress.empty());
   EXPECT_EQ(host_.progress.back().FilesConverted, 4u);
   EXPECT_EQ(host_.progress.back().DirectoriesWalked, 5u);
+}
+
+// A second run with backups on and pattern "*" meets the backups the first one made: they are left
+// alone as backups, counted as left alone, and never converted or refused as failures.
+TEST_F(TreeRun, BackupsOfAnEarlierRunAreLeftAlone) {
+  host_.settings.Backup = true;
+  ConversionEngine engine(tables_, host_);
+  engine.ConvertTree(Direction::Convert, Path("root/sub"), "*");
+  EXPECT_EQ(Read("root/sub/c.BAK"), "\xB9");
+  host_.results.clear();
+  const BatchSummary second = engine.ConvertTree(Direction::Convert, Path("root/sub"), "*");
+  std::vector<std::pair<std::string, FileOutcome>> outcomes;
+  for (const FileResult& r : host_.results) outcomes.emplace_back(r.Path.substr(dir_.size() + 1), r.Outcome);
+  EXPECT_EQ(outcomes,
+            (std::vector<std::pair<std::string, FileOutcome>>{{"root/sub/a-deep/d.BAK", FileOutcome::IsBackup},
+                                                              {"root/sub/a-deep/d.HTML", FileOutcome::Converted},
+                                                              {"root/sub/c.BAK", FileOutcome::IsBackup},
+                                                              {"root/sub/c.html", FileOutcome::Converted}}));
+  EXPECT_EQ(second.Converted, 2u);
+  EXPECT_EQ(second.LeftAlone, 2u);
+  EXPECT_EQ(Read("root/sub/c.BAK"), "\xB9");
+  EXPECT_EQ(Read("root/sub/c~1.BAK"), "\xB1\r\n");
+  EXPECT_EQ(OutcomeText(FileOutcome::IsBackup), "left alone: it is a backup");
 }
 
 TEST_F(TreeRun, PlainFilesOfADirectoryAreTakenWhenTheFirstIsListed) {

@@ -1,12 +1,15 @@
 #include "tables/tcstream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +94,85 @@ TEST_F(StoreFiles, OneTableLaidOutByteForByte) {
                                          "\x01\0\0\0\xB9\x01\0\0\0a",
                                          31);
   EXPECT_EQ(Written(set), expected);
+}
+
+// A set of several megabytes goes out in blocks; the file is still laid out field after field, the
+// same bytes as the layout gives them, across every block boundary.
+TEST_F(StoreFiles, ALargeSetIsLaidOutByteForByte) {
+  T_Konv set;
+  Bytes expected;
+  const int tables = 40, pairs = 9000;
+  for (int t = 0; t < tables; ++t) {
+    T_KArr& table = *set.FindById(set.AddNew("T" + std::to_string(t)));
+    expected += Le32(table.Id) + Str(table.Name) + Le32(pairs);
+    for (int p = 0; p < pairs; ++p) {
+      const Bytes from(static_cast<std::size_t>(1 + (p * 7 + t) % 13), static_cast<char>('a' + p % 26));
+      const Bytes to = p % 5 == 0 ? Bytes() : from + "\xB9";
+      table.AddPair(from, to);
+      expected += Str(from) + Str(to);
+    }
+  }
+  expected = kVersion2 + Le32(set.LastId) + Le32(tables) + expected;
+  ASSERT_GT(expected.size(), 3u << 20);
+  EXPECT_EQ(Written(set), expected);
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  ASSERT_EQ(SaveStoreFile(path, set), "");
+  EXPECT_EQ(Read(path), expected);
+
+  // Read back in blocks as well: the same set, whole, and one byte more is one byte too many.
+  StoreRead read = ReadStoreFile(path);
+  EXPECT_EQ(read.Condition, StoreRead::State::Whole) << read.Problem;
+  ASSERT_EQ(read.Set.Count(), tables);
+  for (int t = 0; t < tables; ++t) EXPECT_EQ(read.Set.Table(t).Pairs(), set.Table(t).Pairs()) << t;
+  Write(path, expected + "x");
+  EXPECT_EQ(ReadStoreFile(path).Damage.What, StoreDamage::Kind::GoesOnAfterLastTable);
+  Write(path, expected.substr(0, expected.size() - 1));
+  read = ReadStoreFile(path);
+  EXPECT_EQ(read.Damage.What, StoreDamage::Kind::EndsInTable);
+  EXPECT_EQ(read.Damage.Table, tables);
+  EXPECT_EQ(read.Set.Table(tables - 1).PairCount(), pairs - 1);
+}
+
+// WriteSet has written every byte when it returns, to a stream it does not own as well.
+TEST_F(StoreFiles, WriteSetLeavesNothingUnwritten) {
+  const std::string path = Path("attached.MV32Dta");
+  Write(path, "");
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  T_Konv set;
+  set.FindById(set.AddNew("A"))->AddPair("a", "b");
+  TCSTREAM stream;
+  stream.Attach(fd, path);
+  ASSERT_TRUE(WriteSet(stream, set));
+  EXPECT_EQ(Read(path).size(), 18u + 4 + 5 + 4 + 5 + 5);
+  ::close(fd);
+}
+
+// A write that fails (here: beyond a file size limit, as on a full disk) fails the save with the
+// system's reason, and the previous store stays: inside a block of a large set, and in the last
+// write of a small one.
+TEST_F(StoreFiles, AFailedWriteFailsTheSave) {
+  const std::string path = Path("Tablice konwersji.MV32Dta");
+  for (const int pairs : {200000, 5000}) {
+    Write(path, "previous store");
+    T_Konv set;
+    T_KArr& table = *set.FindById(set.AddNew("A"));
+    for (int p = 0; p < pairs; ++p) table.AddPair("abc" + std::to_string(p), "x");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlim_t bytes = pairs > 100000 ? rlim_t{1} << 20 : 4096;
+      const rlimit limit{bytes, bytes};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const std::string error = SaveStoreFile(path, set);
+      ::_exit(error.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pairs;
+    EXPECT_EQ(Read(path), "previous store") << pairs;
+  }
 }
 
 TEST_F(StoreFiles, WrittenSetReadsBackTheSame) {

@@ -1,0 +1,83 @@
+// Pictures from other programs as the editor takes them in: whatever the file holds, the reader
+// refuses it with a reason or gives a raster that fills its size, and the mapping onto the palette
+// gives one index per pixel, the plain scan's entry for every pixel without dithering, and the
+// picture's own indices when its colour table is the palette.
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "document/colour_match.h"
+#include "document/palette_mapping.h"
+#include "document/palette_table.h"
+#include "image_io/qt_image_files.h"
+
+using namespace tessaly;
+
+namespace {
+
+// A palette with duplicated colours, as the game's has: entry n is a ramp, every 16th entry black.
+PaletteTable FuzzPalette() {
+  PaletteTable p;
+  for (std::size_t n = 0; n < 256; ++n) {
+    const std::int32_t v = n % 16 == 0 ? 0 : static_cast<std::int32_t>(n);
+    p[n] = PaletteEntry{v, (v * 3) % 256, 255 - v, static_cast<std::int16_t>(n), 0, 0};
+  }
+  return p;
+}
+
+std::string ScratchFile() {
+  return "/dev/shm/tessaly-picture-fuzz-" + std::to_string(::getpid());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Qt's image plugins (TGA, JPEG) are found through the application object.
+  static QCoreApplication app(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  // The first byte picks the file name's extension (the reader's first guess at the format).
+  static const char* const kExtensions[] = {".png", ".tga", ".bmp", ".jpg"};
+  const std::string path = ScratchFile() + kExtensions[data[0] % 4];
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  const ImageFileRead read = ReadImageWithQt(path);
+  ::unlink(path.c_str());
+  if (!read.Image) {
+    if (read.Error.empty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  const ImageRaster& image = *read.Image;
+  if (ImageSizeRefusal(image.Width, image.Height)) std::abort();
+  const std::size_t count = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height);
+  if (image.Pixels.size() != count || (image.Indexed() && image.Indices.size() != count)) std::abort();
+  if (count > 64 * 64) return 0;  // the mapping of large pictures adds nothing but time
+
+  static const PaletteTable palette = FuzzPalette();
+  ColourMatchCache cache(64);
+  const PaletteMapping nearest = MapToPalette(image, palette, {}, cache);
+  const PaletteMapping dithered = MapToPalette(image, palette, {.Dither = true}, cache);
+  if (nearest.Indices.size() != count || dithered.Indices.size() != count) std::abort();
+  if (nearest.IndicesKept) {
+    if (nearest.Indices != image.Indices || dithered.Indices != image.Indices) std::abort();
+    return 0;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t c = image.Pixels[i];
+    const std::uint32_t opaque = (c >> 24) == 255 ? (c & 0xFFFFFFu) : FlattenOntoBlack(c);
+    const int want = ScanNearestEntry(palette, static_cast<RgbColor>(opaque));
+    if (nearest.Indices[i] != (want < 0 ? 0 : want)) std::abort();
+  }
+  return 0;
+}

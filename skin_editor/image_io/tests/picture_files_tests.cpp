@@ -1,0 +1,83 @@
+// The Qt adapter alone: what it gives for an indexed picture, a picture too large for the editor
+// (refused from its header, without decoding it), and the PNG it writes when two palette entries
+// share a colour.
+#include <gtest/gtest.h>
+
+#include "picture_helpers.h"
+
+namespace tessaly::pictures {
+namespace {
+
+TEST(QtPictureFiles, AnIndexedPngGivesItsIndicesAndColourTable) {
+  TESSALY_NEED_PEER(!peers::PillowPython().empty(), "Pillow");
+  fixtures::TempDir dir;
+  const std::vector<std::uint8_t> idx = EveryEntry(32, 16);
+  fixtures::WriteBytes(dir / "skin.raw", idx);
+  fixtures::WriteBytes(dir / "game.pal", GamePaletteBytes());
+  ASSERT_TRUE(PillowSave(dir / "skin.raw", "P", 32, 16, dir / "p.png", "P", dir / "game.pal"));
+  const ImageFileRead read = ReadImageWithQt((dir / "p.png").string());
+  ASSERT_TRUE(read.Image) << read.Error;
+  EXPECT_EQ(read.Image->Indices, idx);
+  const fixtures::Bytes pal = GamePaletteBytes();
+  ASSERT_EQ(read.Image->ColourTable.size(), 256u);
+  for (std::size_t n = 0; n < 256; ++n)
+    EXPECT_EQ(read.Image->ColourTable[n], 0xFF000000u | pal[3 * n] | (pal[3 * n + 1] << 8) | (pal[3 * n + 2] << 16));
+  EXPECT_EQ(read.Image->Pixels[1], read.Image->ColourTable[idx[1]]);
+}
+
+// The CRC of a PNG chunk (type and data), as the format defines it.
+std::uint32_t ChunkCrc(const fixtures::Bytes& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG whose header claims 60000 x 60000 pixels (and which holds no pixel data): refused by its
+// size, not by the data that is missing, so a huge picture is never decoded.
+TEST(QtPictureFiles, APictureLargerThanTheEditorTakesInIsRefusedFromItsHeader) {
+  fixtures::TempDir dir;
+  fixtures::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&png](const fixtures::Bytes& type_and_data) {
+    const std::size_t length = type_and_data.size() - 4;
+    for (int shift : {24, 16, 8, 0}) png.push_back(static_cast<std::uint8_t>(length >> shift));
+    png.insert(png.end(), type_and_data.begin(), type_and_data.end());
+    const std::uint32_t crc = ChunkCrc(type_and_data);
+    for (int shift : {24, 16, 8, 0}) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+  };
+  chunk({'I', 'H', 'D', 'R', 0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60, 8, 2, 0, 0, 0});
+  chunk({'I', 'D', 'A', 'T', 0x78, 0x9C});  // the start of a stream and nothing more
+  chunk({'I', 'E', 'N', 'D'});
+  fixtures::WriteBytes(dir / "huge.png", png);
+  const ImageFileRead read = ReadImageWithQt((dir / "huge.png").string());
+  EXPECT_FALSE(read.Image);
+  EXPECT_EQ(read.Error, "The image is 60000 x 60000 pixels; the largest the editor takes in is 4096 x 4096.");
+}
+
+TEST(QtPictureFiles, AWrittenPngKeepsDuplicatedColoursApartAndEveryEntry) {
+  fixtures::TempDir dir;
+  PngPicture p;
+  p.Width = 4;
+  p.Height = 1;
+  p.Indices = {0, 1, 2, 255};
+  for (std::size_t n = 0; n < 256; ++n) p.Palette[n] = 0x000000;  // every entry black
+  p.Palette[2] = MakeRgb(1, 2, 3);
+  ASSERT_FALSE(WritePngWithQt((dir / "dup.png").string(), p));
+  const ImageFileRead read = ReadImageWithQt((dir / "dup.png").string());
+  ASSERT_TRUE(read.Image) << read.Error;
+  EXPECT_EQ(read.Image->Indices, p.Indices);
+  EXPECT_EQ(read.Image->ColourTable.size(), 256u);
+  EXPECT_EQ(read.Image->ColourTable[2], 0xFF030201u);
+
+  p.TrueColour = true;
+  ASSERT_FALSE(WritePngWithQt((dir / "rgb.png").string(), p));
+  const ImageFileRead rgb = ReadImageWithQt((dir / "rgb.png").string());
+  ASSERT_TRUE(rgb.Image) << rgb.Error;
+  EXPECT_FALSE(rgb.Image->Indexed());
+  EXPECT_EQ(rgb.Image->Pixels, (std::vector<std::uint32_t>{0xFF000000u, 0xFF000000u, 0xFF030201u, 0xFF000000u}));
+}
+
+}  // namespace
+}  // namespace tessaly::pictures
