@@ -35,9 +35,10 @@ enum class Panel : std::uint8_t {
   TintPanel,          // SSPanel16
   TintPanelStrip,     // SSPanel17: "Tint"
   Canvas,             // Picture7
+  ModelPanel,         // ModelPanel: the 3D model view " 3D Model"
 };
-inline constexpr std::size_t kPanelCount = 22;
-static_assert(static_cast<std::size_t>(Panel::Canvas) + 1 == kPanelCount, "kPanelCount follows Panel");
+inline constexpr std::size_t kPanelCount = 23;
+static_assert(static_cast<std::size_t>(Panel::ModelPanel) + 1 == kPanelCount, "kPanelCount follows Panel");
 
 // Captions and text fields the editor writes.
 enum class Field : std::uint8_t {

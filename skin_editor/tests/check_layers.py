@@ -21,7 +21,8 @@ PURE = {
     "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer",
     "document/zoom_canvas", "document/effect_buffer", "document/wire_mesh",
 }
-# Whole folders of the pure tier: the codecs, the wire outline, the effect kernels.
+# Whole folders of the pure tier: the codecs, the model's pure parts (wire outline, 3D view
+# arithmetic, skin texture copy), the effect kernels.
 PURE_FOLDERS = {"formats", "model", "effects/kernels"}
 # The command tier, lowest first, then the window.
 # image_io (pictures through Qt, over the pure tier alone) stands beside the window.
