@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/accessories.h"
+#include "app/archive_skin_commands.h"
 #include "app/image_commands.h"
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
@@ -67,8 +68,8 @@ const std::vector<CommandRow>& AllCommands() {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
     const std::vector<CommandRow> tools = BuiltinToolCommands();
     rows.insert(rows.end(), tools.begin(), tools.end());
-    for (CommandList family :
-         {PaintToolCommands(), ToolPaletteCommands(), EffectCommands(), AccessoryCommands(), ImageCommands()})
+    for (CommandList family : {PaintToolCommands(), ToolPaletteCommands(), EffectCommands(), AccessoryCommands(),
+                               ImageCommands(), ArchiveSkinCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();

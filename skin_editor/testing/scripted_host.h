@@ -57,6 +57,7 @@ class ScriptedHost : public Host {
   std::deque<std::optional<std::string>> FileAnswers;  // next answers to the file dialogs (default: left)
   std::deque<std::optional<RgbColor>> ColorAnswers;
   std::deque<std::optional<FontChoice>> FontAnswers;
+  std::deque<std::optional<std::string>> ArchiveMemberAnswers;  // next answers to the member chooser (default: left)
   TwipsSize Window{12000, 9000};
   // Called by ProcessEvents (lets a test re-enter the editor at an event-pump point).
   std::function<void()> OnProcessEvents;
@@ -101,6 +102,11 @@ class ScriptedHost : public Host {
   std::optional<std::string> PrintError;  // what PrintForm answers (nothing: printed)
   int PrinterSetups = 0;
   CalendarDate Date{2026, 12, 22};
+  struct ArchiveChooser {
+    std::string Archive;
+    std::vector<ArchiveListing> Members;
+  };
+  std::vector<ArchiveChooser> ArchiveChoosers;  // every member chooser shown, with what it listed
 
   std::string LastStatus() const { return StatusTexts.empty() ? std::string() : StatusTexts.back(); }
 
@@ -165,6 +171,14 @@ class ScriptedHost : public Host {
   void ShowPrintPreview(const PrintFormContent& form) override { Previews.push_back(form); }
   void ShowPrinterSetup() override { ++PrinterSetups; }
   CalendarDate Today() const override { return Date; }
+  std::optional<std::string> ChooseArchiveMember(const std::string& archive,
+                                                 const std::vector<ArchiveListing>& members) override {
+    ArchiveChoosers.push_back({archive, members});
+    if (ArchiveMemberAnswers.empty()) return std::nullopt;
+    auto a = ArchiveMemberAnswers.front();
+    ArchiveMemberAnswers.pop_front();
+    return a;
+  }
 
  private:
   template <typename Control>
