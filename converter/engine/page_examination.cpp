@@ -70,8 +70,7 @@ void PageExaminer::Feed(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   if (!utf8Possible_) {
-    if (!decided_) CountHighBytes(p, n);
-    Decide();
+    CountHighBytes(p, n);
     if (tags_) tags_->Feed(bytes);
     return;
   }
@@ -117,18 +116,20 @@ void PageExaminer::Feed(std::string_view bytes) {
     if (strays_ >= kStraysSeen && sequences_ * 4 < strays_) {
       // No UTF-8 with a few faults: from here on only the letters are counted.
       utf8Possible_ = false;
+      Decide();
       CountHighBytes(p + i, n - i);
       break;
     }
   }
-  Decide();
   if (tags_) tags_->Feed(bytes);
 }
 
+// Called once it is plainly no UTF-8: the letters counted so far may already decide.
 void PageExaminer::Decide() {
   if (utf8Possible_ || decided_) return;
-  const std::uint64_t windows = WindowsLetters(), iso = IsoLetters();
-  decided_ = (windows >= kLettersSeen && iso == 0) || (iso >= kLettersSeen && windows == 0);
+  windowsLetters_ = WindowsLetters();
+  isoLetters_ = IsoLetters();
+  decided_ = (windowsLetters_ >= kLettersSeen && isoLetters_ == 0) || (isoLetters_ >= kLettersSeen && windowsLetters_ == 0);
 }
 
 // Windows-1250 puts its letters and punctuation in 0x80-0x9F (ś Ś ź Ź among them) and ą Ą at
@@ -143,21 +144,42 @@ std::uint64_t PageExaminer::IsoLetters() const {
   return counts_[0xB1] + counts_[0xA1] + counts_[0xB6] + counts_[0xA6] + counts_[0xBC] + counts_[0xAC];
 }
 
+// Counts the bytes above 127 until the letters decide. The decision is taken at the byte that
+// makes it, so the counts, and with them the verdict, are the same however the page is cut into
+// blocks.
 void PageExaminer::CountHighBytes(const unsigned char* p, std::size_t n) {
+  // Whether a byte is a letter of Windows-1250 or of ISO-8859-2 (as WindowsLetters and IsoLetters
+  // count them).
+  static constexpr auto kKind = [] {
+    std::array<std::uint8_t, 256> kind{};  // 1 Windows-1250, 2 ISO-8859-2
+    for (int b = 0x80; b <= 0x9F; ++b) kind[static_cast<std::size_t>(b)] = 1;
+    kind[0xB9] = kind[0xA5] = 1;
+    kind[0xB1] = kind[0xA1] = kind[0xB6] = kind[0xA6] = kind[0xBC] = kind[0xAC] = 2;
+    return kind;
+  }();
+  auto count = [this](unsigned char b) {
+    ++counts_[b];
+    if (const std::uint8_t kind = kKind[b]) {
+      (kind == 1 ? windowsLetters_ : isoLetters_) += 1;
+      decided_ = (windowsLetters_ >= kLettersSeen && isoLetters_ == 0) ||
+                 (isoLetters_ >= kLettersSeen && windowsLetters_ == 0);
+    }
+  };
   std::size_t i = 0;
 #ifdef __SSE2__
-  for (; i + 16 <= n; i += 16) {
+  for (; i + 16 <= n && !decided_; i += 16) {
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-    while (mask) {
-      ++counts_[p[i + static_cast<std::size_t>(__builtin_ctz(mask))]];
+    while (mask && !decided_) {
+      count(p[i + static_cast<std::size_t>(__builtin_ctz(mask))]);
       mask &= mask - 1;
     }
   }
 #endif
-  for (; i < n; ++i) {
-    if (p[i] >= 0x80) ++counts_[p[i]];
+  for (; i < n && !decided_; ++i) {
+    if (p[i] >= 0x80) count(p[i]);
   }
 }
+
 
 Examination PageExaminer::Finish() {
   if (awaited_ > 0) ++strays_;  // cut short by the end of the file

@@ -56,6 +56,9 @@ class PageExaminer {
   unsigned char low_ = 0x80, high_ = 0xBF;
   bool utf8Possible_ = true;  // false once it is plainly no UTF-8
   bool decided_ = false;
+  // The letters of each single-byte page counted so far (kept from the moment it is plainly no
+  // UTF-8, when the letters start to decide).
+  std::uint64_t windowsLetters_ = 0, isoLetters_ = 0;
   void Decide();
   std::uint64_t WindowsLetters() const;
   std::uint64_t IsoLetters() const;

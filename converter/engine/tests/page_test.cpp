@@ -164,6 +164,18 @@ TEST(Examination, TellsTheCodePagesApartByTheLettersThatDiffer) {
   EXPECT_EQ(page.Markup.Declared, CodePage::Windows1250);
 }
 
+// The letters decide at the byte that makes the decision, however the file is cut into blocks: a
+// page whose first thousand-odd letters are Windows-1250 and whose rest is full of ISO-8859-2
+// letters reads as Windows-1250 fed whole as well as fed a byte at a time (the examination stops
+// counting once the letters tell, and a text file is read no further).
+TEST(Examination, TheVerdictDoesNotDependOnHowThePageIsCutIntoBlocks) {
+  const std::string page = std::string(1100, '\x9C') + std::string(5000, '\xB1');
+  for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, page.size()}) {
+    EXPECT_EQ(Examine(page, false, block).Content, Holds::Windows1250) << "blocks of " << block;
+    EXPECT_EQ(Examine(page, true, block).Content, Holds::Windows1250) << "an HTML page, blocks of " << block;
+  }
+}
+
 TEST(Examination, LeavesAloneWhatIsConvertedAlready) {
   auto examined = [](Holds holds, bool html = false, CodePage declared = CodePage::None) {
     Examination e;
