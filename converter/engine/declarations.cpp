@@ -149,10 +149,11 @@ PageMarkup MarkupScan::Result() const {
 // ---------------------------------------------------------------------------------------------
 // DeclarationRewriter
 
-DeclarationRewriter::DeclarationRewriter(CodePage from, CodePage to, const PageMarkup& markup,
+// Every declaration of a known code page is rewritten, the source's among them, so the source
+// itself needs no keeping.
+DeclarationRewriter::DeclarationRewriter(CodePage /*from*/, CodePage to, const PageMarkup& markup,
                                          std::function<void(std::string_view)> out)
-    : from_(from),
-      to_(to),
+    : to_(to),
       markup_(markup),
       out_(std::move(out)),
       tags_([this](std::string_view text) { Text(text); },

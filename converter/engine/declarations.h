@@ -85,7 +85,7 @@ class DeclarationRewriter {
 
  private:
   void Text(std::string_view bytes);
-  CodePage from_, to_;
+  CodePage to_;
   PageMarkup markup_;
   std::function<void(std::string_view)> out_;
   TagStream tags_;
