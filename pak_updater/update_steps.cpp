@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 namespace bundlex {
 namespace {
@@ -233,10 +234,19 @@ private:
             // from the buffer.
             const bool buffered = window <= length && window <= static_cast<std::int64_t>(c_.block);
             if (window > length) {
-                // The window writes over its own bytes: keep them in the scratch area first.
+                // The window writes over its own bytes: keep them in the scratch area first. The
+                // bytes, their label and the record that names them go out with one flush of the
+                // journal, and the archive is written from the same buffer only after it.
                 p.scratch = true;
                 p.source_hash = fill_scratch(i, at, window);
-            } else if (buffered) {
+                record(std::move(p));
+                release_lines();
+                write_window(at - length, window);
+                archive_datasync();
+                at += window;
+                continue;
+            }
+            if (buffered) {
                 const auto n = static_cast<std::size_t>(window);
                 if (c_.archive.read_at(c_.buffer, n, at) != window)
                     throw Failure{std::string(kReadError), reason(archive)};
@@ -348,14 +358,45 @@ private:
         return sum.value();
     }
 
-    // Copies the window to the scratch area under its label and flushes both.
+    // Reads the window into the window buffer and writes it to the scratch area under its label,
+    // none of it flushed: record() flushes it with the record that names the window. One flush is
+    // enough because nothing of the window is written to the archive before that flush returns:
+    // whatever part of the scratch bytes, the label and the record a power cut keeps, the window's
+    // bytes are still where they were, and a label or a record is only followed when the bytes it
+    // names check out (a record whose scratch area does not is redone from the archive).
     std::uint64_t fill_scratch(std::size_t i, std::int64_t at, std::int64_t count)
     {
-        const std::uint64_t hash = copy_hashed(c_.archive, at, c_.journal.file(), c_.journal.scratch_offset(),
-                                               count, c_.archive_path, c_.journal_path);
-        if (!c_.journal.label_scratch({i, at, count, hash}) || !c_.journal.sync())
+        release_lines();
+        if (window_buffer_.size() < static_cast<std::size_t>(count))
+            window_buffer_.resize(static_cast<std::size_t>(count));
+        unsigned char* const bytes = window_buffer_.data();
+        if (c_.archive.read_at(bytes, static_cast<std::size_t>(count), at) != count)
+            throw Failure{std::string(kReadError), reason(c_.archive_path)};
+        const std::uint64_t hash = checksum(bytes, static_cast<std::size_t>(count));
+        const PosixFile& journal = c_.journal.file();
+        for (std::int64_t done = 0; done < count;) {
+            const std::int64_t n = std::min<std::int64_t>(count - done, static_cast<std::int64_t>(c_.block));
+            const std::int64_t to = c_.journal.scratch_offset() + done;
+            if (!journal.write_at(bytes + done, static_cast<std::size_t>(n), to))
+                throw Failure{std::string(kWriteError), reason(c_.journal_path)};
+            journal.start_writeback(to, n);
+            done += n;
+        }
+        if (!c_.journal.label_scratch({i, at, count, hash}))
             throw Failure{std::string(kWriteError), reason(c_.journal_path)};
         return hash;
+    }
+
+    // Writes the window that fill_scratch() read to the archive at `to`, block by block.
+    void write_window(std::int64_t to, std::int64_t count)
+    {
+        for (std::int64_t done = 0; done < count;) {
+            const std::int64_t n = std::min<std::int64_t>(count - done, static_cast<std::int64_t>(c_.block));
+            if (!c_.archive.write_at(window_buffer_.data() + done, static_cast<std::size_t>(n), to + done))
+                throw Failure{std::string(kWriteError), reason(c_.archive_path)};
+            c_.archive.start_writeback(to + done, n);
+            done += n;
+        }
     }
 
     // The checksum of `count` bytes of `file` at `at`; nothing when they cannot all be read.
@@ -479,6 +520,7 @@ private:
     bool writing_ = false;
     std::string held_lines_;
     std::uint64_t save_hash_ = 0; // of the member being replaced, in the save area
+    std::vector<unsigned char> window_buffer_; // a window on its way through the scratch area
 };
 
 } // namespace
