@@ -429,16 +429,7 @@ private:
     void finish()
     {
         const std::int64_t data_end = dir_.data_end();
-        if (c_.journal.progress().file < plan_.files.size()) {
-            // "Finishing", with the checksum of the data's last bytes: what the directory about
-            // to be written relies on, for the run that finishes a stopped update to look for.
-            archive_datasync();
-            const std::int64_t tail = std::min<std::int64_t>(kFinishingEvidence, data_end - kHeaderSize);
-            Progress p = progress(plan_.files.size(), Progress::Phase::Start, data_end - tail, tail);
-            p.source_hash = hash_of(c_.archive, data_end - tail, tail).value_or(0);
-            record(std::move(p));
-            pending_ = false;
-        }
+        const bool to_record = c_.journal.progress().file < plan_.files.size();
 
         const std::int64_t dir_offset = data_end;
         const std::int64_t dir_length = static_cast<std::int64_t>(dir_.entries().size() * kEntrySize);
@@ -471,6 +462,21 @@ private:
             flush();
         if (!c_.archive.truncate(dir_offset + dir_length) || !c_.archive.sync())
             throw Failure{std::string(kWriteError), reason(c_.archive_path)};
+
+        if (to_record) {
+            // "Finishing", with the checksum of the data's last bytes: what the header about to be
+            // written relies on, for the run that finishes a stopped update to look for. The
+            // flush above made the data lasting together with the directory, so that the data
+            // needs no flush of its own before this record. Until the record lasts, the journal
+            // names the last file as not yet (or not wholly) added, and the header is still zero:
+            // a stop there makes the next run add that file again over the same bytes and write
+            // the same directory, and only data behind the data's end was written meanwhile.
+            const std::int64_t tail = std::min<std::int64_t>(kFinishingEvidence, data_end - kHeaderSize);
+            Progress p = progress(plan_.files.size(), Progress::Phase::Start, data_end - tail, tail);
+            p.source_hash = hash_of(c_.archive, data_end - tail, tail).value_or(0);
+            record(std::move(p));
+            pending_ = false;
+        }
 
         if (!c_.archive.write_at(head.data(), head.size(), 0) || !c_.archive.sync())
             throw Failure{std::string(kWriteError), reason(c_.archive_path)};
