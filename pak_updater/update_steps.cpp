@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -367,9 +368,11 @@ private:
     std::uint64_t fill_scratch(std::size_t i, std::int64_t at, std::int64_t count)
     {
         release_lines();
-        if (window_buffer_.size() < static_cast<std::size_t>(count))
-            window_buffer_.resize(static_cast<std::size_t>(count));
-        unsigned char* const bytes = window_buffer_.data();
+        if (window_capacity_ < count) {
+            window_buffer_.reset(new unsigned char[static_cast<std::size_t>(count)]); // read into below
+            window_capacity_ = count;
+        }
+        unsigned char* const bytes = window_buffer_.get();
         if (c_.archive.read_at(bytes, static_cast<std::size_t>(count), at) != count)
             throw Failure{std::string(kReadError), reason(c_.archive_path)};
         const std::uint64_t hash = checksum(bytes, static_cast<std::size_t>(count));
@@ -392,7 +395,7 @@ private:
     {
         for (std::int64_t done = 0; done < count;) {
             const std::int64_t n = std::min<std::int64_t>(count - done, static_cast<std::int64_t>(c_.block));
-            if (!c_.archive.write_at(window_buffer_.data() + done, static_cast<std::size_t>(n), to + done))
+            if (!c_.archive.write_at(window_buffer_.get() + done, static_cast<std::size_t>(n), to + done))
                 throw Failure{std::string(kWriteError), reason(c_.archive_path)};
             c_.archive.start_writeback(to + done, n);
             done += n;
@@ -526,7 +529,8 @@ private:
     bool writing_ = false;
     std::string held_lines_;
     std::uint64_t save_hash_ = 0; // of the member being replaced, in the save area
-    std::vector<unsigned char> window_buffer_; // a window on its way through the scratch area
+    std::unique_ptr<unsigned char[]> window_buffer_; // a window on its way through the scratch area
+    std::int64_t window_capacity_ = 0;
 };
 
 } // namespace
