@@ -4,7 +4,9 @@
 #   1. the whole corpus in place, against dd conv=fsync writing the same bytes over a copy of the
 #      corpus (the durable I/O limit of replacing a file), iconv and cat;
 #   2. the corpus cut into a tree of 2000 files, against one recode process (and recode + sync);
-#   3. the largest memory use for the corpus with CR LF, with LF and with no line end at all.
+#   3. the corpus moved to UTF-8 by the built-in "CP1250 -> UTF-8" table, against iconv + sync;
+#   4. the largest memory use for the corpus with CR LF, with LF and with no line end at all, and
+#      for the move to UTF-8.
 # Every result is first compared with iconv's or recode's. The files stay in WORK_DIR (a new
 # temporary directory by default), on the disk that holds it.
 #
@@ -59,11 +61,27 @@ hyperfine --warmup 1 --runs "$runs" \
   -n "recode + sync" "cd '$work/tree' && find . -name '*.txt' -print0 | xargs -0 recode cp1250/..iso-8859-2/ && sync" \
   --export-markdown "$work/tree.md"
 
-# 3. Memory: the same bytes with CR LF, with LF alone, and as one line without any end.
+# 3. The corpus moved to UTF-8 by the built-in "CP1250 -> UTF-8" table, against iconv and a
+#    sync (iconv writes without flushing to the disk; verbena-cli flushes before it replaces).
+utf8=$("$cli" --store "$store" --list | awk -F'\t' '$3 == "CP1250 -> UTF-8" { print $1 }')
+cp "$corpus" "$work/check.txt"
+"$cli" --store "$store" --table "$utf8" "$work/check.txt"
+iconv -f CP1250 -t UTF-8 "$corpus" > "$work/iconv-utf8.txt"
+cmp "$work/check.txt" "$work/iconv-utf8.txt"
+rm -f "$work/check.txt"
+hyperfine --warmup 2 --runs "$runs" \
+  --prepare "cp '$corpus' '$work/utf8.txt' && sync" \
+  -n "verbena-cli to UTF-8" "'$cli' --store '$store' --table $utf8 '$work/utf8.txt'" \
+  -n "iconv + sync" "iconv -f CP1250 -t UTF-8 '$corpus' > '$work/iconv-utf8.txt' && sync" \
+  --export-markdown "$work/utf8.md"
+
+# 4. Memory: the same bytes with CR LF, with LF alone, and as one line without any end.
 tr -d '\r' < "$corpus" > "$work/lf.txt"
 tr -d '\r\n' < "$corpus" > "$work/one-line.txt"
 for f in "$corpus" "$work/lf.txt" "$work/one-line.txt"; do
   cp "$f" "$work/memory.txt"
   /usr/bin/time -f "$(basename "$f"): %M KB at most" "$cli" --store "$store" --table "$table" "$work/memory.txt"
 done
-echo "results: $work/file.md $work/tree.md"
+cp "$corpus" "$work/memory.txt"
+/usr/bin/time -f "to UTF-8: %M KB at most" "$cli" --store "$store" --table "$utf8" "$work/memory.txt"
+echo "results: $work/file.md $work/tree.md $work/utf8.md"

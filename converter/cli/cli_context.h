@@ -23,7 +23,7 @@ struct Invocation {
   std::string command;              // the command option given ("--list")
   std::vector<std::string> values;  // its values
   std::optional<std::string> store, name, to, tree, pattern;
-  bool raw = false, reverse = false, backup = false, noIsoTag = false;
+  bool raw = false, reverse = false, backup = false, noIsoTag = false, force = false, check = false;
   std::vector<std::string> files;
 };
 

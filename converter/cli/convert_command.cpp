@@ -117,7 +117,11 @@ class ConsoleHost : public ConverterHost {
       return;
     }
     std::string line = r.Path + ": " + std::string(OutcomeText(r.Outcome));
-    if (!r.Detail.empty()) line += " (" + r.Detail + ")";
+    if (r.Outcome == FileOutcome::AlreadyConverted) {
+      line += ": " + r.Detail;  // "już w ISO-8859-2", "to jest UTF-8"
+    } else if (!r.Detail.empty()) {
+      line += " (" + r.Detail + ")";
+    }
     Say(line);
   }
 
@@ -151,8 +155,62 @@ class ConsoleHost : public ConverterHost {
 
 }  // namespace
 
+// --check: one line per file on out, tab-separated: the path, what it holds, what it declares
+// ("brak" for a page without a declaration, "-" for a file that is no HTML page) and what
+// converting would do; nothing changes.
+int CheckFiles(Cli& cli) {
+  const Invocation& o = cli.args;
+  EngineSettings settings;
+  settings.Force = o.force;
+  if (!o.values.empty()) {
+    settings.SelectedTableId = *ParseId(o.values[0]);
+    if (!cli.Find(settings.SelectedTableId)) return kFailed;
+  }
+  ConsoleHost host(settings, cli.err, false);
+  ConversionEngine engine(cli.set, host);
+  const Direction direction = o.reverse ? Direction::Deconvert : Direction::Convert;
+  std::vector<FileCheck> checks;
+  if (o.tree) {
+    checks = engine.CheckTree(AbsolutePath(*o.tree), *o.pattern, direction);
+  } else {
+    for (const std::string& file : o.files) checks.push_back(engine.Check(file, direction));
+  }
+  std::string out;
+  bool unreadable = false;
+  for (const FileCheck& c : checks) {
+    out += c.Path + '\t';
+    if (!c.Read) {
+      unreadable = true;
+      out += "-\t-\t" + c.Problem + '\n';
+      continue;
+    }
+    out += std::string(HoldsText(c.Found.Content)) + '\t';
+    out += !c.Found.Html             ? std::string("-")
+           : c.Found.Markup.Declares ? c.Found.Markup.FirstCharset
+                                     : std::string("brak");
+    out += '\t';
+    if (!c.HasTable) {
+      out += "-";
+    } else if (!c.TableNamesPages) {
+      out += "konwersja (tabela bez kodowań, bez sprawdzania)";
+    } else {
+      out += c.Action.Convert ? "konwersja" : "zostaje: " + c.Action.Reason;
+    }
+    out += '\n';
+  }
+  const int printed = cli.Print(out);
+  return printed != kOk || unreadable ? kFailed : kOk;
+}
+
 int ConvertFiles(Cli& cli) {
   const Invocation& o = cli.args;
+  if (o.check) {
+    if (o.tree && !o.files.empty()) return cli.UsageError("give either files or --tree");
+    if (o.tree && (!o.pattern || TrimControl(*o.pattern).empty())) return cli.UsageError("--tree needs a --pattern");
+    if (!o.tree && o.files.empty()) return cli.UsageError("no files to check");
+    if (o.backup || o.to) return cli.UsageError("--check changes nothing: --backup and --to don't go with it");
+    return CheckFiles(cli);
+  }
   if (o.tree && !o.files.empty()) return cli.UsageError("give either files or --tree");
   if (!o.tree && o.pattern) return cli.UsageError("--pattern goes with --tree");
   if (o.tree && (!o.pattern || TrimControl(*o.pattern).empty())) return cli.UsageError("--tree needs a --pattern");
@@ -174,6 +232,7 @@ int ConvertFiles(Cli& cli) {
   settings.CopyToDirectory = o.to.has_value();
   if (o.to) settings.DestinationDirectory = AbsolutePath(*o.to);
   settings.AddIsoTag = !o.noIsoTag;
+  settings.Force = o.force;
   ConsoleHost host(settings, cli.err, &cli.err == &std::cerr && ::isatty(STDERR_FILENO) == 1);
   ConversionEngine engine(cli.set, host);
   const Direction direction = o.reverse ? Direction::Deconvert : Direction::Convert;

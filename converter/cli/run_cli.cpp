@@ -19,6 +19,7 @@ const char* const kUsageText =
     "  verbena-cli [--store FILE] --show ID [--raw]\n"
     "  verbena-cli [--store FILE] --table ID [--reverse] [--backup] [--to DIR] [--no-iso-tag] FILE...\n"
     "  verbena-cli [--store FILE] --table ID [options] --tree DIR --pattern PATTERN\n"
+    "  verbena-cli [--store FILE] [--table ID [--reverse]] --check FILE...|--tree DIR --pattern P\n"
     "  verbena-cli [--store FILE] --import-pairs FILE --name NAME [--raw]\n"
     "  verbena-cli [--store FILE] --export-pairs ID FILE [--raw]\n"
     "  verbena-cli [--store FILE] --copy ID --name NAME\n"
@@ -44,8 +45,14 @@ const char* const kUsageText =
     "                    the first free one of NAME~1.BAK, NAME~2.BAK, ...)\n"
     "  --to DIR          write the results into DIR (a taken name gets a new \".TMP\" name);\n"
     "                    the files themselves stay, unless --backup moves them to \".BAK\";\n"
-    "                    with --tree, DIR lies outside the tree and gets every result itself\n"
-    "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files\n"
+    "                    with --tree, DIR lies outside the tree and gets its folders too\n"
+    "  --no-iso-tag      insert no ISO-8859-2 meta tag into HTML files (with a table that\n"
+    "                    names its code pages: add no declaration to a page that has none)\n"
+    "  --force           convert also the files that already are in the table's target code\n"
+    "                    page (or are UTF-8 for a table from a single-byte one); a table that\n"
+    "                    names its code pages leaves them alone otherwise, naming each\n"
+    "  --check           change nothing: one line per file, what it holds, what it declares and\n"
+    "                    what converting with --table (when given) would do\n"
     "  --tree DIR        every file below DIR whose name matches --pattern (wildcards * and ?,\n"
     "                    letter case ignored, several patterns separated by ';'); files named\n"
     "                    like backups (NAME.BAK, NAME~1.BAK) are left alone; Ctrl+C stops\n"
@@ -140,7 +147,12 @@ constexpr SettingOption kSettings[] = {
     {"--to", kConversion, Value::Folder, [](Invocation& o, std::string v) { o.to = std::move(v); }},
     {"--tree", kConversion, Value::Folder, [](Invocation& o, std::string v) { o.tree = std::move(v); }},
     {"--pattern", kConversion, Value::Pattern, [](Invocation& o, std::string v) { o.pattern = std::move(v); }},
+    {"--force", kConversion, Value::None, [](Invocation& o, std::string) { o.force = true; }},
+    {"--check", kConversion, Value::None, [](Invocation& o, std::string) { o.check = true; }},
 };
+
+// --check without --table: a look at the files only.
+constexpr Command kCheckWithoutTable = {"--check", {}, kConversion, 0, StoreUse::Reads, ConvertFiles};
 
 // What is said when a group's options are given to a command that does not take them, and when a
 // command that needs one of them lacks it.
@@ -151,7 +163,8 @@ struct SettingGroup {
 };
 
 constexpr SettingGroup kGroups[] = {
-    {kConversion, "--reverse, --backup, --to, --no-iso-tag, --tree and --pattern go with --table", ""},
+    {kConversion, "--reverse, --backup, --to, --no-iso-tag, --force, --check, --tree and --pattern go with --table",
+     ""},
     {kName, "--name goes with --import-pairs and --copy", "--name NAME (the name of the new table)"},
     {kRaw, "--raw goes with --list, --show, --import-pairs and --export-pairs", ""},
 };
@@ -279,6 +292,7 @@ class Parser {
   }
 
   void Check() {
+    if (!p_.command && p_.invocation.check) p_.command = &kCheckWithoutTable;
     const Command* c = p_.command;
     if (!c) {
       p_.error = "no command given";
@@ -374,6 +388,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   StoreRead read = cli.store.Read();
   cli.set = std::move(read.Set);
+  cli.set.AddBuiltinTables();  // listed and used with the stored ones, never saved
   bool failed = false;
   if (read.Condition != StoreRead::State::Whole) {
     // Reported once, before anything is done; a missing store is no fault where one is made.

@@ -51,7 +51,9 @@ int ListTables(Cli& cli) {
   std::string out;
   for (int i = 0; i < cli.set.Count(); ++i) {
     const T_KArr& t = cli.set.Table(i);
-    out += std::to_string(t.Id) + '\t' + std::to_string(t.PairCount()) + '\t' + ShowText(t.Name, cli.args.raw) + '\n';
+    out += std::to_string(t.Id) + '\t' + std::to_string(t.PairCount()) + '\t' + ShowText(t.Name, cli.args.raw);
+    // A built-in table converts by iconv: it has no pairs, and it can't be changed.
+    out += t.Builtin == BuiltinTable::None ? "\n" : "\tbuilt in\n";
   }
   return cli.Print(out);
 }
@@ -150,7 +152,10 @@ int ExportStore(Cli& cli) {
 
 int DeleteTable(Cli& cli) {
   const std::int32_t id = *ParseId(cli.args.values[0]);
-  if (!cli.Find(id)) return kFailed;
+  const T_KArr* table = cli.Find(id);
+  if (!table) return kFailed;
+  if (table->Builtin != BuiltinTable::None)
+    return cli.Fail("table " + std::to_string(id) + " is built in: it can't be deleted");
   cli.set.DeleteById(id);
   return cli.Save();
 }

@@ -9,6 +9,8 @@
 //   5 "CP1250 -> encje HTML"   every non-ASCII character of Windows-1250 as its numeric entity;
 //   6 "ISO-8859-2 -> encje HTML"  the same for ISO-8859-2 (its C1 control bytes 0x80 to 0x9F are
 //                              no characters of a page and stay as they are).
+// Tables 1 to 4 name their code pages, 5 and 6 the one they read (in the code-page file beside
+// the store, "<store>.kodowania").
 // In tables 1 and 2 a character that the target code page lacks gets no pair. Spelling it in
 // ASCII would give pairs such as "‹" -> "<" and "•" -> "o", and de-converting with the table would
 // then turn every "<" and every "o" of a page into those characters. An entity can't be mistaken
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/store_pages.h"
 #include "tables/tcstream.h"
 
 namespace {
@@ -132,13 +135,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   T_Konv set;
+  using verbena::CodePage;
   struct CodePageTable {
     const char* name;
     const char* source;
     const char* target;
+    CodePage from, to;
   };
-  for (const CodePageTable& t : {CodePageTable{"CP1250 -> ISO-8859-2", "CP1250", "ISO-8859-2"},
-                                 CodePageTable{"ISO-8859-2 -> CP1250", "ISO-8859-2", "CP1250"}}) {
+  for (const CodePageTable& t :
+       {CodePageTable{"CP1250 -> ISO-8859-2", "CP1250", "ISO-8859-2", CodePage::Windows1250, CodePage::Iso88592},
+        CodePageTable{"ISO-8859-2 -> CP1250", "ISO-8859-2", "CP1250", CodePage::Iso88592, CodePage::Windows1250}}) {
     std::vector<Pair> pairs = DifferingBytes(t.source, t.target);
     if (pairs.empty() || !OrderChains(pairs)) {
       std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", t.name);
@@ -146,10 +152,14 @@ int main(int argc, char** argv) {
     }
     T_KArr& table = *set.FindById(set.AddNew(t.name));
     for (const Pair& p : pairs) table.AddPair(p.from, p.to);
+    table.FromPage = t.from;
+    table.ToPage = t.to;
   }
 
   const std::string letters = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";  // UTF-8
   T_KArr& polish = *set.FindById(set.AddNew("Polskie litery CP1250 <-> ISO-8859-2"));
+  polish.FromPage = CodePage::Windows1250;
+  polish.ToPage = CodePage::Iso88592;
   std::set<std::string> froms, tos;
   for (std::size_t i = 0; i < letters.size(); i += 2) {
     const std::string letter = letters.substr(i, 2);
@@ -171,25 +181,33 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The entity tables name the code page they read; what they write is ASCII in any page, so
+  // they name no target and convert by the rules of tables without code pages, except the first,
+  // whose result is ISO-8859-2.
   struct EntityTable {
     const char* name;
     std::vector<Pair> pairs;
+    CodePage from, to;
   };
   std::vector<Pair> withEntities = DifferingBytes("CP1250", "ISO-8859-2");
   for (Pair& p : EntityPairs("CP1250", "ISO-8859-2", 128)) withEntities.push_back(std::move(p));
-  for (EntityTable& t :
-       std::vector<EntityTable>{{"CP1250 -> ISO-8859-2 (encje HTML)", std::move(withEntities)},
-                                {"CP1250 -> encje HTML", EntityPairs("CP1250", nullptr, 128)},
-                                {"ISO-8859-2 -> encje HTML", EntityPairs("ISO-8859-2", nullptr, 0xA0)}}) {
+  for (EntityTable& t : std::vector<EntityTable>{
+           {"CP1250 -> ISO-8859-2 (encje HTML)", std::move(withEntities), CodePage::Windows1250, CodePage::Iso88592},
+           {"CP1250 -> encje HTML", EntityPairs("CP1250", nullptr, 128), CodePage::Windows1250, CodePage::None},
+           {"ISO-8859-2 -> encje HTML", EntityPairs("ISO-8859-2", nullptr, 0xA0), CodePage::Iso88592,
+            CodePage::None}}) {
     if (t.pairs.empty() || !OrderChains(t.pairs)) {
       std::fprintf(stderr, "verbena_make_store: can't build an exact table \"%s\"\n", t.name);
       return 1;
     }
     T_KArr& table = *set.FindById(set.AddNew(t.name));
     for (const Pair& p : t.pairs) table.AddPair(p.from, p.to);
+    table.FromPage = t.from;
+    table.ToPage = t.to;
   }
 
   std::remove(argv[1]);  // a fresh file, without a backup of an earlier build's
+  std::remove(verbena::CodePagesPath(argv[1]).c_str());
   const std::string error = verbena::SaveStoreFile(argv[1], set);
   if (!error.empty()) {
     std::fprintf(stderr, "verbena_make_store: %s\n", error.c_str());

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "engine/block_conversion.h"
+#include "engine/page_conversion.h"
 #include "tables/tcstream.h"
 
 namespace verbena {
@@ -155,7 +156,36 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
 }
 
 FileOutcome FailureOutcome(FileError::Kind kind) {
+  if (kind == FileError::Kind::CantHold) return FileOutcome::CantHold;
   return kind == FileError::Kind::Backup ? FileOutcome::BackupFailed : FileOutcome::WriteFailed;
+}
+
+// A table that names its code pages: the bytes as they are, the declarations following them.
+void WritePaged(const T_KArr& table, const std::shared_ptr<TextInput>& input, const std::string& path,
+                const PagePlan& plan, const std::string& target, const std::string& backupOf, ReplaceBatch& batch,
+                const ReplaceBatch::Done& done) {
+  auto write = [&table, &plan, input, path](FileSink& sink) -> std::optional<FileError> {
+    return WritePage(input->Descriptor(), path, table, plan, sink);
+  };
+  ReplaceOptions options = TextFileOptions(backupOf);
+  options.LastCheck = [input, path]() -> std::optional<FileError> {
+    if (input->Unchanged(path)) return std::nullopt;
+    return FileError{FileError::Kind::Changed, "the file changed while it was converted"};
+  };
+  try {
+    batch.Add(target, write, options, done);
+  } catch (const std::bad_alloc&) {
+    done(FileError{FileError::Kind::NotEnoughMemory, "not enough memory to convert " + path}, Replaced{});
+  }
+}
+
+// Makes `directory` and the ones above it that are missing; false with errno.
+bool MakeDirectories(const std::string& directory) {
+  for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+    const std::string part = directory.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
 }
 
 }  // namespace
@@ -182,6 +212,10 @@ std::string_view OutcomeText(FileOutcome outcome) {
       return "left alone: the same file as one named before, converted once";
     case FileOutcome::IsBackup:
       return "left alone: it is a backup";
+    case FileOutcome::AlreadyConverted:
+      return "left alone";
+    case FileOutcome::CantHold:
+      return "left alone: the target code page can't hold all of it";
   }
   return "unknown";
 }
@@ -264,18 +298,24 @@ FileResult ConversionEngine::ConvertFile(const std::string& path, Direction dire
 }
 
 void ConversionEngine::Convert(const std::string& path, Direction direction, ReplaceBatch* batch,
-                               const std::function<void(const FileResult&)>& finished) {
+                               const std::function<void(const FileResult&)>& finished,
+                               const std::string& subdirectory) {
   auto result = std::make_shared<FileResult>();
   result->Path = path;
   auto report = [this, finished](const FileResult& r) {
     host_.FileFinished(r);
     if (finished) finished(r);
   };
-  const EngineSettings settings = host_.ReadSettings();
-  if (!tables_.FindById(settings.SelectedTableId)) {
+  EngineSettings settings = host_.ReadSettings();
+  const T_KArr* chosen = tables_.FindById(settings.SelectedTableId);
+  if (!chosen) {
     result->Outcome = FileOutcome::NoTable;
     return report(*result);
   }
+  // A table that names its code pages converts by them; any other as it always did.
+  const bool paged = chosen->NamesCodePages();
+  const CodePage source = direction == Direction::Convert ? chosen->FromPage : chosen->ToPage;
+  const CodePage targetPage = direction == Direction::Convert ? chosen->ToPage : chosen->FromPage;
   host_.SetWaitCursor(true);
   host_.SetStatus(path);
   auto finish = [&](FileOutcome outcome) {
@@ -285,43 +325,87 @@ void ConversionEngine::Convert(const std::string& path, Direction direction, Rep
   };
 
   const auto input = std::make_shared<TextInput>(path);
-  const Scanned scanned = Scan(*input, path);
+  const Scanned scanned = paged ? Scanned{} : Scan(*input, path);
   if (!input->ok()) {
     result->Detail = input->failure().Detail;
     return finish(LoadOutcome(input->failure().Error));
   }
+  PagePlan plan;
+  if (paged) {
+    const std::optional<Examination> found = ExamineFile(input->Descriptor(), IsHtmlName(path));
+    if (!found) {
+      result->Detail = ErrorText(errno);
+      return finish(FileOutcome::Unreadable);
+    }
+    const Verdict verdict = Decide(*found, source, targetPage, settings.Force);
+    if (!verdict.Convert) {
+      result->Detail = verdict.Reason;
+      // Into another folder it goes as it is, so that the destination holds every file.
+      if (!settings.CopyToDirectory) return finish(FileOutcome::AlreadyConverted);
+      plan.CopyOnly = true;
+    }
+    plan.Source = source;
+    plan.Target = targetPage;
+    plan.Html = found->Html;
+    plan.InsertDeclaration = settings.AddIsoTag;
+    plan.Markup = found->Markup;
+  }
   // A link is converted where it points, so that the link itself stays.
-  std::string source = path;
+  std::string sourceFile = path;
   if (char* real = ::realpath(path.c_str(), nullptr)) {
-    source = real;
+    sourceFile = real;
     std::free(real);
   }
   const bool answer = AgreesToOverwrite(settings, path);
   // The question lets the window run; the table is looked up again in case it went meanwhile.
   T_KArr* table = tables_.FindById(settings.SelectedTableId);
-  if (!table) return finish(FileOutcome::NoTable);
+  if (!table || table->NamesCodePages() != paged) return finish(FileOutcome::NoTable);
   table->AddIsoTag = input->HasHtmlLine() ? settings.AddIsoTag : false;
   if (!answer) return finish(FileOutcome::Declined);
   table->Reverse = direction == Direction::Deconvert;
 
+  if (settings.CopyToDirectory && !subdirectory.empty() && !settings.DestinationDirectory.empty()) {
+    // A tree run keeps the tree's folders under the destination.
+    settings.DestinationDirectory = JoinPath(settings.DestinationDirectory, subdirectory);
+    if (!MakeDirectories(settings.DestinationDirectory)) {
+      RecordWrite(*result, Target{},
+                  FileError{FileError::Kind::NoDestinationName,
+                            "the folder " + settings.DestinationDirectory + " can't be made: " + ErrorText(errno)},
+                  {});
+      host_.SetWaitCursor(false);
+      return report(*result);
+    }
+  }
   Target target;
-  if (std::optional<FileError> error = ChooseTarget(settings, path, source, target)) {
+  if (std::optional<FileError> error = ChooseTarget(settings, path, sourceFile, target)) {
     RecordWrite(*result, target, error, {});
     host_.SetWaitCursor(false);
     return report(*result);
   }
   ReplaceBatch single;
-  WriteConverted(*table, input, path, scanned, target.path, target.backupOf, batch ? *batch : single,
-                 [result, target, report](const std::optional<FileError>& error, const Replaced& replaced) {
-                   RecordWrite(*result, target, error, replaced);
-                   report(*result);
-                 });
+  auto done = [result, target, report, copyOnly = plan.CopyOnly](const std::optional<FileError>& error,
+                                                                 const Replaced& replaced) {
+    const std::string reason = result->Detail;
+    RecordWrite(*result, target, error, replaced);
+    if (copyOnly && result->Outcome == FileOutcome::Converted) {
+      result->Outcome = FileOutcome::AlreadyConverted;
+      result->Detail = reason + "; skopiowany bez zmian";
+    }
+    report(*result);
+  };
+  if (paged) {
+    WritePaged(*table, input, path, plan, target.path, target.backupOf, batch ? *batch : single, done);
+  } else {
+    WriteConverted(*table, input, path, scanned, target.path, target.backupOf, batch ? *batch : single, done);
+  }
   host_.SetWaitCursor(false);
   if (!batch) single.Commit();
 }
 
 void ConversionEngine::Tally(const FileResult& result, BatchSummary& summary) {
-  if (result.Outcome == FileOutcome::Converted) {
+  if (result.Outcome == FileOutcome::AlreadyConverted) {
+    ++summary.AlreadyConverted;
+  } else if (result.Outcome == FileOutcome::Converted) {
     ++summary.Converted;
     if (result.BackupNumbered) summary.NumberedBackups.push_back({result.Path, result.Backup});
   } else if (result.Outcome != FileOutcome::SameFile) {
@@ -411,6 +495,13 @@ struct TreeWalk {
   // (not when results go to another directory, where each must see the names taken before it).
   ReplaceBatch batch;
   static constexpr std::size_t kBatchFiles = 64;
+  std::string root;  // the walk's top directory
+
+  // The folder of `directory` below the root ("" for the root itself).
+  std::string Below(const std::string& directory) const {
+    if (directory.size() <= root.size()) return {};
+    return directory.substr(root.size() + (root.back() == '/' ? 0 : 1));
+  }
 
   // Asks the host; once it said stop, the run ends without asking again.
   bool Stopped() {
@@ -485,7 +576,7 @@ struct TreeWalk {
         convert = host.AskYesNo("UWAGA!", question, MessageIcon::Error);
       }
       if (convert) {
-        engine.Convert(path, direction, &batch, finished);
+        engine.Convert(path, direction, &batch, finished, Below(directory));
       } else {
         FileResult declined;
         declined.Outcome = FileOutcome::Declined;
@@ -502,10 +593,11 @@ struct TreeWalk {
 
 BatchSummary ConversionEngine::ConvertTree(Direction direction, const std::string& rootDirectory,
                                            const std::string& pattern) {
-  TreeWalk walk{*this, host_, direction, TrimControl(pattern), {}, {}, {}, {}, {}};
+  TreeWalk walk{*this, host_, direction, TrimControl(pattern), {}, {}, {}, {}, {}, {}};
   if (walk.pattern.empty()) return walk.summary;
+  walk.root = AbsolutePath(rootDirectory);
   host_.SetWindowEnabled(false);
-  walk.Walk(AbsolutePath(rootDirectory));
+  walk.Walk(walk.root);
   host_.SetWindowEnabled(true);
   host_.Beep();
   return walk.summary;
@@ -518,6 +610,77 @@ BatchSummary ConversionEngine::ConvertDropped(const std::vector<std::string>& pa
   const BatchSummary summary = ConvertFiles(paths, direction);
   host_.Beep();
   return summary;
+}
+
+FileCheck ConversionEngine::Check(const std::string& path, Direction direction) {
+  FileCheck check;
+  check.Path = AbsolutePath(path);
+  const T_KArr* table = tables_.FindById(host_.ReadSettings().SelectedTableId);
+  check.HasTable = table != nullptr;
+  {
+    TextInput input(check.Path);
+    if (!input.ok()) {
+      check.Problem = std::string(OutcomeText(LoadOutcome(input.failure().Error)));
+      if (!input.failure().Detail.empty()) check.Problem += " (" + input.failure().Detail + ")";
+      return check;
+    }
+  }
+  const std::optional<Examination> found = ExamineFile(check.Path, IsHtmlName(check.Path));
+  if (!found) {
+    check.Problem = "left alone: can't be read (" + ErrorText(errno) + ")";
+    return check;
+  }
+  check.Read = true;
+  check.Found = *found;
+  check.TableNamesPages = table && table->NamesCodePages();
+  if (check.TableNamesPages) {
+    const bool convert = direction == Direction::Convert;
+    check.Action = Decide(*found, convert ? table->FromPage : table->ToPage, convert ? table->ToPage : table->FromPage,
+                          host_.ReadSettings().Force);
+  }
+  return check;
+}
+
+std::vector<FileCheck> ConversionEngine::CheckTree(const std::string& rootDirectory, const std::string& pattern,
+                                                   Direction direction) {
+  std::vector<FileCheck> checks;
+  const std::string trimmed = TrimControl(pattern);
+  if (trimmed.empty()) return checks;
+  std::set<std::pair<dev_t, ino_t>> visited;
+  std::function<void(const std::string&)> walk = [&](const std::string& directory) {
+    struct stat self;
+    if (::stat(directory.c_str(), &self) != 0 || !visited.insert({self.st_dev, self.st_ino}).second) return;
+    const std::vector<Entry> entries = ListDirectory(directory);
+    bool matched = false;
+    for (const Entry& entry : entries) {
+      const unsigned attributes = AttributesOf(entry.st);
+      if (attributes == kDirectory) {
+        walk(JoinPath(directory, entry.name));
+      } else if ((attributes == kArchive || attributes == 0) && !matched) {
+        matched = true;
+        for (const Entry& file : entries) {
+          if (S_ISREG(file.st.st_mode) && MatchesPattern(trimmed, file.name)) {
+            checks.push_back(Check(JoinPath(directory, file.name), direction));
+          }
+        }
+      }
+    }
+  };
+  walk(AbsolutePath(rootDirectory));
+  return checks;
+}
+
+std::string CheckText(const FileCheck& check) {
+  if (!check.Read) return check.Problem;
+  std::string text = "zawiera " + std::string(HoldsText(check.Found.Content));
+  if (check.Found.Html) {
+    text += check.Found.Markup.Declares ? ", deklaruje " + check.Found.Markup.FirstCharset : ", bez deklaracji";
+  }
+  if (!check.HasTable) return text;
+  text += ": ";
+  if (!check.TableNamesPages) return text + "do konwersji (tabela bez kodowań, bez sprawdzania)";
+  text += check.Action.Convert ? "do konwersji" : "zostaje: " + check.Action.Reason;
+  return text;
 }
 
 }  // namespace verbena

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/file_names.h"
+#include "engine/page_examination.h"
 #include "engine/text_input.h"
 #include "engine/text_output.h"
 #include "tables/replace_file.h"
@@ -35,19 +36,24 @@ struct EngineSettings {
   bool CopyToDirectory = false;       // DoKatal: write into DestinationDirectory instead
   std::string DestinationDirectory;   // DestKat (file-system bytes)
   bool AddIsoTag = true;              // ADDIso: insert the meta tag into HTML files
+  // Convert also the files that the examination finds converted already (a table that names its
+  // code pages only).
+  bool Force = false;
 };
 
 enum class FileOutcome {
-  Converted,     // written (over the file, or into the destination directory)
-  NoTable,       // no table selected, or the selected id names no table
-  Missing,       // no such file
-  NotText,       // the first 33 bytes hold a control character
-  Unreadable,    // can't be opened or read
-  Declined,      // the user answered No
-  BackupFailed,  // the backup could not be made; the file is untouched
-  WriteFailed,   // the result could not be written; the original is untouched
-  SameFile,      // named before in the same batch (or reached again through a link): converted once
-  IsBackup,      // a tree run met a file named like a backup ("NAME.BAK", "NAME~1.BAK"): left alone
+  Converted,         // written (over the file, or into the destination directory)
+  NoTable,           // no table selected, or the selected id names no table
+  Missing,           // no such file
+  NotText,           // the first 33 bytes hold a control character
+  Unreadable,        // can't be opened or read
+  Declined,          // the user answered No
+  BackupFailed,      // the backup could not be made; the file is untouched
+  WriteFailed,       // the result could not be written; the original is untouched
+  SameFile,          // named before in the same batch (or reached again through a link): converted once
+  IsBackup,          // a tree run met a file named like a backup ("NAME.BAK", "NAME~1.BAK"): left alone
+  AlreadyConverted,  // the examination found it in the table's target already (Detail says why)
+  CantHold,          // the target code page can't hold one of its characters; the file is untouched
 };
 
 struct FileResult {
@@ -78,8 +84,9 @@ struct TreeProgress {
 
 struct BatchSummary {
   std::size_t Converted = 0;
-  std::size_t LeftAlone = 0;  // every other outcome, and each directory a tree run could not read
-  bool Cancelled = false;     // the host asked to stop; files done so far stay converted
+  std::size_t AlreadyConverted = 0;  // left alone as converted already: no fault
+  std::size_t LeftAlone = 0;         // every other outcome, and each directory a tree run could not read
+  bool Cancelled = false;            // the host asked to stop; files done so far stay converted
   // The files whose backups could not take the plain ".BAK" name, because it was taken.
   struct MovedBackup {
     std::string File, Backup;
@@ -122,6 +129,19 @@ class ConverterHost {
   virtual bool CancelRequested() { return false; }
 };
 
+// What a look at one file before converting finds (--check, the window's status line).
+struct FileCheck {
+  std::string Path;
+  bool Read = false;             // false: missing, not text or unreadable (Problem says which)
+  std::string Problem;           // UTF-8
+  Examination Found;             // what it holds and declares
+  bool HasTable = false;         // a table was chosen
+  bool TableNamesPages = false;  // and it names its code pages
+  Verdict Action;                // what converting with the table would do
+};
+// "holds Windows-1250, declares iso-8859-2: convert" and the like (UTF-8, Polish).
+std::string CheckText(const FileCheck& check);
+
 // The drop point lies strictly inside the de-convert picture's rectangle.
 bool DropDeconverts(const ClientRect& deconvertPicture, int x, int y);
 
@@ -162,13 +182,20 @@ class ConversionEngine {
   // `deconvertPicture`, converted otherwise; one beep at the end.
   BatchSummary ConvertDropped(const std::vector<std::string>& paths, int dropX, int dropY,
                               const ClientRect& deconvertPicture);
+  // Looks at one file as converting it with the selected table (none: just what it holds) would,
+  // changing nothing.
+  FileCheck Check(const std::string& path, Direction direction);
+  // The same for every file of the tree that a tree run would convert, in the order it would.
+  std::vector<FileCheck> CheckTree(const std::string& rootDirectory, const std::string& pattern, Direction direction);
 
  private:
   struct Target;
   // ConvertFile, with the new file put into `batch` (replaced when the batch is committed) when
   // one is given; `finished` hears the result after the host does.
+  // `subdirectory`: a tree run's folder of the file below its root, kept under the destination
+  // directory.
   void Convert(const std::string& path, Direction direction, ReplaceBatch* batch,
-               const std::function<void(const FileResult&)>& finished);
+               const std::function<void(const FileResult&)>& finished, const std::string& subdirectory = {});
   std::optional<FileError> ChooseTarget(const EngineSettings& settings, const std::string& path,
                                         const std::string& source, Target& target) const;
   // The steps of a file: the overwrite question, where the result goes, what came of writing it.

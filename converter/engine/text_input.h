@@ -54,6 +54,8 @@ class TextInput {
   bool ok() const { return !failed_; }
   const LoadResult& failure() const { return failure_; }
   bool HasHtmlLine() const { return hasHtmlLine_; }
+  // The open file, for readers that read it their own way (from its start, by pread).
+  int Descriptor() const { return fd_; }
   LineEnd Ends() const { return ends_; }
 
   // True while `path` still names the file that was opened and that file is as it was then (same

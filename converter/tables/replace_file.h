@@ -54,6 +54,7 @@ struct FileError {
     Endless,            // a pair of the table would make a line grow without end: given up
     Changed,            // the file changed while it was converted
     Read,               // reading the file failed part way
+    CantHold,           // the file holds a character that the target code page can't hold
   };
   Kind Type = Kind::Write;
   std::string Detail;

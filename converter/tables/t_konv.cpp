@@ -481,6 +481,10 @@ void T_KArr::SetPair(int index, std::string fromText, std::string toText) {
 std::unique_ptr<T_KArr> T_KArr::CloneTable() const {
   auto copy = std::make_unique<T_KArr>(0, "INTERNAL_KOPY");
   copy->pairs_ = pairs_;
+  if (Builtin == BuiltinTable::None) {  // a built-in table's code pages belong to its iconv
+    copy->FromPage = FromPage;
+    copy->ToPage = ToPage;
+  }
   copy->Changed();
   return copy;
 }
@@ -524,7 +528,7 @@ bool T_Konv::NameExists(std::string_view name) const {
 
 std::int32_t T_Konv::AddNew(std::string name) {
   const std::int32_t id = NextId();
-  tables_.push_back(std::make_unique<T_KArr>(id, std::move(name)));
+  InsertStored(std::make_unique<T_KArr>(id, std::move(name)));
   return id;
 }
 
@@ -533,7 +537,7 @@ std::int32_t T_Konv::AddCopy(std::unique_ptr<T_KArr> table) {
   const std::int32_t id = NextId();
   table->Id = id;
   if (NameExists(table->Name)) table->Name += "(kopia " + std::to_string(id) + ")";
-  tables_.push_back(std::move(table));
+  InsertStored(std::move(table));
   return id;
 }
 
@@ -542,11 +546,12 @@ bool T_Konv::MergeImport(const T_Konv& other) {
   bool appended = false;
   for (int i = 0; i < count; ++i) {
     const T_KArr& source = other.Table(i);
+    if (source.Builtin != BuiltinTable::None) continue;
     std::unique_ptr<T_KArr> clone = source.CloneTable();
     clone->Name = source.Name;
     clone->Id = NextId();
     if (NameExists(clone->Name)) clone->Name = "(import " + std::to_string(clone->Id) + ") " + clone->Name;
-    tables_.push_back(std::move(clone));
+    InsertStored(std::move(clone));
     appended = true;
   }
   return appended;
@@ -554,7 +559,16 @@ bool T_Konv::MergeImport(const T_Konv& other) {
 
 void T_Konv::DeleteById(std::int32_t id) {
   int index = IndexOfId(id);
-  if (index >= 0) tables_.erase(tables_.begin() + index);
+  // A built-in table comes with the program: it can't be removed.
+  if (index >= 0 && tables_[static_cast<std::size_t>(index)]->Builtin == BuiltinTable::None) {
+    tables_.erase(tables_.begin() + index);
+  }
+}
+
+void T_Konv::InsertStored(std::unique_ptr<T_KArr> table) {
+  const auto firstBuiltin =
+      std::find_if(tables_.begin(), tables_.end(), [](const auto& t) { return t->Builtin != BuiltinTable::None; });
+  tables_.insert(firstBuiltin, std::move(table));
 }
 
 void T_Konv::Append(std::unique_ptr<T_KArr> table) {
@@ -563,7 +577,30 @@ void T_Konv::Append(std::unique_ptr<T_KArr> table) {
 
 void T_Konv::FillList(TableListSink& list) const {
   list.Clear();
-  for (const auto& table : tables_) list.AddItem(table->Name, table->Id);
+  for (const auto& table : tables_) {
+    list.AddItem(table->Builtin == BuiltinTable::None ? table->Name : table->Name + std::string(kBuiltinMark),
+                 table->Id);
+  }
+}
+
+void T_Konv::AddBuiltinTables() {
+  for (const auto& table : tables_) {
+    if (table->Builtin != BuiltinTable::None) return;
+  }
+  auto add = [this](std::int32_t id, const char* name, BuiltinTable kind, CodePage from) {
+    auto table = std::make_unique<T_KArr>(id, name);
+    table->Builtin = kind;
+    table->FromPage = from;
+    table->ToPage = CodePage::Utf8;
+    tables_.push_back(std::move(table));
+  };
+  add(kBuiltinCp1250ToUtf8Id, "CP1250 -> UTF-8", BuiltinTable::Cp1250ToUtf8, CodePage::Windows1250);
+  add(kBuiltinIso88592ToUtf8Id, "ISO-8859-2 -> UTF-8", BuiltinTable::Iso88592ToUtf8, CodePage::Iso88592);
+}
+
+int T_Konv::StoredCount() const {
+  return static_cast<int>(
+      std::count_if(tables_.begin(), tables_.end(), [](const auto& t) { return t->Builtin == BuiltinTable::None; }));
 }
 
 }  // namespace verbena

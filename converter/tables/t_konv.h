@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/code_page.h"
+
 namespace verbena {
 
 // The meta tag that converting inserts before the title line of an HTML file (one whole line).
@@ -27,6 +29,10 @@ struct T_KonS {
 };
 
 struct ConvertPlan;  // the pairs of a table compiled for ConvertLine (internal)
+
+// A table that comes with the program and converts by glibc's iconv instead of pairs: it is
+// listed with the others but never stored and never edited.
+enum class BuiltinTable { None, Cp1250ToUtf8, Iso88592ToUtf8 };
 
 // Where converting puts kMetaTag, worked out line by line from the lines as read (before they are
 // converted): before the last line that begins with "<TITLE>" (letters a-z in any case), unless
@@ -74,6 +80,17 @@ class T_KArr {
   std::int32_t Id;        // 1 or more in a set, unique there; 0 for a detached copy
   bool AddIsoTag = true;  // insert the meta tag when converting an HTML file
   bool Reverse = false;   // false: FromText -> ToText; true: ToText -> FromText
+  // The code pages it converts from and to (the editor's "Z kodowania" and "Na kodowanie"). A
+  // table that names both has its files examined and their declarations rewritten; kept in the
+  // store's code-page file, not in the store itself.
+  CodePage FromPage = CodePage::None;
+  CodePage ToPage = CodePage::None;
+  BuiltinTable Builtin = BuiltinTable::None;
+
+  bool NamesCodePages() const { return FromPage != CodePage::None && ToPage != CodePage::None; }
+  // In the current direction (Reverse): the code page of the files it reads and the one it writes.
+  CodePage SourcePage() const { return Reverse ? ToPage : FromPage; }
+  CodePage TargetPage() const { return Reverse ? FromPage : ToPage; }
 
   // Pairs.
   void AddPair(std::string fromText, std::string toText);
@@ -86,7 +103,8 @@ class T_KArr {
   const T_KonS& Pair(int index) const { return pairs_.at(static_cast<std::size_t>(index)); }
   const std::vector<T_KonS>& Pairs() const { return pairs_; }
 
-  // A detached copy: Id 0, Name "INTERNAL_KOPY", AddIsoTag true, Reverse false, every pair.
+  // A detached copy: Id 0, Name "INTERNAL_KOPY", AddIsoTag true, Reverse false, every pair, the
+  // code pages (a copy of a built-in table is an ordinary table without pairs).
   std::unique_ptr<T_KArr> CloneTable() const;
 
   // Writes pair i into grid row i + 1, then sets the row count to pairs + 1, at least 2.
@@ -154,6 +172,12 @@ class T_Konv {
   bool MergeImport(const T_Konv& other);
   void DeleteById(std::int32_t id);  // no such table: nothing happens
 
+  // The tables that come with the program (BuiltinTable), appended after the stored ones when
+  // the set has none yet. Their ids lie at the top of the range, where NextId never comes.
+  void AddBuiltinTables();
+  // The number of tables that are stored (all but the built-in ones).
+  int StoredCount() const;
+
   // Appends a table as it is (its Id unchanged): used by the store reader.
   void Append(std::unique_ptr<T_KArr> table);
 
@@ -164,8 +188,15 @@ class T_Konv {
   const T_KArr& Table(int index) const { return *tables_.at(static_cast<std::size_t>(index)); }
 
  private:
+  // A new stored table goes after the stored ones, before the built-in ones.
+  void InsertStored(std::unique_ptr<T_KArr> table);
   std::vector<std::unique_ptr<T_KArr>> tables_;
 };
+
+inline constexpr std::int32_t kBuiltinCp1250ToUtf8Id = 2147483600;
+inline constexpr std::int32_t kBuiltinIso88592ToUtf8Id = 2147483601;
+// Shown behind a built-in table's name in the table lists.
+inline constexpr std::string_view kBuiltinMark = " (wbudowana)";
 
 // Case-insensitive comparison of Windows-1250 texts (ASCII and the accented letters).
 bool EqualsIgnoreCase1250(std::string_view a, std::string_view b);

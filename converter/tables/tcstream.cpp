@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "tables/replace_file.h"
+#include "tables/store_pages.h"
 
 namespace verbena {
 
@@ -401,9 +402,10 @@ bool WriteSet(TCSTREAM& stream, const T_Konv& set) {
   stream.BufferWrites();
   track(stream.WriteExtended(Extended80::FromDouble(2.0)));
   track(stream.WriteInteger(set.LastId));
-  track(stream.WriteInteger(set.Count()));
+  track(stream.WriteInteger(set.StoredCount()));
   for (int t = 0; t < set.Count(); ++t) {
     const T_KArr& table = set.Table(t);
+    if (table.Builtin != BuiltinTable::None) continue;  // comes with the program, never stored
     track(stream.WriteInteger(table.Id));
     track(stream.WriteString(table.Name));
     track(stream.WriteInteger(table.PairCount()));
@@ -571,6 +573,7 @@ T_Konv LoadStoreFile(const std::string& path) {
   } catch (const std::system_error&) {
     // The set is read whole; a failed close of a file opened for reading loses nothing.
   }
+  (void)ReadCodePages(ResolvedPath(path), set);
   return set;
 }
 
@@ -602,6 +605,7 @@ StoreRead ReadStoreFile(const std::string& path) {
     stream.Close();
   } catch (const std::system_error&) {
   }
+  read.CodePagesProblem = ReadCodePages(ResolvedPath(path), read.Set);
   return read;
 }
 
@@ -616,6 +620,7 @@ std::optional<T_Konv> ReadImportFile(const std::string& path) {
     stream.Close();
   } catch (const std::system_error&) {
   }
+  (void)ReadCodePages(ResolvedPath(path), set);
   return set;
 }
 
@@ -634,11 +639,7 @@ std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, c
   }
   // A store that is a symbolic link is saved where the link points, so that the link stays; its
   // backup lies beside the file itself.
-  std::string target = AbsolutePath(path);
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
+  const std::string target = ResolvedPath(path);
   ReplaceOptions options;
   options.NeverReplaceTarget = how.NeverReplace;
   if (!how.NeverReplace && Exists(target)) {
@@ -647,18 +648,26 @@ std::optional<FileError> SaveStore(const std::string& path, const T_Konv& set, c
     options.BackupNames = [backup = BackupName(target)](int) { return backup; };
     options.ReplaceOlderBackup = true;
   }
-  return ReplaceFile(
-      target,
-      [&](FileSink& sink) -> std::optional<FileError> {
-        TCSTREAM stream;
-        stream.Attach(sink.fd(), target);
-        if (!WriteSet(stream, set)) {
-          return FileError{FileError::Kind::Write, "writing " + target + " failed: " + ErrorText(stream.LastError()),
-                           stream.LastError()};
-        }
-        return std::nullopt;
-      },
-      options);
+  if (std::optional<FileError> error = ReplaceFile(
+          target,
+          [&](FileSink& sink) -> std::optional<FileError> {
+            TCSTREAM stream;
+            stream.Attach(sink.fd(), target);
+            if (!WriteSet(stream, set)) {
+              return FileError{FileError::Kind::Write,
+                               "writing " + target + " failed: " + ErrorText(stream.LastError()), stream.LastError()};
+            }
+            return std::nullopt;
+          },
+          options)) {
+    return error;
+  }
+  // The code pages beside it; the store itself is saved whatever becomes of them.
+  if (std::optional<FileError> error = SaveCodePages(target, set)) {
+    error->Detail = "the tables are saved, but not their code pages: " + error->Detail;
+    return error;
+  }
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -676,6 +685,15 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 }
 
 }  // namespace
+
+std::string ResolvedPath(const std::string& path) {
+  std::string target = AbsolutePath(path);
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  return target;
+}
 
 std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;

@@ -161,7 +161,8 @@ T_Konv ReadSet(TCSTREAM& stream, StoreDamage* damage = nullptr);
 // text holding a zero byte. Empty when the set can be stored. UTF-8.
 std::string CheckStorable(const T_Konv& set);
 
-// Reads a store file (mode 0). A missing or unreadable file gives an empty set.
+// Reads a store file (mode 0), with the code pages beside it. A missing or unreadable file gives
+// an empty set.
 T_Konv LoadStoreFile(const std::string& path);
 
 // A store file as read, and what was wrong with it.
@@ -175,6 +176,8 @@ struct StoreRead {
   std::string Problem;
   StoreDamage Damage;   // Damaged: what is wrong
   int SystemError = 0;  // Unreadable: errno
+  // What was wrong with the code-page file beside it (ReadCodePages); empty when nothing was.
+  std::string CodePagesProblem;
 };
 StoreRead ReadStoreFile(const std::string& path);
 // Reads an import file; none, with errno, when it can't be opened (or is not a regular file).
@@ -200,6 +203,8 @@ std::string ExportFileName(const std::string& chosen);
 std::string ProgramDirectory();
 // "Tablice konwersji.MV32Dta" in ProgramDirectory().
 std::string ProgramStorePath();
+// `path` made absolute, and where it is a symbolic link, where that points (when it exists).
+std::string ResolvedPath(const std::string& path);
 // `path` made absolute against the current directory (not resolving links).
 std::string AbsolutePath(const std::string& path);
 

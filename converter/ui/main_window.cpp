@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "polish_texts.h"
 #include "settings.h"
+#include "store_lock_wait.h"
 #include "table_editor.h"
 #include "table_list.h"
 #include "window_look.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 
 #include "tables/tcstream.h"
 
@@ -133,6 +135,7 @@ void TMainWin::FormCreate()
     EnablePictures();
     verbena::StoreRead read = store_.Read();
     konv_ = std::move(read.Set);
+    konv_.AddBuiltinTables();
     FillList(konv_, *KonList);
     KonList->SelectById(0);
     // Once, at start, over the window once it is shown: the tables are missing, or some could not
@@ -233,6 +236,19 @@ void TMainWin::FileListChange()
     EnablePictures();
     StatusText->setText(KonvertIt->isEnabled() ? QStringLiteral("Ready")
                                                : QStringLiteral("No selection/Multiple"));
+    // One file with a table that names its code pages: what it holds and what converting would do.
+    const QStringList selected = FileList->SelectedNames();
+    const verbena::T_KArr* table = konv_.FindById(KonList->SelectedId());
+    if (Notes->currentWidget() == SimpleFiles && selected.size() == 1 && table &&
+        table->NamesCodePages() && !busy_) {
+        const QString path = DirectoryList->Directory() + QLatin1Char('/') + selected.front();
+        verbena::ConversionEngine engine(konv_, *this);
+        const verbena::FileCheck check =
+            engine.Check(QFile::encodeName(path).toStdString(), verbena::Direction::Convert);
+        StatusText->setText(
+            QStringLiteral("Ready \u2014 %1: %2")
+                .arg(selected.front(), QString::fromStdString(verbena::CheckText(check))));
+    }
 }
 
 void TMainWin::NotesChange()
@@ -336,14 +352,15 @@ void TMainWin::M_ArraysClick()
         return;
     // The store's lock is held while the editor is open, since it saves after every change; a
     // store that another program saved since it was read is read anew first.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    verbena::StoreLock lock = store_.Hold();
-    QApplication::restoreOverrideCursor();
+    verbena::StoreLock lock;
+    if (!HoldStoreForEditor(lock))
+        return;
     if (store_.ChangedSinceRead()) {
         verbena::StoreRead read = store_.Read();
-        if (read.Condition == verbena::StoreRead::State::Whole)
+        if (read.Condition == verbena::StoreRead::State::Whole) {
             konv_ = std::move(read.Set);
-        else
+            konv_.AddBuiltinTables();
+        } else
             dialogs_.Message(this, QStringLiteral("Tablice konwersji"),
                              StoreProblemText(read, store_.Path()), QMessageBox::Warning);
     }
@@ -353,6 +370,32 @@ void TMainWin::M_ArraysClick()
     lock.Release();
     FillList(konv_, *KonList);
     KonList->SelectById(0);
+}
+
+bool TMainWin::HoldStoreForEditor(verbena::StoreLock& lock)
+{
+    // Never waited for in this thread: while another program holds the lock, TStoreLockWait
+    // says so and tries again until it is free or the user cancels.
+    if (store_.TryHold(lock) == verbena::StoreLock::Attempt::Busy) {
+        TStoreLockWait wait(store_, lock, this);
+        dialogs_.Exec(wait);
+    }
+    if (lock.Held())
+        return true;
+    if (lock.ProblemError() != 0) {
+        // A directory or a link where the lock goes, or no permission: the editor does not
+        // open, since its changes could not be kept from another program's.
+        const int error = lock.ProblemError();
+        const QString why = error == ELOOP
+                                ? QStringLiteral("w jej miejscu jest dowiązanie symboliczne")
+                                : PolishSystemError(error);
+        dialogs_.Message(this, QStringLiteral("Tablice konwersji"),
+                         QStringLiteral("Nie można założyć blokady tablic konwersji\n%1\n(%2).\n\n"
+                                        "Tablice nie zostaną zmienione.")
+                             .arg(QString::fromUtf8(lock.ProblemFile().c_str()), why),
+                         QMessageBox::Warning);
+    }
+    return false;
 }
 
 // ---- keys -----------------------------------------------------------------------------------
@@ -533,6 +576,7 @@ template <typename Batch> void TMainWin::RunBatch(Batch&& batch, bool tree)
     numberedBackups_.clear();
     backupsLeftAlone_.clear();
     progress_ = {};
+    leftAlone_.clear();
     verbena::ConversionEngine engine(konv_, *this);
     const verbena::BatchSummary summary = batch(engine);
     busy_ = false;
@@ -590,6 +634,11 @@ void TMainWin::ReportBatch()
                           numberedBackups_);
     if (!backupsLeftAlone_.isEmpty())
         report << section(QStringLiteral("Pominięte pliki"), backupsLeftAlone_);
+    if (!leftAlone_.isEmpty())
+        report << section(QStringLiteral("Te pliki są już przekonwertowane; pozostały bez zmian "
+                                         "(\u201EKonwertuj także pliki już przekonwertowane\u201D "
+                                         "konwertuje je mimo to)"),
+                          leftAlone_);
     if (!report.isEmpty())
         dialogs_.Message(this, warning ? QStringLiteral("UWAGA!") : QStringLiteral("Konwersja"),
                          report.join(QStringLiteral("\n\n")),
@@ -599,6 +648,7 @@ void TMainWin::ReportBatch()
     otherNames_.clear();
     numberedBackups_.clear();
     backupsLeftAlone_.clear();
+    leftAlone_.clear();
 }
 
 // ---- the engine's host ----------------------------------------------------------------------
@@ -613,6 +663,7 @@ verbena::EngineSettings TMainWin::ReadSettings()
     s.CopyToDirectory = DoKatal->isChecked();
     s.DestinationDirectory = QFile::encodeName(DestKat->Highlighted()).toStdString();
     s.AddIsoTag = ADDIso->isChecked();
+    s.Force = Ponownie->isChecked();
     return s;
 }
 
@@ -695,6 +746,16 @@ void TMainWin::FileFinished(const verbena::FileResult& result)
         break;
     case FileOutcome::IsBackup:
         backupsLeftAlone_ << path + QStringLiteral(": to jest kopia zapasowa");
+        break;
+    case FileOutcome::AlreadyConverted:
+        leftAlone_ << path + QStringLiteral(": ") + QString::fromStdString(result.Detail);
+        break;
+    case FileOutcome::CantHold:
+        // Which character, and where: the engine names them.
+        failures_ << path + QStringLiteral(": ") +
+                         PolishFileError(verbena::FileError::Kind::CantHold, 0) +
+                         QStringLiteral(" (") + QString::fromStdString(result.Detail) +
+                         QStringLiteral(")");
         break;
     default:
         break;

@@ -41,7 +41,7 @@ public:
     ~TMainWin() override;
 
     static constexpr int kClientWidth = 503;
-    static constexpr int kClientHeight = 365;
+    static constexpr int kClientHeight = 365 + 22; // with the row of Ponownie at the bottom
     static constexpr int kStatusHeight = 19;
     static const QString kFilter;
 
@@ -80,6 +80,9 @@ public:
     TPicture* KonvertIt;
     QCheckBox* IsBAK;
     QCheckBox* DoKatal;
+    // "Konwertuj także pliki już przekonwertowane": a table that names its code pages converts
+    // even the files it finds converted already.
+    QCheckBox* Ponownie;
     TDirectoryListBox* DestKat;
     QLabel* DestLabel;
     QTabWidget* Notes;
@@ -133,6 +136,9 @@ protected:
     bool CancelRequested() override;
 
 private:
+    // Takes the store's lock for the table editor without waiting in the window's thread; false
+    // when the user cancelled the wait or the lock cannot be taken (said in a message).
+    bool HoldStoreForEditor(verbena::StoreLock& lock);
     void BuildControls();
     void Connect();
     void FormCreate();
@@ -173,4 +179,5 @@ private:
     verbena::TreeProgress progress_;
     // What a tree run converts: the folder last chosen in the directory list.
     QString treeRoot_;
+    QStringList leftAlone_; // files found converted already, with why
 };

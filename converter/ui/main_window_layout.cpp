@@ -135,6 +135,15 @@ void TMainWin::BuildControls()
     TreeRootLabel->setGeometry(4, 92, 261, 80);
     TreeRootLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    // Below both pages, for every run.
+    Ponownie =
+        Named(new QCheckBox(QStringLiteral("Konwertuj także pliki już przekonwertowane"), client),
+              "Ponownie");
+    Ponownie->setGeometry(8, 348, kClientWidth - 16, 18);
+    Ponownie->setToolTip(QStringLiteral(
+        "Tablica z kodowaniami zostawia pliki, które już są w kodowaniu docelowym (lub w UTF-8); "
+        "zaznaczone: konwertuje i je"));
+
     // The directory list and the drive selector sit on the window, beside both pages.
     DirectoryList = Named(new TDirectoryListBox(client), "DirectoryList");
     DirectoryList->setGeometry(280, 192, 213, 121);

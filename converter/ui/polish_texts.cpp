@@ -105,6 +105,9 @@ QString PolishFileError(verbena::FileError::Kind kind, int systemError)
     case Kind::Read:
         what = QStringLiteral("odczyt pliku nie powiódł się");
         break;
+    case Kind::CantHold:
+        what = QStringLiteral("plik zawiera znak, którego kodowanie docelowe nie ma");
+        break;
     }
     if (systemError != 0 && kind != Kind::NotEnoughMemory)
         what += QStringLiteral(": ") + PolishSystemError(systemError);

@@ -1,5 +1,6 @@
 #include "table_editor.h"
 
+#include "code_page_lists.h"
 #include "cp1250_text.h"
 #include "dialogs.h"
 #include "key_up.h"
@@ -79,6 +80,7 @@ TD_KArr::TD_KArr(verbena::T_Konv& set, verbena::StoreLocation& store, QSettings&
     connect(BitBtn1, &QPushButton::clicked, this, &TD_KArr::BitBtn1Click);
     connect(Import1, &QAction::triggered, this, &TD_KArr::Import1Click);
     connect(Export1, &QAction::triggered, this, &TD_KArr::Export1Click);
+    connect(CodePages, &TCodePageLists::Changed, this, &TD_KArr::CodePagesChange);
     FormCreate();
 }
 
@@ -142,7 +144,15 @@ void TD_KArr::RefreshGrid()
     }
     selectedRow_ = 0;
     const int id = TableList->SelectedId();
-    if (id <= 0)
+    const verbena::T_KArr* shown = id > 0 ? set_.FindById(id) : nullptr;
+    CodePages->Show(shown);
+    // A built-in table converts by iconv: it has no pairs to edit, and it stays.
+    const bool builtin = shown && shown->Builtin != verbena::BuiltinTable::None;
+    KonTable->setEnabled(!builtin);
+    Usutabel1->setEnabled(!builtin);
+    Dodajwiersz1->setEnabled(!builtin);
+    Usuwiersz1->setEnabled(!builtin);
+    if (id <= 0 || builtin)
         return;
     if (const verbena::T_KArr* table = set_.FindById(id)) {
         const QSignalBlocker blocker(KonTable);
@@ -197,6 +207,17 @@ bool TD_KArr::PutDamagedStoreAside()
         return false;
     }
     return true;
+}
+
+void TD_KArr::CodePagesChange()
+{
+    const int id = TableList->SelectedId();
+    verbena::T_KArr* table = id > 0 ? set_.FindById(id) : nullptr;
+    if (!table || table->Builtin != verbena::BuiltinTable::None)
+        return;
+    table->FromPage = CodePages->From();
+    table->ToPage = CodePages->To();
+    SaveSet();
 }
 
 bool TD_KArr::SaveSet()
@@ -355,6 +376,10 @@ void TD_KArr::BitBtn1Click()
     verbena::T_KArr* table = id > 0 ? set_.FindById(id) : nullptr;
     if (!table)
         return;
+    if (table->Builtin != verbena::BuiltinTable::None) {
+        accept(); // nothing of it is edited
+        return;
+    }
     KonTable->CommitEditor();
 
     // Encode the whole grid first: a text that can't be stored changes nothing.

@@ -17,6 +17,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSettings;
+class TCodePageLists;
 class TDialogs;
 class TVListBox;
 
@@ -65,6 +66,7 @@ public:
     TVListBox* TableList;
     QPushButton* BitBtn1;
     TStringGrid* KonTable;
+    TCodePageLists* CodePages; // "Z kodowania", "Na kodowanie"
     QMenu* TabListMenu;
     QAction* Nowatabela1;
     QAction* Usutabel1;
@@ -85,6 +87,8 @@ private:
     void FormCreate();
     void FormClose();
     void TableListChange();
+    // The user chose other code pages for the selected table: kept, and saved at once.
+    void CodePagesChange();
     void RefreshGrid();
     bool SaveSet();
     // The store as read was damaged: a save would replace it with the tables that could be read.

@@ -1,6 +1,7 @@
 // The controls of the table editor, with their designer names, places, captions and hints.
 #include "table_editor.h"
 
+#include "code_page_lists.h"
 #include "table_list.h"
 #include "window_look.h"
 
@@ -59,6 +60,9 @@ void TStringGrid::SetRowCount(int rows)
 
 namespace {
 
+// The row of the two code-page lists between the table list and the grid.
+constexpr int kCodePagesHeight = 26;
+
 QAction* Item(QMenu* menu, const char* name, const QString& caption)
 {
     QAction* action = menu->addAction(caption);
@@ -85,7 +89,7 @@ void TD_KArr::BuildControls()
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
-    client->setFixedSize(427, 253);
+    client->setFixedSize(427, 253 + kCodePagesHeight);
     layout->addWidget(client);
 
     TableList = new TVListBox(client);
@@ -102,7 +106,10 @@ void TD_KArr::BuildControls()
 
     KonTable = new TStringGrid(client);
     KonTable->setObjectName(QStringLiteral("KonTable"));
-    KonTable->setGeometry(0, 72, 427, 181);
+    CodePages = new TCodePageLists(client);
+    CodePages->setGeometry(0, 72, 427, kCodePagesHeight);
+
+    KonTable->setGeometry(0, 72 + kCodePagesHeight, 427, 181);
     KonTable->setToolTip(QStringLiteral("Lista zmian"));
     KonTable->setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -31,8 +31,8 @@ void SetPanStep(EditorState& state, Host& host, double step, const char* caption
 
 }  // namespace
 
-std::int64_t SkinColumn(const EditorState& state, double x) { return FloorClamped(x / state.ZoomX); }
-std::int64_t SkinRow(const EditorState& state, double y) { return FloorClamped(y / state.ZoomY); }
+std::int64_t SkinColumn(const ViewState& state, double x) { return FloorClamped(x / state.ZoomX); }
+std::int64_t SkinRow(const ViewState& state, double y) { return FloorClamped(y / state.ZoomY); }
 
 void Place_Canvas_Centred(EditorState& state, Host& host) {
   const TwipsSize w = host.WindowSize();
@@ -47,7 +47,7 @@ bool Canvas_Is_Centred(const EditorState& state) {
   return state.Picture7.Left == state.CentredLeft && state.Picture7.Top == state.CentredTop;
 }
 
-bool Canvas_Out_Of_View(const EditorState& state, const Host& host) {
+bool Canvas_Out_Of_View(const Surfaces& state, const Host& host) {
   const TwipsSize w = host.WindowSize();
   const ZoomCanvas& c = state.Picture7;
   return c.Left >= w.Width || c.Top >= w.Height || c.Left + c.OuterWidth() <= 0 || c.Top + c.OuterHeight() <= 0;
@@ -64,6 +64,13 @@ void frmCenter(EditorState& state, Host& host) {
 
 void Repaint_Canvas(EditorState& state, Host& host) {
   state.Picture7.Repaint();
+  host.RequestRepaint();
+}
+
+void pGrid_Click(EditorState& state, Host& host) {
+  const bool on = !state.Picture7.GridOn();
+  state.Picture7.SetGrid(on);
+  SetChecked(state, host, MenuMark::PixelGrid, on);
   host.RequestRepaint();
 }
 
@@ -91,6 +98,39 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
   if (state.PixelHeight > 0) state.ZoomY = static_cast<double>(c.Height()) / state.PixelHeight;
   host.RequestRepaint();
   return true;
+}
+
+namespace {
+void ZoomAndCentre(EditorState& state, Host& host, bool zoom_in) {
+  if (state.ImageState != Image::Loaded || state.PixelWidth <= 0) return;
+  if (Zoom_Step(state, host, zoom_in)) frmCenter(state, host);
+}
+}  // namespace
+
+void ZoomIn_Click(EditorState& state, Host& host) { ZoomAndCentre(state, host, true); }
+void ZoomOut_Click(EditorState& state, Host& host) { ZoomAndCentre(state, host, false); }
+
+void ZoomFit_Click(EditorState& state, Host& host) {
+  if (state.ImageState != Image::Loaded || state.PixelWidth <= 0 || state.PixelHeight <= 0) return;
+  const TwipsSize window = host.WindowSize();
+  const double room = std::min(window.Width / (kTwipsPerPixel * state.PixelWidth),
+                               window.Height / (kTwipsPerPixel * state.PixelHeight));
+  double f = 1;
+  if (room >= 1) {
+    f = std::floor(room);
+  } else {
+    while (f > room && f > 1.0 / 64) f /= 2;
+  }
+  const double side = std::max(state.PixelWidth, state.PixelHeight) * f;
+  if (side > kMaxCanvasSide) f = std::floor(kMaxCanvasSide / std::max<double>(state.PixelWidth, state.PixelHeight));
+  if (f <= 0) return;
+  ZoomCanvas& c = state.Picture7;
+  state.ZoomFactor = f;
+  c.SetOuterSize(kTwipsPerPixel * state.PixelWidth * f, kTwipsPerPixel * state.PixelHeight * f);
+  c.Repaint();
+  state.ZoomX = static_cast<double>(c.Width()) / state.PixelWidth;
+  state.ZoomY = static_cast<double>(c.Height()) / state.PixelHeight;
+  frmCenter(state, host);
 }
 
 bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y) {

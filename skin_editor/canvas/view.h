@@ -9,11 +9,13 @@
 namespace tessaly {
 
 class EditorState;
+struct Surfaces;
+struct ViewState;
 class Host;
 
 // Skin column/row of a canvas position: floor(x / ZoomX), floor(y / ZoomY).
-std::int64_t SkinColumn(const EditorState& state, double x);
-std::int64_t SkinRow(const EditorState& state, double y);
+std::int64_t SkinColumn(const ViewState& state, double x);
+std::int64_t SkinRow(const ViewState& state, double y);
 
 // Centres Picture7 in the window (halves in floating point), clears it, repaints it from picture1
 // and processes pending events.
@@ -28,11 +30,15 @@ void Place_Canvas_Centred(EditorState& state, Host& host);
 // Whether the canvas is still where frmCenter last put it (no pan has moved it since).
 bool Canvas_Is_Centred(const EditorState& state);
 // Whether no part of the canvas lies inside the window's client area.
-bool Canvas_Out_Of_View(const EditorState& state, const Host& host);
+bool Canvas_Out_Of_View(const Surfaces& state, const Host& host);
 
 // Edit menu "&Refresh Image": repaint the canvas, then process pending events. A canvas that has
 // been moved wholly out of the window comes back to the middle first (a pan cannot reach it).
 void ri_Click(EditorState& state, Host& host);
+
+// View menu "Pixel &Grid": the canvas's pixel grid on or off (shown at 800 % and above), the check
+// mark following, the canvas repainted.
+void pGrid_Click(EditorState& state, Host& host);
 
 // How far from a press the edge guard looks (the press and the points this many canvas units left,
 // above, right and below it must all lie on the canvas).
@@ -52,6 +58,14 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
 // happens before a skin is loaded; no undo snapshot is taken. The canvas is repainted and a shown
 // wireframe drawn again at the new zoom. Returns whether the zoom changed (a refused step beeps).
 bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y);
+
+// View menu "Zoom &In" (+) and "Zoom &Out" (-): one zoom step, as the zoom tool's, the canvas then
+// centred. "Zoom to &Fit" (Ctrl+0): the largest zoom at which the whole skin fits the window (a
+// whole multiple of the skin's size from 100 % up, a power of two below it), centred. Nothing
+// happens before a skin is loaded.
+void ZoomIn_Click(EditorState& state, Host& host);
+void ZoomOut_Click(EditorState& state, Host& host);
+void ZoomFit_Click(EditorState& state, Host& host);
 
 // The mouse wheel alone (vertically) or with Shift (horizontally): moves the canvas by PanStep
 // twips per wheel step; steps_x, steps_y > 0 move it right / down (the wheel turned away from the

@@ -15,18 +15,29 @@ std::int64_t SkinRows(const EditorState& state) {
 }
 }  // namespace
 
-bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y) {
-  return x >= 0 && y >= 0 && x < SkinColumns(state) && y < SkinRows(state);
-}
-
-bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index) {
-  if (!SkinHas(state, x, y)) return false;
-  std::int16_t* element = state.IndexAt(x, y);
-  if (!element) return false;
-  state.History.RecordPixel(HistoryTarget{state, state.picture1, state, state.Picture2}, x, y);
-  *element = static_cast<std::int16_t>(index);
-  state.picture1.PSet(static_cast<int>(x), static_cast<int>(y), colour);
-  return true;
+std::int64_t Put_Skin_Run(EditorState& state, std::int64_t y, std::int64_t x0, std::int64_t x1, RgbColor colour,
+                          std::int32_t index, std::optional<RgbColor> keep) {
+  const SkinRect run = ClipToSkin(state, SkinRect{x0, y, x1, y});
+  if (run.Empty()) return 0;
+  std::int64_t written = 0;
+  if (state.StrokeJoining) {  // each pixel once per stroke: the pixel writer keeps the marks
+    for (std::int64_t x = run.Left; x <= run.Right; ++x)
+      if (!keep || state.picture1.Pixel(static_cast<int>(x), static_cast<int>(y)) != *keep)
+        written += Put_Skin_Pixel(state, x, y, colour, index);
+    return written;
+  }
+  state.History.RecordRect(HistoryTarget{state, state.picture1, state, state.Picture2}, run);
+  std::int16_t* cells = state.IndexAt(run.Left, y);
+  std::uint32_t* words = state.picture1.Bits() + static_cast<std::size_t>(y) * state.picture1.Width();
+  const std::uint32_t word = EditSurface::Word(colour), kept = keep ? EditSurface::Word(*keep) : 0;
+  const auto value = static_cast<std::int16_t>(index);
+  for (std::int64_t x = run.Left; x <= run.Right; ++x, ++cells) {
+    if (keep && words[x] == kept) continue;
+    *cells = value;
+    words[x] = word;
+    ++written;
+  }
+  return written;
 }
 
 SkinRect ClipToSkin(const EditorState& state, const SkinRect& rect) {

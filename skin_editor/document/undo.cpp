@@ -12,9 +12,27 @@ void Record_Rect(EditorState& state, const SkinRect& rect) { state.History.Recor
 
 void Record_Palette(EditorState& state) { state.History.RecordPalette(History_Target(state)); }
 
+void Record_Point(EditorState& state, std::int64_t x, std::int64_t y) {
+  state.History.KeepPoint(History_Target(state), x, y);
+}
+
+void Reserve_Points(EditorState& state, std::size_t n) { state.History.ReservePoints(History_Target(state), n); }
+
 bool End_Step(EditorState& state) { return state.History.End(History_Target(state)); }
 
 bool Has_Unsaved_Changes(const EditorState& state) { return state.History.Modified(); }
+
+std::string Document_Name(const EditorState& state) {
+  const std::string& path = state.DocumentFile;
+  if (path.empty()) return "Untitled";
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Window_Title(const EditorState& state) {
+  if (state.ImageState == Image::NotLoaded) return kWindowTitle;
+  return Document_Name(state) + (Has_Unsaved_Changes(state) ? "*" : "") + " - " + kWindowTitle;
+}
 
 void Mark_Saved(EditorState& state) {
   End_Step(state);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "document/editor_state.h"
 #include "document/host.h"
@@ -40,17 +42,17 @@ constexpr std::array kRows = {
 
 }  // namespace
 
-void Choose_Area_Effect(EditorState& state, std::string_view action) {
+void Choose_Area_Effect(EditorState& state, AreaEffect action) {
   state.CurrentTool = ToolMode::Box;
-  state.AreaAction = std::string(action);
+  state.AreaAction = action;
 }
 
-void Blur_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "BlurA"); }
-void Sharpen_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Sharp"); }
-void Emboss_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Emboss"); }
-void Tint_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Tint"); }
-void Diffuse_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Diffuse"); }
-void SSCommand37_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Light"); }
+void Blur_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::BlurA); }
+void Sharpen_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Sharp); }
+void Emboss_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Emboss); }
+void Tint_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Tint); }
+void Diffuse_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Diffuse); }
+void SSCommand37_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Light); }
 
 void BlurBrush_Click(EditorState& state, Host& host) {
   host.SetControlText(Field::ToolCaption, "Blurring Brush Tool");
@@ -82,5 +84,22 @@ void Slider1_Change(EditorState& state, Host& host, int position) {
 }
 
 CommandList EffectCommands() { return kRows; }
+
+std::string Armed_Status_Text(const EditorState& state) {
+  static constexpr std::pair<AreaEffect, std::string_view> kFilters[] = {
+      {AreaEffect::BlurA, "Blur"}, {AreaEffect::Sharp, "Sharpen"}, {AreaEffect::Emboss, "Emboss"},
+      {AreaEffect::Light, "Lighten"}, {AreaEffect::Tint, "Tint"},  {AreaEffect::Diffuse, "Diffuse"}};
+  std::string text;
+  if (state.CurrentTool == ToolMode::Box)
+    for (const auto& [effect, name] : kFilters)
+      if (state.AreaAction == effect) text = "Filter: " + std::string(name);
+  if (state.MaskColor) {
+    const RgbColor c = *state.MaskColor;
+    if (!text.empty()) text += "  |  ";
+    text += "Protected: " + std::to_string(RedOf(c) & 255) + " " + std::to_string(GreenOf(c) & 255) + " " +
+            std::to_string(BlueOf(c) & 255);
+  }
+  return text;
+}
 
 }  // namespace tessaly

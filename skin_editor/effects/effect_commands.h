@@ -2,16 +2,19 @@
 // panel and "&Blur Brush".
 #pragma once
 
+#include <string>
+
 #include <array>
 #include <string_view>
 
+#include "document/area_effect.h"
 #include "document/command_row.h"
 
 namespace tessaly {
 
 // The area-effect commands: the rectangle tool with the effect the next drag applies. Neither the
 // tool caption nor any pixel changes.
-void Choose_Area_Effect(EditorState& state, std::string_view action);
+void Choose_Area_Effect(EditorState& state, AreaEffect action);
 void Blur_Click(EditorState& state, Host& host);         // "BlurA"
 void Sharpen_Click(EditorState& state, Host& host);      // "Sharp"
 void Emboss_Click(EditorState& state, Host& host);       // "Emboss"
@@ -44,11 +47,23 @@ inline constexpr std::array<TintStep, 5> kTintSteps = {{
     {4, 2, "Picture9"},
     {5, 1, "Picture12"},
 }};
+constexpr bool TintStepsComplete() {
+  for (std::size_t i = 0; i < kTintSteps.size(); ++i)
+    if (kTintSteps[i].Position != static_cast<int>(i) + 1 || kTintSteps[i].Preview.empty()) return false;
+  return true;
+}
+static_assert(TintStepsComplete(), "one tint step per slider position, in order");
 // The step of a slider position (positions outside 1..5 count as the nearest end).
 const TintStep& TintStepAt(int position);
 // The slider (Slider1) moved to position: TintValue := 6 - position, the preview (Picture13)
 // redrawn.
 void Slider1_Change(EditorState& state, Host& host, int position);
+
+// What the status bar says is armed: the area filter a rectangle drag applies ("Filter: Blur",
+// "Filter: Sharpen", "Filter: Emboss", "Filter: Lighten", "Filter: Tint", "Filter: Diffuse"; empty
+// while the rectangle tool draws plain rectangles or another tool is chosen), and the protected
+// colour of the colour mask ("Protected: R G B"; empty while the mask is off), joined by "  |  ".
+std::string Armed_Status_Text(const EditorState& state);
 
 CommandList EffectCommands();
 

@@ -82,6 +82,11 @@ class Cli : public ::testing::Test {
     return r;
   }
 
+  // The tables that come with the program, listed after the stored ones.
+  static constexpr int kBuiltinTables = 2;
+  inline static const std::string kBuiltinList =
+      "2147483600\t0\tCP1250 -> UTF-8\tbuilt in\n2147483601\t0\tISO-8859-2 -> UTF-8\tbuilt in\n";
+
   static int Lines(const std::string& text) {
     int n = 0;
     for (char c : text) n += c == '\n';
@@ -167,8 +172,8 @@ TEST_F(Cli, ListAndShowPrintUtf8OrTheRawBytesEscaped) {
     std::string out;
   };
   const Case cases[] = {
-      {{"--list"}, "1\t2\tDwie\\nlinie\\x01\n2\t2\tDziwne \xC4\x85\n"},
-      {{"--list", "--raw"}, "1\t2\tDwie\\nlinie\\x01\n2\t2\tDziwne \xB9\n"},
+      {{"--list"}, "1\t2\tDwie\\nlinie\\x01\n2\t2\tDziwne \xC4\x85\n" + kBuiltinList},
+      {{"--list", "--raw"}, "1\t2\tDwie\\nlinie\\x01\n2\t2\tDziwne \xB9\n" + kBuiltinList},
       {{"--show", "1"}, "\xC4\x85\t\xC2\xB1\n\xC5\x9B\t\xC2\xB6\n"},
       {{"--show", "1", "--raw"}, "\xB9\t\xB1\n\x9C\t\xB6\n"},
       {{"--show", "2"}, "a\\\\b\\tc\tx\\r\\ny\n\\x81\t\xC4\x84\n"},
@@ -192,6 +197,7 @@ TEST_F(Cli, BinaryUsesTheStoreBesideTheProgramAndSplitsItsOutput) {
   std::vector<std::string> names;
   std::istringstream lines(list.out);
   for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with("\tbuilt in")) continue;
     names.push_back(line.substr(line.rfind('\t') + 1));
     EXPECT_NE(line.substr(line.find('\t') + 1, 2), "0\t") << line;
   }
@@ -319,7 +325,7 @@ TEST_F(Cli, PairsGoOutAndComeBackUnchanged) {
   EXPECT_EQ(imported.code, 0) << imported.err;
   EXPECT_EQ(imported.out, "3\n");
   EXPECT_EQ(Run({"--show", "3", "--raw"}).out, "\xB9\t\xB1\nq\\t\t\ne\tf\\\\\n");
-  EXPECT_EQ(Run({"--list", "--raw"}).out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t3\tNowa\n");
+  EXPECT_EQ(Run({"--list", "--raw"}).out, "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t3\tNowa\n" + kBuiltinList);
   EXPECT_TRUE(Exists("store.BAK"));
 
   // Without --raw the pair file is UTF-8, as --show prints it, and goes back to the same bytes;
@@ -348,14 +354,14 @@ TEST_F(Cli, PairsGoOutAndComeBackUnchanged) {
   EXPECT_NE(bad.err.find("bad.txt:2: no tab"), std::string::npos) << bad.err;
   Write("esc.txt", "a\\q\tb\n");
   EXPECT_EQ(Run({"--import-pairs", Path("esc.txt"), "--name", "X"}).code, 1);
-  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+  EXPECT_EQ(Lines(Run({"--list"}).out), 3 + kBuiltinTables);
 
   // A text too long for the store is refused with the reason.
   Write("long.txt", std::string(1025, 'x') + "\ty\n");
   Result tooLong = Run({"--import-pairs", Path("long.txt"), "--name", "X"});
   EXPECT_EQ(tooLong.code, 1);
   EXPECT_NE(tooLong.err.find("1025"), std::string::npos) << tooLong.err;
-  EXPECT_EQ(Lines(Run({"--list"}).out), 3);
+  EXPECT_EQ(Lines(Run({"--list"}).out), 3 + kBuiltinTables);
 }
 
 // Table commands given a directory where a file belongs fail with a message (no crash) and change
@@ -387,8 +393,9 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   Result imported = Run({"--import", Path("copy.MV32Dta")});
   EXPECT_EQ(imported.code, 0);
-  EXPECT_EQ(Run({"--list", "--raw"}).out,
-            "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t2\t(import 3) Polskie\n4\t1\t(import 4) Dziwne \xB9\n");
+  EXPECT_EQ(
+      Run({"--list", "--raw"}).out,
+      "1\t2\tPolskie\n2\t1\tDziwne \xB9\n3\t2\t(import 3) Polskie\n4\t1\t(import 4) Dziwne \xB9\n" + kBuiltinList);
 
   EXPECT_EQ(Run({"--import", Path("nothing.MV32Dta")}).code, 1);
 
@@ -402,7 +409,10 @@ TEST_F(Cli, StoresGoOutAndComeIn) {
 
   EXPECT_EQ(Run({"--delete", "3"}).code, 0);
   EXPECT_EQ(Run({"--delete", "3"}).code, 1);
-  EXPECT_EQ(Lines(Run({"--list"}).out), 4);
+  const Result builtin = Run({"--delete", "2147483600"});
+  EXPECT_EQ(builtin.code, 1);
+  EXPECT_NE(builtin.err.find("is built in"), std::string::npos) << builtin.err;
+  EXPECT_EQ(Lines(Run({"--list"}).out), 4 + kBuiltinTables);
 }
 
 // A store that is missing or damaged is reported once, naming the file, before anything is done:
@@ -426,11 +436,11 @@ TEST_F(Cli, MissingOrDamagedStoreIsReportedOnceAtStart) {
       {"short.MV32Dta",
        {"--list"},
        "is damaged: it is shorter than its counts",
-       "1\t2\tPolskie\n2\t0\tDziwne \xC4\x85\n"},
+       "1\t2\tPolskie\n2\t0\tDziwne \xC4\x85\n" + kBuiltinList},
       {"short.MV32Dta", {"--table", "1", Path("page.txt")}, "is damaged", ""},
       {"short.MV32Dta", {"--delete", "1"}, "is damaged", ""},
-      {"text.MV32Dta", {"--list"}, "is damaged: it is not a table store", ""},
-      {"empty.MV32Dta", {"--list"}, "is damaged: it is empty", ""},
+      {"text.MV32Dta", {"--list"}, "is damaged: it is not a table store", kBuiltinList},
+      {"empty.MV32Dta", {"--list"}, "is damaged: it is empty", kBuiltinList},
       {"longer.MV32Dta", {"--copy", "1", "--name", "x"}, "is damaged: it goes on after its last table", ""},
   };
   for (const Case& c : cases) {

@@ -142,11 +142,6 @@ TEST_F(Rectangles, NothingIsDrawnWithoutADragTheToolStarted) {
          t.Drag(12.5, 12.5);
          t.Release(12.5, 12.5);
        }},
-      {"the circle tool",
-       [](Rectangles& t) {
-         SSCommand34_Click(t.s, t.host);
-         t.DragBox({4, 4}, {10, 10});
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,13 +398,13 @@ TEST_F(Rectangles, GradientBandsFollowTheStepTableAndTheLiteralColumnLoop) {
 // Effect drags: the release applies the effect named by AreaAction to the rectangle the band
 // showed, ordered, and draws no rectangle.
 TEST_F(Rectangles, AnEffectDragAppliesTheEffectToTheBandsRectangleAndDrawsNoRectangle) {
-  for (const char* action : {"BlurA", "Sharp", "Emboss", "Light", "Tint", "Diffuse"}) {
-    SCOPED_TRACE(action);
+  for (const AreaEffectRow& row : kAreaEffects) {
+    SCOPED_TRACE(row.Name);
     Load(20, 20, [](int, int) { return 30; });
     s.CurrentTool = ToolMode::Box;
-    s.AreaAction = action;
+    s.AreaAction = row.Effect;
     std::vector<std::string> runs;
-    s.Tools.AreaEffects[action] = [&](EditorState& st, Host&) {
+    s.Tools.AreaEffectFor(row.Effect) = [&](EditorState& st, Host&) {
       runs.push_back(std::to_string(st.AreaX1) + "," + std::to_string(st.AreaY1) + "-" + std::to_string(st.AreaX2) +
                      "," + std::to_string(st.AreaY2) + (st.Picture7.HasBand() ? " band" : ""));
     };
@@ -423,8 +418,8 @@ TEST_F(Rectangles, AnEffectDragAppliesTheEffectToTheBandsRectangleAndDrawsNoRect
   // No effect registered under the name: the band goes all the same, and nothing is drawn.
   Load(20, 20, [](int, int) { return 30; });
   s.CurrentTool = ToolMode::Box;
-  s.AreaAction = "Sharp";
-  s.Tools.AreaEffects.clear();
+  s.AreaAction = AreaEffect::Sharp;
+  s.Tools.AreaEffects = {};
   const auto before = s.SkinIndex;
   DragBox({4, 4}, {9, 9});
   EXPECT_EQ(s.SkinIndex, before);
@@ -442,9 +437,8 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
       {"mRect", ToolMode::Box, false, -1, nullptr},           {"mFrect", ToolMode::Box, true, -1, nullptr},
       {"Grf", ToolMode::Box, true, 1, "Gradient Fill"},       {"SSCommand17", ToolMode::Box, true, 1, "Gradient Fill"},
       {"SSCommand28", ToolMode::Box, false, -1, "Rectangle"}, {"SSCommand29", ToolMode::Box, true, 0, "Rectangle Fill"},
-      {"SSCommand34", ToolMode::Circle, false, -1, nullptr},
   };
-  CommandList rows = RectangleToolCommands();
+  CommandList rows = RectangleDefinition().Commands;
   for (const Case& c : cases)
     for (bool gradient_before : {false, true}) {
       SCOPED_TRACE(c.item);
@@ -452,27 +446,20 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
       ASSERT_NE(row, rows.end());
       testing::StartedEditor st;
       testing::ScriptedHost h;
-      st.AreaAction = "BlurA";
+      st.AreaAction = AreaEffect::BlurA;
       st.BoxGradient = gradient_before;
       st.BoxFilled = !c.filled;
       row->Run(st, h);
       EXPECT_EQ(st.CurrentTool, c.tool);
-      EXPECT_EQ(st.AreaAction, "");
+      EXPECT_EQ(st.AreaAction, AreaEffect::None);
       EXPECT_EQ(st.BoxFilled, c.filled);
       EXPECT_EQ(st.BoxGradient, c.gradient < 0 ? gradient_before : c.gradient == 1);
       if (c.caption)
-        EXPECT_EQ(h.ControlText["SSPanel3"], c.caption);
+        EXPECT_EQ(h.ControlText[Field::ToolCaption], c.caption);
       else
-        EXPECT_EQ(h.ControlText.count("SSPanel3"), 0u);
-      EXPECT_FALSE(h.PanelVisible.at("SSPanel2"));
+        EXPECT_EQ(h.ControlText.count(Field::ToolCaption), 0u);
+      EXPECT_FALSE(h.PanelVisible.at(Panel::BrushOptions));
     }
-  // "Line" is not there yet.
-  testing::StartedEditor st;
-  testing::ScriptedHost h;
-  st.CurrentTool = ToolMode::Draw;
-  SSCommand18_Click(st, h);
-  EXPECT_EQ(h.Messages, std::vector<std::string>{"Almost! I promise it'll be in 035"});
-  EXPECT_EQ(st.CurrentTool, ToolMode::Draw);
 }
 
 // "&Dark" and "&Light" both swap the direction, each judging by the marks: "&Light" is marked at
@@ -489,8 +476,8 @@ TEST_F(Rectangles, EitherGradientItemSwapsTheDirection) {
     EXPECT_TRUE(st.IsChecked(MenuMark::GradientLight));
     for (auto item : c.items) item(st, h);
     EXPECT_EQ(st.GradientDark, c.dark);
-    EXPECT_EQ(h.MenuChecked["gd"], c.dark);
-    EXPECT_EQ(h.MenuChecked["gl"], !c.dark);
+    EXPECT_EQ(h.MenuChecked[MenuMark::GradientDark], c.dark);
+    EXPECT_EQ(h.MenuChecked[MenuMark::GradientLight], !c.dark);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "document/undo.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
@@ -28,6 +28,7 @@ std::string WriteSkin(const std::filesystem::path& dir, int w, int h) {
   bytes[9] = static_cast<unsigned char>((w - 1) >> 8);
   bytes[10] = static_cast<unsigned char>((h - 1) & 255);
   bytes[11] = static_cast<unsigned char>((h - 1) >> 8);
+  bytes[65] = 1;  // one colour plane
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bytes.push_back(static_cast<unsigned char>((x + 2 * y) % 150));
   bytes.push_back(12);
@@ -74,7 +75,7 @@ TEST(OpenAndEdit, ZoomPaintAndUndoOnAnOpenedSkin) {
   EXPECT_NE(*s.IndexAt(10, 10), before[10 * 40 + 10]);
   EXPECT_EQ(*s.IndexAt(11, 10), *s.IndexAt(10, 10));
   EXPECT_EQ(s.Picture7.Point(41, 42), s.PaintColor);
-  EXPECT_EQ(host.ControlText["Text5"], "11");
+  EXPECT_EQ(host.ControlText[Field::PointerX], "11");
   Undo_Click(s, host);
   EXPECT_EQ(s.SkinIndex, before);
   EXPECT_EQ(s.picture1.Pixel(10, 10), old_pixel);

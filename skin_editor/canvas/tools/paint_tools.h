@@ -15,16 +15,16 @@ namespace tessaly {
 class EditorState;
 class Host;
 
-void RegisterPaintTools(ToolRegistry& registry);
+// The brush-size commands.
 CommandList PaintToolCommands();
 
-// The tools' handlers: press and move with the left button held.
-ToolHandlers PencilTool();      // "Draw"
-ToolHandlers PaintBrushTool();  // "dPaint" and "lPaint"
-ToolHandlers TintBrushTool();   // "dTtint"
-ToolHandlers BlurBrushTool();   // "Blur"
-ToolHandlers AirbrushTool();    // "Air"
-ToolHandlers EyeDropperTool();  // "Extract"
+// The tools, each defined in its own file (handlers: press and move with the left button held).
+ToolDefinition PencilDefinition();      // "Draw"
+ToolDefinition PaintBrushDefinition();  // "dPaint" and "lPaint"
+ToolDefinition TintBrushDefinition();   // "dTtint"
+ToolDefinition BlurBrushDefinition();   // "Blur"
+ToolDefinition AirbrushDefinition();    // "Air"
+ToolDefinition EyeDropperDefinition();  // "Extract"
 
 // Whether a colour read from the canvas or picture1 is the protected colour of the colour mask
 // (never while the mask is off).
@@ -53,5 +53,9 @@ void p1_Click(EditorState& state, Host& host);
 void p9_Click(EditorState& state, Host& host);
 void Pop1_Click(EditorState& state, Host& host);
 void Pop9_Click(EditorState& state, Host& host);
+
+// View menu "&One Dab Per Event": the pencil's and the brushes' strokes no longer joined (one dab
+// where each pointer event is), or joined again; the item's check mark follows.
+void oneDab_Click(EditorState& state, Host& host);
 
 }  // namespace tessaly
