@@ -484,7 +484,11 @@ bool Journal::remove(std::string& why)
         why = std::strerror(errno);
         return false;
     }
-    sync_directory_of(path_);
+    // The folder is not flushed: the journal is only removed once the archive it describes is
+    // whole and lasting (complete, or as it was before the update), and a journal that a power
+    // cut brings back then names either an update at its end, whose header and directory the next
+    // run finds as it would write them and writes again unchanged, or one that had not begun,
+    // which the next run drops. Whatever next flushes the folder makes the removal last.
     return true;
 }
 

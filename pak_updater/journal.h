@@ -154,7 +154,7 @@ public:
     // and returns the new name; empty, with `why`, when it cannot be renamed.
     std::string set_aside(std::string& why);
 
-    // Removes the journal's name and flushes its directory.
+    // Removes the journal's name (its directory is not flushed: see journal.cpp).
     bool remove(std::string& why);
 
 private:

@@ -6,7 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 namespace bundlex {
 namespace {
@@ -233,10 +235,19 @@ private:
             // from the buffer.
             const bool buffered = window <= length && window <= static_cast<std::int64_t>(c_.block);
             if (window > length) {
-                // The window writes over its own bytes: keep them in the scratch area first.
+                // The window writes over its own bytes: keep them in the scratch area first. The
+                // bytes, their label and the record that names them go out with one flush of the
+                // journal, and the archive is written from the same buffer only after it.
                 p.scratch = true;
                 p.source_hash = fill_scratch(i, at, window);
-            } else if (buffered) {
+                record(std::move(p));
+                release_lines();
+                write_window(at - length, window);
+                archive_datasync();
+                at += window;
+                continue;
+            }
+            if (buffered) {
                 const auto n = static_cast<std::size_t>(window);
                 if (c_.archive.read_at(c_.buffer, n, at) != window)
                     throw Failure{std::string(kReadError), reason(archive)};
@@ -348,14 +359,47 @@ private:
         return sum.value();
     }
 
-    // Copies the window to the scratch area under its label and flushes both.
+    // Reads the window into the window buffer and writes it to the scratch area under its label,
+    // none of it flushed: record() flushes it with the record that names the window. One flush is
+    // enough because nothing of the window is written to the archive before that flush returns:
+    // whatever part of the scratch bytes, the label and the record a power cut keeps, the window's
+    // bytes are still where they were, and a label or a record is only followed when the bytes it
+    // names check out (a record whose scratch area does not is redone from the archive).
     std::uint64_t fill_scratch(std::size_t i, std::int64_t at, std::int64_t count)
     {
-        const std::uint64_t hash = copy_hashed(c_.archive, at, c_.journal.file(), c_.journal.scratch_offset(),
-                                               count, c_.archive_path, c_.journal_path);
-        if (!c_.journal.label_scratch({i, at, count, hash}) || !c_.journal.sync())
+        release_lines();
+        if (window_capacity_ < count) {
+            window_buffer_.reset(new unsigned char[static_cast<std::size_t>(count)]); // read into below
+            window_capacity_ = count;
+        }
+        unsigned char* const bytes = window_buffer_.get();
+        if (c_.archive.read_at(bytes, static_cast<std::size_t>(count), at) != count)
+            throw Failure{std::string(kReadError), reason(c_.archive_path)};
+        const std::uint64_t hash = checksum(bytes, static_cast<std::size_t>(count));
+        const PosixFile& journal = c_.journal.file();
+        for (std::int64_t done = 0; done < count;) {
+            const std::int64_t n = std::min<std::int64_t>(count - done, static_cast<std::int64_t>(c_.block));
+            const std::int64_t to = c_.journal.scratch_offset() + done;
+            if (!journal.write_at(bytes + done, static_cast<std::size_t>(n), to))
+                throw Failure{std::string(kWriteError), reason(c_.journal_path)};
+            journal.start_writeback(to, n);
+            done += n;
+        }
+        if (!c_.journal.label_scratch({i, at, count, hash}))
             throw Failure{std::string(kWriteError), reason(c_.journal_path)};
         return hash;
+    }
+
+    // Writes the window that fill_scratch() read to the archive at `to`, block by block.
+    void write_window(std::int64_t to, std::int64_t count)
+    {
+        for (std::int64_t done = 0; done < count;) {
+            const std::int64_t n = std::min<std::int64_t>(count - done, static_cast<std::int64_t>(c_.block));
+            if (!c_.archive.write_at(window_buffer_.get() + done, static_cast<std::size_t>(n), to + done))
+                throw Failure{std::string(kWriteError), reason(c_.archive_path)};
+            c_.archive.start_writeback(to + done, n);
+            done += n;
+        }
     }
 
     // The checksum of `count` bytes of `file` at `at`; nothing when they cannot all be read.
@@ -388,16 +432,7 @@ private:
     void finish()
     {
         const std::int64_t data_end = dir_.data_end();
-        if (c_.journal.progress().file < plan_.files.size()) {
-            // "Finishing", with the checksum of the data's last bytes: what the directory about
-            // to be written relies on, for the run that finishes a stopped update to look for.
-            archive_datasync();
-            const std::int64_t tail = std::min<std::int64_t>(kFinishingEvidence, data_end - kHeaderSize);
-            Progress p = progress(plan_.files.size(), Progress::Phase::Start, data_end - tail, tail);
-            p.source_hash = hash_of(c_.archive, data_end - tail, tail).value_or(0);
-            record(std::move(p));
-            pending_ = false;
-        }
+        const bool to_record = c_.journal.progress().file < plan_.files.size();
 
         const std::int64_t dir_offset = data_end;
         const std::int64_t dir_length = static_cast<std::int64_t>(dir_.entries().size() * kEntrySize);
@@ -430,6 +465,21 @@ private:
             flush();
         if (!c_.archive.truncate(dir_offset + dir_length) || !c_.archive.sync())
             throw Failure{std::string(kWriteError), reason(c_.archive_path)};
+
+        if (to_record) {
+            // "Finishing", with the checksum of the data's last bytes: what the header about to be
+            // written relies on, for the run that finishes a stopped update to look for. The
+            // flush above made the data lasting together with the directory, so that the data
+            // needs no flush of its own before this record. Until the record lasts, the journal
+            // names the last file as not yet (or not wholly) added, and the header is still zero:
+            // a stop there makes the next run add that file again over the same bytes and write
+            // the same directory, and only data behind the data's end was written meanwhile.
+            const std::int64_t tail = std::min<std::int64_t>(kFinishingEvidence, data_end - kHeaderSize);
+            Progress p = progress(plan_.files.size(), Progress::Phase::Start, data_end - tail, tail);
+            p.source_hash = hash_of(c_.archive, data_end - tail, tail).value_or(0);
+            record(std::move(p));
+            pending_ = false;
+        }
 
         if (!c_.archive.write_at(head.data(), head.size(), 0) || !c_.archive.sync())
             throw Failure{std::string(kWriteError), reason(c_.archive_path)};
@@ -479,6 +529,8 @@ private:
     bool writing_ = false;
     std::string held_lines_;
     std::uint64_t save_hash_ = 0; // of the member being replaced, in the save area
+    std::unique_ptr<unsigned char[]> window_buffer_; // a window on its way through the scratch area
+    std::int64_t window_capacity_ = 0;
 };
 
 } // namespace

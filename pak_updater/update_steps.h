@@ -53,10 +53,11 @@ struct JournalMismatch {
 struct MoveTuning {
     // A member of at least this many bytes moves the data behind it in windows of its own
     // length, two flushes per window; a smaller one in windows of `scratch_window` bytes through
-    // the journal, which writes every byte twice but flushes less often. Around a shift of 1 MiB
-    // both cost about the same (bench/pak).
-    std::int64_t direct_window_min = std::int64_t{1} << 20;
-    std::int64_t scratch_window = std::int64_t{8} << 20;
+    // the journal, which writes every byte twice but flushes twice per window only. A shift of
+    // 1 MiB is faster through the journal (bench/pak/small_members.sh); a window is read once,
+    // into a buffer of its size.
+    std::int64_t direct_window_min = std::int64_t{4} << 20;
+    std::int64_t scratch_window = std::int64_t{16} << 20;
 };
 
 struct StepsContext {

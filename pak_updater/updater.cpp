@@ -64,7 +64,9 @@ public:
         if (!archive_.is_open())
             throw Failure{std::string(kOpenError), in_quotes(archive_path_) + ": " + why};
         archive_.set_faults(options_.faults);
-        buffer_ = std::make_unique<unsigned char[]>(block_);
+        // Left uninitialised: every byte is read into before it is used, and a small update
+        // touches only the pages it needs instead of clearing the whole block first.
+        buffer_.reset(new unsigned char[block_]);
 
         // A journal being written when a run was killed is of no use; the lock on the archive
         // says that no other run is writing it now.
