@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "engine/byte_lookup.h"
 #include "engine/declarations.h"
 
 namespace verbena {
@@ -42,41 +42,78 @@ class CharacterConverter {
 // A table whose pairs turn one byte into one byte.
 class MapConverter : public CharacterConverter {
  public:
-  MapConverter(const std::array<unsigned char, 256>& map, FileSink& sink) : map_(map), sink_(sink) {
-    asciiStays_ = true;
-    for (std::size_t b = 0; b < 128; ++b) asciiStays_ = asciiStays_ && map_[b] == b;
-  }
+  MapConverter(const std::array<unsigned char, 256>& map, FileSink& sink) : lookup_(map), sink_(sink) {}
   std::optional<FileError> Put(std::string_view bytes) override {
     char* out = sink_.Extend(bytes.size());
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    if (asciiStays_) {
-      // Sixteen bytes at a time: copied when all are ASCII, their bytes above 127 looked up
-      // otherwise.
-#ifdef __SSE2__
-      for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-        while (mask) {
-          const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask));
-          out[k] = static_cast<char>(map_[in[k]]);
-          mask &= mask - 1;
+    lookup_.Apply(reinterpret_cast<const unsigned char*>(bytes.data()), reinterpret_cast<unsigned char*>(out),
+                  bytes.size());
+    sink_.Extended(bytes.size());
+    return std::nullopt;
+  }
+  std::optional<FileError> Finish() override { return std::nullopt; }
+  // Bytes read straight into the sink's buffer (at `data`, from Extend) converted where they lie.
+  void ConvertInPlace(char* data, std::size_t size) const {
+    auto* bytes = reinterpret_cast<unsigned char*>(data);
+    lookup_.Apply(bytes, bytes, size);
+  }
+
+ private:
+  ByteLookup lookup_;
+  FileSink& sink_;
+};
+
+// A table whose pairs each search for one byte: every byte becomes its text, in pieces of the
+// block small enough that their texts fit a bounded room.
+class ImageConverter : public CharacterConverter {
+ public:
+  ImageConverter(const std::array<std::string, 256>& images, FileSink& sink) : sink_(sink) {
+    std::array<unsigned char, 256> map;
+    for (std::size_t b = 0; b < 256; ++b) {
+      const std::string& image = images[b];
+      single_[b] = image.size() == 1;
+      map[b] = single_[b] ? static_cast<unsigned char>(image[0]) : 0;
+      offset_[b] = static_cast<std::uint32_t>(texts_.size());
+      length_[b] = static_cast<std::uint32_t>(image.size());
+      texts_ += image;
+      longest_ = std::max(longest_, image.size());
+    }
+    lookup_.emplace(map);
+  }
+  std::optional<FileError> Put(std::string_view bytes) override {
+    // The room for one piece: at most about 4 MiB, whatever the texts.
+    const std::size_t piece = std::max<std::size_t>(1, (std::size_t{4} << 20) / std::max<std::size_t>(1, longest_));
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      const std::size_t n = std::min(piece, bytes.size() - at);
+      char* const start = sink_.Extend(n * std::max<std::size_t>(1, longest_));
+      char* out = start;
+      std::size_t i = 0;
+      while (i < n) {
+        // A run of bytes that stay one byte each, by the map; then the texts of the bytes that
+        // do not.
+        std::size_t j = i;
+        while (j < n && single_[in[at + j]]) ++j;
+        lookup_->Apply(in + at + i, reinterpret_cast<unsigned char*>(out), j - i);
+        out += j - i;
+        for (i = j; i < n && !single_[in[at + i]]; ++i) {
+          const unsigned char c = in[at + i];
+          std::memcpy(out, texts_.data() + offset_[c], length_[c]);
+          out += length_[c];
         }
       }
-#endif
+      sink_.Extended(static_cast<std::size_t>(out - start));
     }
-    for (; i < n; ++i) out[i] = static_cast<char>(map_[in[i]]);
-    sink_.Extended(n);
     return std::nullopt;
   }
   std::optional<FileError> Finish() override { return std::nullopt; }
 
  private:
-  std::array<unsigned char, 256> map_;
   FileSink& sink_;
-  bool asciiStays_ = false;
+  std::optional<ByteLookup> lookup_;
+  std::array<bool, 256> single_{};
+  std::array<std::uint32_t, 256> offset_{}, length_{};
+  std::string texts_;
+  std::size_t longest_ = 1;
 };
 
 // Any other table: each line (up to its line feed, a CR before that belonging to the line end)
@@ -248,6 +285,10 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     converter = std::move(iconv);
   } else if (const std::optional<std::array<unsigned char, 256>> map = table.ByteMap()) {
     converter = std::make_unique<MapConverter>(*map, sink);
+  } else if (std::optional<std::array<std::string, 256>> images = table.ByteImages();
+             images && (*images)['\r'] == "\r" && (*images)['\n'] == "\n") {
+    // Line by line, a line's CR and LF stay as they are: so they must for the texts too.
+    converter = std::make_unique<ImageConverter>(*images, sink);
   } else {
     converter = std::make_unique<LineConverter>(table, sink);
   }
@@ -262,7 +303,23 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     if (!plan.InsertDeclaration) markup.Declares = true;  // nothing is added
     rewriter = std::make_unique<DeclarationRewriter>(plan.Source, plan.Target, markup, put);
   }
-  std::string block(BlockFor(fd), '\0');
+  auto* const inPlace = rewriter ? nullptr : dynamic_cast<MapConverter*>(converter.get());
+  const std::size_t blockSize = BlockFor(fd);
+  if (inPlace) {
+    // Each block read into the sink's own buffer, converted there and written from there.
+    for (off_t offset = 0;;) {
+      char* room = sink.Extend(blockSize);
+      const ssize_t got = ::pread(fd, room, blockSize, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return FileError{FileError::Kind::Read, "reading failed: " + ErrorText(errno)};
+      if (got == 0) break;
+      offset += got;
+      inPlace->ConvertInPlace(room, static_cast<std::size_t>(got));
+      sink.Extended(static_cast<std::size_t>(got));
+    }
+    return converter->Finish();
+  }
+  std::string block(blockSize, '\0');
   for (off_t offset = 0; !failure;) {
     const ssize_t got = ::pread(fd, block.data(), block.size(), offset);
     if (got < 0 && errno == EINTR) continue;
