@@ -32,7 +32,7 @@ struct Held {
 
   // Writes the whole lines [from, to); false when a declaration turned up in the first line while
   // its start was written already.
-  bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const std::array<unsigned char, 256>& map,
+  bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const ByteTexts& map,
                   TextOutput& out, const std::function<void(std::string_view)>& take) {
     const std::string_view all(bytes);
     std::size_t p = from;
@@ -62,7 +62,7 @@ struct Held {
 
 }  // namespace
 
-BlockRun ConvertBlocks(TextInput& input, const std::array<unsigned char, 256>& map, TextOutput& out,
+BlockRun ConvertBlocks(TextInput& input, const ByteTexts& map, TextOutput& out,
                        const std::function<void(std::string_view)>& take) {
   if (!input.ok()) return BlockRun::Failed;
   input.StartBlocks();

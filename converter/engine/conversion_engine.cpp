@@ -108,9 +108,15 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
                     const Scanned& scanned, const std::string& target, const std::string& backupOf, ReplaceBatch& batch,
                     const ReplaceBatch::Done& done) {
   const std::optional<std::size_t> metaTag = scanned.metaTag.Index(table.AddIsoTag);
-  std::optional<std::array<unsigned char, 256>> map = table.ByteMap();
-  if (map && ((*map)['\r'] != '\r' || (*map)['\n'] != '\n')) map.reset();
-  const bool blocks = map && !input->HasHtmlLine() && !metaTag;
+  // A table whose pairs each search for one byte, leaving CR and LF as they are, converts byte by
+  // byte: by a byte map when each byte becomes one byte.
+  std::optional<ByteTexts> texts;
+  if (const std::optional<std::array<unsigned char, 256>> map = table.ByteMap()) {
+    if ((*map)['\r'] == '\r' && (*map)['\n'] == '\n') texts.emplace(*map);
+  } else if (const std::optional<std::array<std::string, 256>> images = table.ByteImages()) {
+    if ((*images)['\r'] == "\r" && (*images)['\n'] == "\n") texts.emplace(*images);
+  }
+  const bool blocks = texts && !input->HasHtmlLine() && !metaTag;
   auto write = [&](TextOutput& out) -> std::optional<FileError> {
     std::string converted;
     std::size_t i = 0;
@@ -124,7 +130,7 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
     bool read = true;
     bool byLines = !blocks;
     if (blocks) {
-      const BlockRun run = ConvertBlocks(*input, *map, out, put);
+      const BlockRun run = ConvertBlocks(*input, *texts, out, put);
       read = run != BlockRun::Failed;
       if (run == BlockRun::NeedsLines) {
         if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed

@@ -15,6 +15,7 @@
 
 #include "engine/byte_lookup.h"
 #include "engine/declarations.h"
+#include "engine/text_output.h"
 
 namespace verbena {
 
@@ -66,54 +67,19 @@ class MapConverter : public CharacterConverter {
 // block small enough that their texts fit a bounded room.
 class ImageConverter : public CharacterConverter {
  public:
-  ImageConverter(const std::array<std::string, 256>& images, FileSink& sink) : sink_(sink) {
-    std::array<unsigned char, 256> map;
-    for (std::size_t b = 0; b < 256; ++b) {
-      const std::string& image = images[b];
-      single_[b] = image.size() == 1;
-      map[b] = single_[b] ? static_cast<unsigned char>(image[0]) : 0;
-      offset_[b] = static_cast<std::uint32_t>(texts_.size());
-      length_[b] = static_cast<std::uint32_t>(image.size());
-      texts_ += image;
-      longest_ = std::max(longest_, image.size());
-    }
-    lookup_.emplace(map);
-  }
+  ImageConverter(const std::array<std::string, 256>& images, FileSink& sink) : texts_(images), sink_(sink) {}
   std::optional<FileError> Put(std::string_view bytes) override {
-    // The room for one piece: at most about 4 MiB, whatever the texts.
-    const std::size_t piece = std::max<std::size_t>(1, (std::size_t{4} << 20) / std::max<std::size_t>(1, longest_));
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t at = 0; at < bytes.size(); at += piece) {
-      const std::size_t n = std::min(piece, bytes.size() - at);
-      char* const start = sink_.Extend(n * std::max<std::size_t>(1, longest_));
-      char* out = start;
-      std::size_t i = 0;
-      while (i < n) {
-        // A run of bytes that stay one byte each, by the map; then the texts of the bytes that
-        // do not.
-        std::size_t j = i;
-        while (j < n && single_[in[at + j]]) ++j;
-        lookup_->Apply(in + at + i, reinterpret_cast<unsigned char*>(out), j - i);
-        out += j - i;
-        for (i = j; i < n && !single_[in[at + i]]; ++i) {
-          const unsigned char c = in[at + i];
-          std::memcpy(out, texts_.data() + offset_[c], length_[c]);
-          out += length_[c];
-        }
-      }
-      sink_.Extended(static_cast<std::size_t>(out - start));
+    for (std::size_t at = 0; at < bytes.size(); at += texts_.Piece()) {
+      const std::string_view piece = bytes.substr(at, texts_.Piece());
+      sink_.Extended(texts_.Convert(piece, false, sink_.Extend(texts_.Room(piece.size()))));
     }
     return std::nullopt;
   }
   std::optional<FileError> Finish() override { return std::nullopt; }
 
  private:
+  ByteTexts texts_;
   FileSink& sink_;
-  std::optional<ByteLookup> lookup_;
-  std::array<bool, 256> single_{};
-  std::array<std::uint32_t, 256> offset_{}, length_{};
-  std::string texts_;
-  std::size_t longest_ = 1;
 };
 
 // Any other table: each line (up to its line feed, a CR before that belonging to the line end)

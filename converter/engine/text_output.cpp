@@ -70,12 +70,77 @@ std::size_t MapBytes(std::string_view in, const std::array<unsigned char, 256>& 
 
 }  // namespace
 
-void TextOutput::PutMapped(std::string_view lines, const std::array<unsigned char, 256>& map) {
-  sink_.Extended(MapBytes(lines, map, end_ == "\r\n", sink_.Extend(lines.size() * 2)));
+ByteTexts::ByteTexts(const std::array<unsigned char, 256>& map) : map_(map) {
+  single_.fill(true);
 }
 
-void TextOutput::PutMappedPart(std::string_view part, const std::array<unsigned char, 256>& map) {
-  sink_.Extended(MapBytes(part, map, false, sink_.Extend(part.size() * 2)));
+ByteTexts::ByteTexts(const std::array<std::string, 256>& images) : images_(images) {
+  for (std::size_t b = 0; b < 256; ++b) {
+    single_[b] = images_[b].size() == 1;
+    map_[b] = single_[b] ? static_cast<unsigned char>(images_[b][0]) : 0;
+    allSingle_ = allSingle_ && single_[b];
+    longest_ = std::max(longest_, images_[b].size());
+    if (images_[b].size() <= kSlot) {
+      std::memcpy(slots_[b].data(), images_[b].data(), images_[b].size());
+      lengths_[b] = static_cast<unsigned char>(images_[b].size());
+    }
+  }
+}
+
+std::size_t ByteTexts::Convert(std::string_view in, bool crlf, char* out) const {
+  if (Single()) return MapBytes(in, map_, crlf, out);
+  std::size_t o = 0;
+  const std::size_t n = in.size();
+  if (longest_ <= kSlot) {
+    // No branch on the bytes' values, which would be mispredicted all the time: every byte's slot
+    // is copied whole, and the output moves on by its text's length.
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(in[i]);
+      std::memcpy(out + o, slots_[c].data(), kSlot);
+      o += lengths_[c];
+      if (crlf && c == '\r' && (i + 1 == n || in[i + 1] != '\n')) out[o++] = '\n';
+    }
+    return o;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (single_[c]) {
+      out[o++] = static_cast<char>(map_[c]);
+      if (crlf && c == '\r' && (i + 1 == n || in[i + 1] != '\n')) out[o++] = '\n';
+    } else {
+      const std::string& image = images_[c];
+      std::memcpy(out + o, image.data(), image.size());
+      o += image.size();
+    }
+  }
+  return o;
+}
+
+namespace {
+
+// Where the piece of `in` from `from` ends: a CR and the LF behind it stay in one piece.
+std::size_t PieceEnd(std::string_view in, std::size_t from, std::size_t piece) {
+  std::size_t end = std::min(in.size(), from + piece);
+  while (end < in.size() && in[end - 1] == '\r') ++end;
+  return end;
+}
+
+}  // namespace
+
+void TextOutput::PutMapped(std::string_view lines, const ByteTexts& texts) {
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = PieceEnd(lines, at, texts.Piece());
+    const std::string_view piece = lines.substr(at, end - at);
+    sink_.Extended(texts.Convert(piece, end_ == "\r\n", sink_.Extend(texts.Room(piece.size()))));
+    at = end;
+  }
+}
+
+void TextOutput::PutMappedPart(std::string_view part, const ByteTexts& texts) {
+  for (std::size_t at = 0; at < part.size(); at += texts.Piece()) {
+    const std::string_view piece = part.substr(at, texts.Piece());
+    sink_.Extended(texts.Convert(piece, false, sink_.Extend(texts.Room(piece.size()))));
+  }
 }
 
 ReplaceOptions TextFileOptions(const std::string& backupOf) {

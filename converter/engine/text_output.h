@@ -2,6 +2,7 @@
 // through the program's one file writer (ReplaceFile).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -17,6 +18,33 @@ namespace verbena {
 // The line put on top of every converted HTML file; the same in every run.
 const std::string& MarkerLine();
 
+// What each byte becomes on the way out: one byte each (a byte map) or a text each.
+class ByteTexts {
+ public:
+  explicit ByteTexts(const std::array<unsigned char, 256>& map);
+  explicit ByteTexts(const std::array<std::string, 256>& images);
+  // Every byte becomes one byte: map()[byte].
+  bool Single() const { return longest_ == 1 && allSingle_; }
+  const std::array<unsigned char, 256>& map() const { return map_; }
+  // Writes the texts of `in` at `out` (room for Room(in.size()) bytes); with `crlf`, a CR that no
+  // LF follows gets one (the last byte's CR counts as such). Returns the bytes written.
+  std::size_t Convert(std::string_view in, bool crlf, char* out) const;
+  std::size_t Room(std::size_t size) const { return size * std::max<std::size_t>(2, longest_) + kSlot; }
+  // How many bytes to convert at a time, so that their room stays within about 1 MiB.
+  std::size_t Piece() const { return std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(2, longest_)); }
+
+ private:
+  // Texts up to this long are kept in slots of this size, copied whole and counted by length.
+  static constexpr std::size_t kSlot = 16;
+  std::array<unsigned char, 256> map_{};
+  std::array<bool, 256> single_{};
+  std::array<std::string, 256> images_;
+  std::array<std::array<char, kSlot>, 256> slots_{};
+  std::array<unsigned char, 256> lengths_{};
+  std::size_t longest_ = 1;
+  bool allSingle_ = true;
+};
+
 // The lines of one file on their way to the new file.
 class TextOutput {
  public:
@@ -26,11 +54,11 @@ class TextOutput {
   // converted twice carries one, at the top.
   void Put(std::string_view line);
   // Whole lines as read (each with its line end, the last one's CR possibly bare), each byte
-  // turned into map[byte], each line end written as the file's line end: what Put would write
-  // for each line converted by the byte map. Not for an HTML file.
-  void PutMapped(std::string_view lines, const std::array<unsigned char, 256>& map);
+  // turned into its text (which leaves CR and LF as they are), each line end written as the file's line end: what Put would write
+  // for each line converted byte by byte. Not for an HTML file.
+  void PutMapped(std::string_view lines, const ByteTexts& texts);
   // The same for the start of a line that goes on (no line end in it).
-  void PutMappedPart(std::string_view part, const std::array<unsigned char, 256>& map);
+  void PutMappedPart(std::string_view part, const ByteTexts& texts);
   // Drops what was written, to write the file anew; false when that fails.
   bool Restart() { return sink_.Restart(); }
 
