@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "tables/t_konv.h"
+
 namespace verbena {
 
 namespace {
@@ -16,6 +18,45 @@ struct Held {
   std::string& bytes;
   LineEnd ends;
   char endChar;
+  // An HTML file's lines are written one by one, each looked at for the marker line and counted
+  // for the meta tag.
+  bool byLine = false;
+  std::optional<std::size_t> metaTag;
+  std::size_t lines = 0;  // the lines as ForEachLine gives them, written so far
+
+  // Before a line begins: the meta tag, when it goes there.
+  void LineBegins(TextOutput& out) {
+    if (metaTag == lines) out.Put(kMetaTag);
+  }
+
+  // Whole lines [from, to), each with its line end; with `continued`, the first one's start was
+  // written already.
+  void PutLines(std::size_t from, std::size_t to, bool continued, const ByteTexts& map, TextOutput& out) {
+    if (!byLine) {
+      out.PutMapped(std::string_view(bytes).substr(from, to - from), map);
+      return;
+    }
+    const std::size_t shortest = MarkerLine().size() + 2;
+    for (std::size_t p = from; p < to;) {
+      std::size_t end = static_cast<std::size_t>(
+                            static_cast<const char*>(std::memchr(bytes.data() + p, endChar, to - p)) - bytes.data()) +
+                        1;
+      if (ends == LineEnd::CrLf && end < to && bytes[end] == '\n') ++end;
+      const std::string_view line = std::string_view(bytes).substr(p, end - p);
+      if (p == from && continued) {
+        out.PutMapped(line, map);
+      } else {
+        LineBegins(out);
+        if (line.size() <= shortest) {
+          out.PutMappedLine(line, map);
+        } else {
+          out.PutMapped(line, map);
+        }
+      }
+      ++lines;
+      p = end;
+    }
+  }
 
   // Where the whole lines from `from` on end: just behind the last line end held (a CR as the very
   // last byte does not count before the end of the file, its LF may follow); npos when there is
@@ -34,6 +75,13 @@ struct Held {
   // its start was written already.
   bool WriteLines(std::size_t from, std::size_t to, bool startWritten, const ByteTexts& map,
                   TextOutput& out, const std::function<void(std::string_view)>& take) {
+    // A line given to `take` counts when it is given on (a line that was only the declaration
+    // is not).
+    auto counted = [&](std::string_view line) {
+      LineBegins(out);
+      ++lines;
+      take(line);
+    };
     const std::string_view all(bytes);
     std::size_t p = from;
     while (p < to) {
@@ -48,14 +96,14 @@ struct Held {
       } else if (p == from && startWritten) {
         return false;
       }
-      out.PutMapped(all.substr(p, lineStart - p), map);
+      PutLines(p, lineStart, p == from && startWritten, map, out);
       const std::size_t lineEnd = static_cast<std::size_t>(
           static_cast<const char*>(std::memchr(all.data() + at, endChar, to - at)) - all.data());
       p = lineEnd + 1;
       if (ends == LineEnd::CrLf && p < to && all[p] == '\n') ++p;
-      input.TakeLine(all.substr(lineStart, lineEnd - lineStart), take);
+      input.TakeLine(all.substr(lineStart, lineEnd - lineStart), byLine ? counted : take);
     }
-    out.PutMapped(all.substr(p, to - p), map);
+    PutLines(p, to, p == from && startWritten, map, out);
     return true;
   }
 };
@@ -63,10 +111,12 @@ struct Held {
 }  // namespace
 
 BlockRun ConvertBlocks(TextInput& input, const ByteTexts& map, TextOutput& out,
-                       const std::function<void(std::string_view)>& take) {
+                       const std::function<void(std::string_view)>& take, std::optional<std::size_t> metaTag) {
   if (!input.ok()) return BlockRun::Failed;
   input.StartBlocks();
-  Held held{input, input.Held(), input.Ends(), input.Ends() == LineEnd::CrLf ? '\r' : '\n'};
+  Held held{input, input.Held(), input.Ends(), input.Ends() == LineEnd::CrLf ? '\r' : '\n', false, std::nullopt, 0};
+  held.byLine = out.Html() || metaTag;
+  held.metaTag = metaTag;
   std::string& buffer = held.bytes;
   bool end = false;
   std::size_t pos = 0;        // what is not written yet begins here
@@ -91,6 +141,7 @@ BlockRun ConvertBlocks(TextInput& input, const ByteTexts& map, TextOutput& out,
     if (buffer.size() - pos > kLongLine &&
         FindDeclarationEnd(buffer.data() + pos, buffer.size() - pos) == std::string_view::npos) {
       const std::size_t upTo = buffer.size() - (kDeclarationEnd.size() - 1);
+      if (held.byLine && !startWritten) held.LineBegins(out);
       out.PutMappedPart(std::string_view(buffer).substr(pos, upTo - pos), map);
       pos = upTo;
       startWritten = true;

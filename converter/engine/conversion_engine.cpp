@@ -116,12 +116,15 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
   } else if (const std::optional<std::array<std::string, 256>> images = table.ByteImages()) {
     if ((*images)['\r'] == "\r" && (*images)['\n'] == "\n") texts.emplace(*images);
   }
-  const bool blocks = texts && !input->HasHtmlLine() && !metaTag;
+  // An HTML file's lines are looked at one by one for the marker line, which a byte that becomes
+  // no text could make of a longer line.
+  const bool blocks = texts && !(input->HasHtmlLine() && texts->Shrinks());
   auto write = [&](TextOutput& out) -> std::optional<FileError> {
     std::string converted;
     std::size_t i = 0;
+    bool inBlocks = blocks;  // the meta tag is the block converter's to put
     auto put = [&](std::string_view line) {
-      if (metaTag == i) out.Put(kMetaTag);
+      if (!inBlocks && metaTag == i) out.Put(kMetaTag);
       ++i;
       converted.assign(line);
       table.ConvertLineInPlace(converted);
@@ -130,11 +133,12 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
     bool read = true;
     bool byLines = !blocks;
     if (blocks) {
-      const BlockRun run = ConvertBlocks(*input, *texts, out, put);
+      const BlockRun run = ConvertBlocks(*input, *texts, out, put, metaTag);
       read = run != BlockRun::Failed;
       if (run == BlockRun::NeedsLines) {
         if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed
         byLines = true;
+        inBlocks = false;
         i = 0;
       }
     }

@@ -249,7 +249,8 @@ bool TextInput::ReadBlock(off_t& offset, bool& end) {
 }
 
 void TextInput::StartBlocks() {
-  hasHtmlLine_ = false;
+  // Whether there is a "<html>" line stays as the last reading by lines found it: the blocks do
+  // not look at every line.
   buffer_.clear();
   blockOffset_ = 0;
 }

@@ -30,6 +30,15 @@ TextOutput::TextOutput(FileSink& sink, bool hasHtmlLine, LineEnd ends)
   }
 }
 
+bool TextOutput::Restart() {
+  if (!sink_.Restart()) return false;
+  if (html_) {
+    sink_.Put(MarkerLine());
+    sink_.Put(end_);
+  }
+  return true;
+}
+
 void TextOutput::Put(std::string_view line) {
   if (html_ && line == MarkerLine()) return;
   sink_.Put(line);
@@ -79,6 +88,7 @@ ByteTexts::ByteTexts(const std::array<std::string, 256>& images) : images_(image
     single_[b] = images_[b].size() == 1;
     map_[b] = single_[b] ? static_cast<unsigned char>(images_[b][0]) : 0;
     allSingle_ = allSingle_ && single_[b];
+    shrinks_ = shrinks_ || images_[b].empty();
     longest_ = std::max(longest_, images_[b].size());
     if (images_[b].size() <= kSlot) {
       std::memcpy(slots_[b].data(), images_[b].data(), images_[b].size());
@@ -134,6 +144,14 @@ void TextOutput::PutMapped(std::string_view lines, const ByteTexts& texts) {
     sink_.Extended(texts.Convert(piece, end_ == "\r\n", sink_.Extend(texts.Room(piece.size()))));
     at = end;
   }
+}
+
+void TextOutput::PutMappedLine(std::string_view line, const ByteTexts& texts) {
+  char* const room = sink_.Extend(texts.Room(line.size()));
+  const std::size_t written = texts.Convert(line, end_ == "\r\n", room);
+  const std::string_view converted(room, written);
+  if (html_ && converted.size() == MarkerLine().size() + end_.size() && converted.starts_with(MarkerLine())) return;
+  sink_.Extended(written);
 }
 
 void TextOutput::PutMappedPart(std::string_view part, const ByteTexts& texts) {

@@ -25,6 +25,8 @@ class ByteTexts {
   explicit ByteTexts(const std::array<std::string, 256>& images);
   // Every byte becomes one byte: map()[byte].
   bool Single() const { return longest_ == 1 && allSingle_; }
+  // Some byte becomes no text at all.
+  bool Shrinks() const { return shrinks_; }
   const std::array<unsigned char, 256>& map() const { return map_; }
   // Writes the texts of `in` at `out` (room for Room(in.size()) bytes); with `crlf`, a CR that no
   // LF follows gets one (the last byte's CR counts as such). Returns the bytes written.
@@ -43,6 +45,7 @@ class ByteTexts {
   std::array<unsigned char, 256> lengths_{};
   std::size_t longest_ = 1;
   bool allSingle_ = true;
+  bool shrinks_ = false;
 };
 
 // The lines of one file on their way to the new file.
@@ -59,8 +62,15 @@ class TextOutput {
   void PutMapped(std::string_view lines, const ByteTexts& texts);
   // The same for the start of a line that goes on (no line end in it).
   void PutMappedPart(std::string_view part, const ByteTexts& texts);
-  // Drops what was written, to write the file anew; false when that fails.
-  bool Restart() { return sink_.Restart(); }
+  // One whole line as read, with its line end, converted as PutMapped converts it; in an HTML file
+  // a line that becomes the marker line is left out, as Put leaves it out. For lines no longer
+  // than MarkerLine() and its line end; a longer one can't become it unless some byte's text is
+  // empty (ByteTexts::Shrinks).
+  void PutMappedLine(std::string_view line, const ByteTexts& texts);
+  bool Html() const { return html_; }
+  // Drops what was written, to write the file anew (from the marker line of an HTML file on);
+  // false when that fails.
+  bool Restart();
 
  private:
   FileSink& sink_;
