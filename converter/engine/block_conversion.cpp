@@ -18,8 +18,8 @@ struct Held {
   std::string& bytes;
   LineEnd ends;
   char endChar;
-  // An HTML file's lines are written one by one, each looked at for the marker line and counted
-  // for the meta tag.
+  // An HTML file's lines are counted until the meta tag's place, and those that may become the
+  // marker line are looked at whole.
   bool byLine = false;
   std::optional<std::size_t> metaTag;
   std::size_t lines = 0;  // the lines as ForEachLine gives them, written so far
@@ -32,31 +32,85 @@ struct Held {
   // Whole lines [from, to), each with its line end; with `continued`, the first one's start was
   // written already.
   void PutLines(std::size_t from, std::size_t to, bool continued, const ByteTexts& map, TextOutput& out) {
-    if (!byLine) {
-      out.PutMapped(std::string_view(bytes).substr(from, to - from), map);
-      return;
-    }
-    const std::size_t shortest = MarkerLine().size() + 2;
-    for (std::size_t p = from; p < to;) {
-      std::size_t end = static_cast<std::size_t>(
-                            static_cast<const char*>(std::memchr(bytes.data() + p, endChar, to - p)) - bytes.data()) +
-                        1;
-      if (ends == LineEnd::CrLf && end < to && bytes[end] == '\n') ++end;
-      const std::string_view line = std::string_view(bytes).substr(p, end - p);
-      if (p == from && continued) {
-        out.PutMapped(line, map);
-      } else {
-        LineBegins(out);
-        if (line.size() <= shortest) {
-          out.PutMappedLine(line, map);
-        } else {
-          out.PutMapped(line, map);
-        }
-      }
+    const std::string_view all(bytes);
+    std::size_t p = from;
+    // Until the meta tag is placed, line by line, counting them.
+    while (p < to && metaTag && lines <= *metaTag) {
+      const std::size_t end = LineEndAt(p, to);
+      if (!(p == from && continued)) LineBegins(out);
+      PutLine(all.substr(p, end - p), !(p == from && continued), map, out);
       ++lines;
       p = end;
     }
+    if (!out.Html() || p >= to) {
+      if (p < to) out.PutMapped(all.substr(p, to - p), map);
+      return;
+    }
+    // Then only a line whose first byte's text begins the marker line is looked at whole.
+    if (!startsKnown) {
+      const std::string_view marker = MarkerLine();
+      for (std::size_t b = 0; b < 256; ++b) {
+        const std::string_view text = map.Text(static_cast<unsigned char>(b));
+        starts[b] = !text.empty() && marker.starts_with(text);
+        if (starts[b]) {
+          ++startCount;
+          start = static_cast<char>(b);
+        }
+      }
+      startsKnown = true;
+    }
+    std::size_t q = p;  // candidates are searched from here
+    for (;;) {
+      std::size_t hit = to;
+      if (startCount == 1) {
+        if (const void* found = std::memchr(all.data() + q, start, to - q)) {
+          hit = static_cast<std::size_t>(static_cast<const char*>(found) - all.data());
+        }
+      } else if (startCount > 1) {
+        for (hit = q; hit < to && !starts[static_cast<unsigned char>(all[hit])]; ++hit) {
+        }
+      }
+      if (hit >= to) break;
+      const bool lineStart =
+          hit == from ? !continued
+          : ends == LineEnd::CrLf
+              ? all[hit - 1] == '\r' || (all[hit - 1] == '\n' && hit - 1 > from && all[hit - 2] == '\r')
+              : all[hit - 1] == '\n';
+      if (!lineStart) {
+        q = hit + 1;
+        continue;
+      }
+      if (hit > p) out.PutMapped(all.substr(p, hit - p), map);
+      const std::size_t end = LineEndAt(hit, to);
+      PutLine(all.substr(hit, end - hit), true, map, out);
+      p = q = end;
+    }
+    if (p < to) out.PutMapped(all.substr(p, to - p), map);
   }
+
+  // Just behind the line end of the line at `p` (whole lines end before `to`).
+  std::size_t LineEndAt(std::size_t p, std::size_t to) const {
+    std::size_t end = static_cast<std::size_t>(
+                          static_cast<const char*>(std::memchr(bytes.data() + p, endChar, to - p)) - bytes.data()) +
+                      1;
+    if (ends == LineEnd::CrLf && end < to && bytes[end] == '\n') ++end;
+    return end;
+  }
+
+  // One line with its line end; `whole`: it begins here, and may become the marker line.
+  static void PutLine(std::string_view line, bool whole, const ByteTexts& map, TextOutput& out) {
+    if (whole && line.size() <= MarkerLine().size() + 2) {
+      out.PutMappedLine(line, map);
+    } else {
+      out.PutMapped(line, map);
+    }
+  }
+
+  // The bytes whose text begins the marker line: a line that becomes it begins with one.
+  bool startsKnown = false;
+  std::array<bool, 256> starts{};
+  std::size_t startCount = 0;
+  char start = 0;
 
   // Where the whole lines from `from` on end: just behind the last line end held (a CR as the very
   // last byte does not count before the end of the file, its LF may follow); npos when there is
@@ -114,7 +168,7 @@ BlockRun ConvertBlocks(TextInput& input, const ByteTexts& map, TextOutput& out,
                        const std::function<void(std::string_view)>& take, std::optional<std::size_t> metaTag) {
   if (!input.ok()) return BlockRun::Failed;
   input.StartBlocks();
-  Held held{input, input.Held(), input.Ends(), input.Ends() == LineEnd::CrLf ? '\r' : '\n', false, std::nullopt, 0};
+  Held held{input, input.Held(), input.Ends(), input.Ends() == LineEnd::CrLf ? '\r' : '\n', false, std::nullopt, 0, false, {}, 0, 0};
   held.byLine = out.Html() || metaTag;
   held.metaTag = metaTag;
   std::string& buffer = held.bytes;

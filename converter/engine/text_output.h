@@ -25,6 +25,10 @@ class ByteTexts {
   explicit ByteTexts(const std::array<std::string, 256>& images);
   // Every byte becomes one byte: map()[byte].
   bool Single() const { return longest_ == 1 && allSingle_; }
+  // What `byte` becomes.
+  std::string_view Text(unsigned char byte) const {
+    return single_[byte] ? std::string_view(reinterpret_cast<const char*>(&map_[byte]), 1) : images_[byte];
+  }
   // Some byte becomes no text at all.
   bool Shrinks() const { return shrinks_; }
   const std::array<unsigned char, 256>& map() const { return map_; }
