@@ -154,11 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int code = bundlex::run_bundlex(args, out, err, options);
 
     const std::string after = read_file(kArchive);
-    if (code == 0) {
+    // 3: finished, with some file arguments passed over.
+    if (code == 0 || code == 3) {
         check(after == *expected, "finished from a journal, but the archive differs from an uninterrupted run's");
         check(!std::filesystem::exists(journal_path), "finished, but the journal is left behind");
     } else {
-        check(code == 1, "an exit code other than 0 and 1");
+        check(code == 1, "an exit code other than 0, 1 and 3");
         check(after == stopped, "did not finish, but changed the archive");
     }
     return 0;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(code == 1, "an archive or argument the rule refuses was accepted");
         check(after == before, "a refused update changed the archive");
     } else {
-        check(code == 0, "an update the rule allows was refused");
+        // A file argument that does not exist, or is the archive itself, is passed over: exit 3.
+        const bool all_added = std::all_of(args.begin() + 1, args.end(), [](const std::string& name) {
+            return name != kArchive && std::filesystem::is_regular_file(name);
+        });
+        check(code == (all_added ? 0 : 3), "an update the rule allows was refused");
         check(after == *expected, "the archive differs from the rule's");
     }
     return 0;

@@ -93,4 +93,17 @@ bool names_match(const PakEntry& entry, std::string_view name)
     return entry.name[name.size()] == '\0';
 }
 
+bool leaves_the_folder(std::string_view name)
+{
+    if (!name.empty() && name.front() == '/')
+        return true;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t slash = std::min(name.find('/', start), name.size());
+        if (name.substr(start, slash - start) == "..")
+            return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
 } // namespace bundlex

@@ -48,4 +48,8 @@ PakEntry make_entry(std::string_view name, std::int32_t offset, std::int32_t len
 // terminating zero, letters a-z and A-Z counting as equal. `name` has at most kMaxNameLength bytes.
 bool names_match(const PakEntry& entry, std::string_view name);
 
+// A member name that a game cannot look up, and that an extractor trusting names would write
+// outside its folder: an absolute path, or one with a ".." component.
+bool leaves_the_folder(std::string_view name);
+
 } // namespace bundlex

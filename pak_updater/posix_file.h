@@ -59,6 +59,7 @@ public:
     static PosixFile open_existing(const std::string& path, std::string& why);
 
     bool is_open() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     std::int64_t size() const; // -1 on failure
     std::optional<FileIdentity> identity() const;
     // Who owns the file and its permission bits.

@@ -36,21 +36,6 @@ std::string in_quotes(const std::string& name)
     return "\"" + name + "\"";
 }
 
-// A member name that a game cannot look up, and that an extractor trusting names would write
-// outside its folder: an absolute path, or one with a ".." component.
-bool leaves_the_folder(std::string_view name)
-{
-    if (!name.empty() && name.front() == '/')
-        return true;
-    for (std::size_t start = 0; start <= name.size();) {
-        const std::size_t slash = std::min(name.find('/', start), name.size());
-        if (name.substr(start, slash - start) == "..")
-            return true;
-        start = slash + 1;
-    }
-    return false;
-}
-
 std::string current_directory()
 {
     std::error_code ec;
@@ -60,15 +45,18 @@ std::string current_directory()
 
 class Update {
 public:
-    Update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const UpdateOptions& options)
-        : archive_path_(args.front()), files_(args.begin() + 1, args.end()), out_(out), err_(err),
-          options_(options), block_(std::max<std::size_t>(options.block_size, 1)),
-          journal_path_(Journal::path_for(archive_path_)), working_directory_(current_directory())
+    Update(const std::string& archive, const std::vector<std::string>& files, std::ostream& out,
+           std::ostream& err, const UpdateOptions& options)
+        : archive_path_(archive), files_(files), out_(out), err_(err), options_(options),
+          block_(std::max<std::size_t>(options.block_size, 1)),
+          journal_path_(Journal::path_for(archive_path_)),
+          working_directory_(options.working_directory.empty() ? current_directory()
+                                                               : options.working_directory)
     {
     }
 
-    void run()
+    // True when every file argument went in.
+    bool run()
     {
         put_line(out_, "Updating: ", archive_path_);
         std::string why;
@@ -82,7 +70,7 @@ public:
         // says that no other run is writing it now.
         ::unlink(Journal::temporary_path_for(archive_path_).c_str());
         if (name_exists(journal_path_) && recover())
-            return;
+            return added_all_;
 
         read_directory();
         make_member_names();
@@ -90,10 +78,26 @@ public:
         JournalPlan plan = make_plan();
         begin(std::move(plan));
         carry_out(context(out_));
+        note_outcomes();
         remove_journal();
+        return added_all_;
     }
 
 private:
+    void note_outcomes()
+    {
+        for (const Outcome& o : journal_->progress().outcomes)
+            added_all_ = added_all_ && o.kind == Outcome::Kind::FromFile;
+    }
+
+    // A file argument as this run opens it: relative ones from the working directory.
+    std::string source_path(const std::string& argument) const
+    {
+        return working_directory_.empty() || argument.empty() || argument.starts_with('/')
+                   ? argument
+                   : working_directory_ + "/" + argument;
+    }
+
     StepsContext context(std::ostream& lines)
     {
         return {archive_, archive_path_, *journal_, journal_path_, lines, err_, buffer_.get(), block_};
@@ -224,7 +228,8 @@ private:
         for (std::size_t i = 0; i < files_.size(); ++i) {
             JournalFile f{files_[i], false, {}};
             std::string why;
-            const PosixFile file = PosixFile::open_locked(files_[i], PosixFile::Access::ReadShared, why);
+            const PosixFile file =
+                PosixFile::open_locked(source_path(files_[i]), PosixFile::Access::ReadShared, why);
             if (file.is_open()) {
                 f.identity = file.identity().value_or(FileIdentity{});
                 if (f.identity.same_file(plan.archive))
@@ -351,6 +356,8 @@ private:
             set_journal_aside(mismatch.reason);
             return false;
         }
+        if (same)
+            note_outcomes();
         remove_journal();
         note(same ? "finished the update that was interrupted"
                   : "finished the update that was interrupted, before this one");
@@ -388,6 +395,7 @@ private:
     PakDirectory dir_;
     std::optional<Journal> journal_;
     std::unique_ptr<unsigned char[]> buffer_;
+    bool added_all_ = true;
 };
 
 } // namespace
@@ -404,15 +412,29 @@ int run_bundlex(const std::vector<std::string>& args, std::ostream& out, std::os
         put_line(out, kUsage);
         return 2;
     }
+    return run_update(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), out, err,
+                      options);
+}
+
+int run_update(const std::string& archive, const std::vector<std::string>& files, std::ostream& out,
+               std::ostream& err, const UpdateOptions& options, Failure* failed)
+{
     try {
-        Update(args, out, err, options).run();
-        return 0;
+        if (Update(archive, files, out, err, options).run())
+            return 0;
+        err << "bundlex: some files were not added\n";
+        err.flush();
+        return kSomeFilesNotAdded;
     } catch (const Failure& failure) {
+        if (failed != nullptr)
+            *failed = failure;
         out << "  ERROR: " << failure.message << ".\n";
         out.flush();
         if (!failure.reason.empty())
             err << "bundlex: " << failure.reason << '\n';
     } catch (const std::bad_alloc&) {
+        if (failed != nullptr)
+            *failed = Failure{"not enough memory", {}};
         out << "  ERROR: not enough memory.\n";
         out.flush();
     }

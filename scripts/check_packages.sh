@@ -29,6 +29,8 @@ printf 'PACK\014\000\000\000\000\000\000\000' > "$work/test.pak"
 echo "skin" > "$work/players/male/a.pcx"
 (cd "$work" && "$root/usr/bin/bundlex" test.pak players/male/a.pcx)
 grep -q 'players/male/a.pcx' "$work/test.pak" || { echo "the member is not in the archive" >&2; exit 1; }
+[ "$("$root/usr/bin/bundlex" --list "$work/test.pak")" = "$(printf 'players/male/a.pcx\t5\t12')" ] ||
+  { echo "bundlex --list does not show the member" >&2; exit 1; }
 "$root/usr/bin/bundlex" --version
 
 echo "== verbena-cli"

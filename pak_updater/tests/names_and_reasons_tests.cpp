@@ -132,7 +132,7 @@ TEST(FileArgumentFailureTest, SpecialFilesArePassedOverWithTheirReason)
     ScratchDir dir;
     const std::string archive = dir / "a.pak";
     write_bytes(archive, pak_bytes({{"old.txt", "old"}}));
-    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_directory(dir / "folder"); // an empty folder: nothing to add
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero");
     std::filesystem::create_symlink("loop", dir / "loop");
@@ -145,13 +145,13 @@ TEST(FileArgumentFailureTest, SpecialFilesArePassedOverWithTheirReason)
         run_program({"a.pak", "folder", "fifo", "zero", "loop", "missing", "", "good.txt"}, options);
 
     ASSERT_NE(r.exit_code, kTimedOut) << "the run hung";
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(r.out, "Updating: a.pak\n  adding: good.txt\n");
     EXPECT_EQ(read_bytes(archive), pak_bytes({{"old.txt", "old"}, {"good.txt", "good"}}));
     for (const char* expected :
-         {"\"folder\" (is a directory)", "\"fifo\" (not a regular file)", "\"zero\" (not a regular file)",
+         {"\"fifo\" (not a regular file)", "\"zero\" (not a regular file)",
           "\"loop\" (Too many levels of symbolic links)", "\"missing\" (No such file or directory)",
-          "\"\" (No such file or directory)"})
+          "\"\" (No such file or directory)", "some files were not added"})
         EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in\n" << r.err;
 }
 

@@ -245,8 +245,9 @@ RunResult run_program(const std::vector<std::string>& args, const SpawnOptions& 
     result.exit_code = timed_out           ? kTimedOut
                        : WIFEXITED(status) ? WEXITSTATUS(status)
                                            : 128 + WTERMSIG(status);
-    result.out = read_bytes(out_path);
-    result.err = read_bytes(err_path);
+    // A child killed at once may not have made its output files yet.
+    result.out = exists(out_path) ? read_bytes(out_path) : "";
+    result.err = exists(err_path) ? read_bytes(err_path) : "";
     return result;
 }
 

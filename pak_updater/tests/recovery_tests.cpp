@@ -93,12 +93,23 @@ protected:
         // What an uninterrupted update gives, with the program's own block and window sizes.
         reset();
         const RunResult r = run({});
-        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        ASSERT_EQ(r.exit_code, expected_code()) << r.out << r.err;
         expected_ = read_bytes(archive());
         expected_out_ = r.out;
     }
 
     std::string archive() const { return dir_ / "a.pak"; }
+
+    // 3 when the scenario names a file that it does not write: that one is passed over.
+    static int expected_code()
+    {
+        const Scenario& s = GetParam();
+        for (const std::string& arg : s.args) {
+            if (std::none_of(s.files.begin(), s.files.end(), [&](const auto& f) { return f.first == arg; }))
+                return 3;
+        }
+        return 0;
+    }
     std::string journal() const { return dir_ / "a.pak.journal"; }
 
     void reset()
@@ -136,7 +147,7 @@ protected:
         if (!lose.empty())
             env.emplace_back("BUNDLEX_LOSE_UNFLUSHED", lose);
         const RunResult r = run(env, true, files);
-        if (r.exit_code == 0) {
+        if (r.exit_code == (files ? 0 : expected_code())) {
             EXPECT_EQ(read_bytes(archive()), expected_) << "an update with small windows differs";
             return false;
         }
@@ -156,7 +167,7 @@ protected:
     {
         const bool had_journal = exists(journal());
         const RunResult r = run({});
-        EXPECT_EQ(r.exit_code, 0) << where << "\n" << r.out << r.err;
+        EXPECT_EQ(r.exit_code, expected_code()) << where << "\n" << r.out << r.err;
         EXPECT_EQ(r.out, expected_out_) << where;
         EXPECT_TRUE(read_bytes(archive()) == expected_) << where;
         EXPECT_FALSE(exists(journal())) << where;
@@ -262,8 +273,9 @@ TEST_P(RecoveryTest, AFileGoneBeforeTheNextRunCostsNoMemberItsData)
         for (const auto& [file, data] : s.files)
             std::filesystem::remove(dir_ / file);
 
+        // 3 unless the stop came after every file was in.
         const RunResult r = run({});
-        EXPECT_EQ(r.exit_code, 0) << where << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 3) << where << "\n" << r.out << r.err;
         EXPECT_FALSE(exists(journal())) << where;
         const std::optional<std::vector<Member>> members = read_members(read_bytes(archive()));
         ASSERT_TRUE(members) << where;
@@ -328,7 +340,7 @@ TEST_P(RecoveryTest, ADamagedNewestRecordIsNeverFollowedOverMovedData)
 
         const RunResult r = run({});
 
-        if (r.exit_code == 0) {
+        if (r.exit_code == expected_code()) {
             EXPECT_TRUE(read_bytes(archive()) == expected_) << where << ": finished with wrong data";
             EXPECT_FALSE(exists(journal())) << where;
         } else {

@@ -460,14 +460,14 @@ TEST(PassOverTest, AFileThatCannotBeOpenedIsPassedOverWithOneWarning)
 
     const RunResult r = run_core({"a.pak", "gone.txt", "folder", "b.txt"}, 8192);
 
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(r.out, updating("a.pak") + adding("b.txt"));
     EXPECT_EQ(read_bytes("a.pak"), pak_bytes({kept, {"b.txt", "bee"}}));
     const std::string first = r.err.substr(0, r.err.find('\n') + 1);
     EXPECT_NE(first.find("\"gone.txt\""), std::string::npos) << r.err;
     const std::string second = r.err.substr(first.size());
     EXPECT_NE(second.find("\"folder\""), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_EQ(r.err.substr(first.size() + second.find('\n') + 1), "bundlex: some files were not added\n");
 }
 
 TEST(PassOverTest, TheArchiveItselfIsPassedOverAsAFile)
@@ -480,7 +480,7 @@ TEST(PassOverTest, TheArchiveItselfIsPassedOverAsAFile)
 
     const RunResult r = run_core({"a.pak", "a.pak", "./a.pak", "b.txt"}, 8192);
 
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(r.out, updating("a.pak") + adding("b.txt"));
     EXPECT_EQ(read_bytes("a.pak"), pak_bytes({old, {"b.txt", "bee"}}));
     EXPECT_NE(r.err.find("\"a.pak\""), std::string::npos) << r.err;
@@ -500,7 +500,7 @@ TEST(LockTest, FileArgumentsShareTheirLockWithReaders)
 
     const RunResult r = run_core({"a.pak", "read.txt", "written.txt"}, 8192);
 
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(r.out, updating("a.pak") + adding("read.txt"));
     EXPECT_EQ(read_bytes("a.pak"), pak_bytes({{"read.txt", "r"}}));
     EXPECT_NE(r.err.find("\"written.txt\""), std::string::npos) << r.err;

@@ -8,9 +8,9 @@ namespace {
 
 // The glossary: enumerator order, designer name.
 constexpr std::array<std::string_view, kPanelCount> kPanelNames = {
-    "SSPanel1",   "SSPanel8",    "SSCommand8", "SSPanel11", "SSPanel12", "SSCommand11", "SSPanel2", "SSPanel13",
-    "SSPanel14",  "SSCommand27", "SSPanel4",   "SSPanel5",  "SSPanel10", "SSPanel6",    "SSPanel7", "SSPanel9",
-    "SSCommand9", "SSPanel15",   "Picture14",  "SSPanel16", "SSPanel17", "Picture7"};
+    "SSPanel1",   "SSPanel8",    "SSCommand8", "SSPanel11", "SSPanel12", "SSCommand11", "SSPanel2",  "SSPanel13",
+    "SSPanel14",  "SSCommand27", "SSPanel4",   "SSPanel5",  "SSPanel10", "SSPanel6",    "SSPanel7",  "SSPanel9",
+    "SSCommand9", "SSPanel15",   "Picture14",  "SSPanel16", "SSPanel17", "Picture7",    "ModelPanel"};
 constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "SSPanel3", "Label1", "Label2", "SSPanel6"};
 constexpr std::array<std::string_view, kMenuMarkCount> kMenuMarkNames = {

@@ -35,8 +35,9 @@ enum class Panel : std::uint8_t {
   TintPanel,          // SSPanel16
   TintPanelStrip,     // SSPanel17: "Tint"
   Canvas,             // Picture7
+  ModelPanel,         // ModelPanel: the 3D model view " 3D Model"
 };
-inline constexpr std::size_t kPanelCount = 22;
+inline constexpr std::size_t kPanelCount = 23;
 
 // Captions and text fields the editor writes.
 enum class Field : std::uint8_t {

@@ -21,6 +21,7 @@ PURE = {
     "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
     "document/wire_mesh", "formats/binary_file",
     "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
+    "model/model_view_math", "model/skin_texture_copy",
 }
 PURE_FOLDERS = {"effects/kernels"}
 # The command tier, lowest first, then the window.

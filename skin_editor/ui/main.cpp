@@ -2,6 +2,8 @@
 // "Open Skin" > "PCX File" opens it, without the file dialog; a picture (PNG, TGA, BMP, JPEG) is
 // imported as "Import Image..." imports it. With --import or --export-png the work is done
 // without a window (see ui/batch_run.h).
+// tessaly --render ... draws a model wearing a skin into a PNG file and ends
+// (ui/model_render_command.h).
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -9,13 +11,18 @@
 
 #include "ui/batch_run.h"
 #include "ui/main_window.h"
+#include "ui/model_render_command.h"
 
 namespace {
 
 void describe(QCommandLineParser &parser) {
   QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
   QCoreApplication::setApplicationVersion(QStringLiteral("Beta Build 033 (package " TESSALY_VERSION ")"));
-  parser.setApplicationDescription(QStringLiteral("256 colour pixel editor for Quake 2 skins"));
+  parser.setApplicationDescription(
+      QStringLiteral("256 colour pixel editor for Quake 2 skins\n\n"
+                     "tessaly --render MODEL.md2 SKIN.PCX OUT.png [--frame N] [--yaw DEG] [--pitch DEG]\n"
+                     "        [--size WxH] [--no-light]\n"
+                     "  draws the model wearing the skin into a PNG file (tessaly --render --help)."));
   parser.addHelpOption();
   parser.addVersionOption();
   addBatchOptions(parser);
@@ -36,6 +43,8 @@ bool asksOnlyForText(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (asksForRender(argc, argv))
+    return renderFromCommandLine(argc, argv);
   if (asksOnlyForText(argc, argv) || asksForBatch(argc, argv)) {
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;

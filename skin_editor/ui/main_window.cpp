@@ -46,6 +46,7 @@
 #include "ui/floating_panel.h"
 #include "ui/mask_panel.h"
 #include "ui/menus.h"
+#include "ui/model_panel.h"
 #include "ui/print_form.h"
 #include "ui/qt_text_renderer.h"
 #include "ui/surface_view.h"
@@ -156,6 +157,7 @@ MainWindow::MainWindow(const QString &programDirectory, QWidget *parent)
   initial(filterBar_, 8 * kTwips, 0);
   initial(tintPanel_, 420 * kTwips, 70 * kTwips);
   initial(maskPanel_, 16 * kTwips, 16 * kTwips);
+  initial(modelPanel_, 24 * kTwips, 24 * kTwips);
   tessaly::Form_Load(*state_, *this);
   syncFromState();
 }
@@ -195,6 +197,7 @@ void MainWindow::buildClientArea() {
   buildActualPixelsPanel();
   buildTextPanel();
   buildToolPanels();
+  buildModelPanel();
 }
 
 void MainWindow::buildPalettePanel() {
@@ -401,6 +404,7 @@ void MainWindow::syncFromState() {
   if (textPanel_)
     textPanel_->syncPreview();
   zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
+  modelPanel_->follow();
 }
 
 template <typename Control> QWidget *MainWindow::control(Control which) const {
@@ -762,4 +766,26 @@ void MainWindow::ShowPrinterSetup() {
 tessaly::CalendarDate MainWindow::Today() const {
   const QDate d = today_.isValid() ? today_ : QDate::currentDate();
   return tessaly::CalendarDate{d.year(), d.month(), d.day()};
+}
+
+// --- The 3D model view ---------------------------------------------------------------------------
+
+void MainWindow::buildModelPanel() {
+  modelPanel_ = new ModelPanel(*state_, *state_, *state_, desk_);
+  wirePanelDrag(modelPanel_);
+  auto show = [this](bool visible) {
+    run([&] { tessaly::SetPanelVisible(*state_, *this, tessaly::Panel::ModelPanel, visible); });
+    menus_->setChecked(QStringLiteral("ModelView3D"), visible);
+  };
+  menus_->bind(QStringLiteral("ModelView3D"), [this, show] { show(!modelPanel_->isVisible()); });
+  connect(modelPanel_->closeButton(), &QToolButton::clicked, this, [show] { show(false); });
+  auto open = [this, show] {
+    show(true);
+    const std::optional<std::string> file =
+        OpenFileDialog({"Open Model", "*.md2", "Quake 2 Model Files", "*.md2 *.MD2"});
+    if (file)
+      modelPanel_->loadModel(QString::fromStdString(*file));
+  };
+  menus_->bind(QStringLiteral("OpenModel"), open);
+  connect(modelPanel_, &ModelPanel::openModelRequested, this, open);
 }

@@ -22,6 +22,7 @@ class MaskIndicator;
 class MaskPanel;
 class MaskProgress;
 class MenuSet;
+class ModelPanel;
 class PrintForm;
 class QtTextRenderer;
 class TextPanel;
@@ -93,6 +94,7 @@ public:
   void SetToolbarButtonPressed(int position, bool pressed) override;
 
   ToolbarWidget *toolbar() const { return toolbar_; }
+  ModelPanel *modelPanel() const { return modelPanel_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -123,6 +125,7 @@ private:
   template <typename Control> QWidget *control(Control which) const;
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
   void buildTextPanel();
+  void buildModelPanel();
   // Every button of panel whose name has a command row runs that command when clicked.
 
   std::unique_ptr<tessaly::EditorState> state_;
@@ -153,6 +156,7 @@ private:
   bool shown_ = false;
   mutable QSet<QString> warnedMissing_;
   TextPanel *textPanel_ = nullptr;
+  ModelPanel *modelPanel_ = nullptr;
   std::unique_ptr<QtTextRenderer> textRenderer_;
   std::unique_ptr<::PrintForm> printForm_;
   QDate today_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes a sample skin (an 8-bit PCX drawn against a given 768-byte palette) and a small MD2 model
-whose texture-coordinate triangles outline the skin's parts. Used by screenshots.sh.
+whose texture-coordinate triangles outline the skin's parts, each part a curved patch of a simple
+figure that walks through eight frames. Used by screenshots.sh.
 
 usage: make_sample_skin.py PALETTE OUT.pcx OUT.md2
 """
@@ -59,11 +60,26 @@ def quantize(img, palette_bytes):
     return img.quantize(palette=pal, dither=Image.Dither.NONE)
 
 
+# Where each part sits on the figure (model axes: x forward, y to the figure's left, z up): the
+# patch's skin columns run along y from y0 to y1, its rows down z from z0 to z1, at depth x, bulging
+# forward by bulge; swing is how far the part swings with the walk (legs and arms, opposite ways).
+PLACES = [
+    (-10, 10, 30, 2, 6, 3, 0),     # torso front
+    (10, -10, 30, 2, -6, -3, 0),   # torso back
+    (-9, -3, 2, -30, 2, 2, 1),     # left leg
+    (3, 9, 2, -30, 2, 2, -1),      # right leg
+    (11, 16, 29, 4, 2, 2, 1),      # arm
+    (-6, 6, 46, 32, 5, 3, 0),      # face
+    (6, -6, 46, 32, -5, -3, 0),    # back of the head
+]
+FRAMES = 8
+
+
 def write_md2(path):
     st, tris = [], []
     # Each part is covered by a grid of triangles (two per cell), as a model's UV islands would be.
+    cols, rows = 4, 3
     for (l, t, r, b, _base, _shade) in PARTS:
-        cols, rows = 4, 3
         first = len(st)
         for j in range(rows + 1):
             for i in range(cols + 1):
@@ -73,13 +89,38 @@ def write_md2(path):
                 a = first + j * (cols + 1) + i
                 tris.append((a, a + 1, a + cols + 1))
                 tris.append((a + 1, a + cols + 2, a + cols + 1))
+    # One vertex per texture coordinate; its place follows its part's patch and the walk.
+    frames = []
+    for f in range(FRAMES):
+        phase = math.sin(2 * math.pi * f / FRAMES)
+        points = []
+        for p, (y0, y1, z0, z1, x, bulge, swing) in enumerate(PLACES):
+            for j in range(rows + 1):
+                for i in range(cols + 1):
+                    y = y0 + (y1 - y0) * i / cols
+                    z = z0 + (z1 - z0) * j / rows
+                    px = x + bulge * math.sin(math.pi * i / cols)
+                    if swing and z < 30:
+                        pivot = 2 if abs(z1) > 20 else 29
+                        px += swing * phase * (pivot - z) * 0.45
+                    points.append((px, y, z))
+        frames.append(points)
     ofs_st = 68
     ofs_tris = ofs_st + 4 * len(st)
-    end = ofs_tris + 12 * len(tris)
-    header = struct.pack("<4s16i", b"IDP2", 8, W, H, 0, 0, 0, len(st), len(tris), 0, 0,
-                         0, ofs_st, ofs_tris, end, end, end)
+    ofs_frames = ofs_tris + 12 * len(tris)
+    frame_size = 40 + 4 * len(st)
+    end = ofs_frames + frame_size * FRAMES
+    header = struct.pack("<4s16i", b"IDP2", 8, W, H, frame_size, 0, len(st), len(st), len(tris), 0, FRAMES,
+                         0, ofs_st, ofs_tris, ofs_frames, end, end)
     body = b"".join(struct.pack("<hh", s, t) for s, t in st)
-    body += b"".join(struct.pack("<6h", 0, 0, 0, a, b, c) for a, b, c in tris)
+    body += b"".join(struct.pack("<6h", a, b, c, a, b, c) for a, b, c in tris)
+    for f, points in enumerate(frames):
+        lo = [min(p[k] for p in points) for k in range(3)]
+        hi = [max(p[k] for p in points) for k in range(3)]
+        scale = [max(hi[k] - lo[k], 1e-3) / 255 for k in range(3)]
+        body += struct.pack("<6f", *scale, *lo) + (b"walk%d" % (f + 1)).ljust(16, b"\0")
+        for p in points:
+            body += bytes(int(round((p[k] - lo[k]) / scale[k])) for k in range(3)) + b"\0"
     with open(path, "wb") as f:
         f.write(header + body)
 

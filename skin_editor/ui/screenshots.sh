@@ -133,3 +133,15 @@ settle
 shot tessaly-band.png
 xdotool mouseup 1
 settle
+
+# View > 3D Model (Ctrl+3): the model of the wireframe wearing the skin just painted, turned a
+# little with a left drag in the panel (which opens near the top left of the client area).
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+3
+settle 1.2
+drag 200 300 250 310 10
+xdotool mouseup 1
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-3d-model.png
