@@ -3,7 +3,9 @@
 #include <array>
 
 #include "app/accessories.h"
+#include "app/archive_skin_commands.h"
 #include "app/image_commands.h"
+#include "app/set_up_editor.h"
 #include "app/start_up.h"
 #include "canvas/tool_commands.h"
 #include "canvas/tools/box_tool.h"
@@ -16,9 +18,9 @@
 #include "document/undo.h"
 #include "effects/colour_mask.h"
 #include "effects/effect_commands.h"
-#include "formats/palette_files.h"
-#include "formats/skin_file.h"
-#include "model/wireframe.h"
+#include "app/palette_commands.h"
+#include "app/skin_file_commands.h"
+#include "app/model_commands.h"
 
 namespace tessaly {
 
@@ -46,10 +48,7 @@ constexpr std::array kWindowCommands = {
     // Options
     CommandRow{"wFc", wFc_Click},
     CommandRow{"ma", ma_Click},
-    // The zoom tool and the pan buttons
-    CommandRow{"mZoom", mZoom_Click},
-    CommandRow{"zPop", zPop_Click},
-    CommandRow{"SSCommand19", SSCommand19_Click},
+    // The pan buttons
     CommandRow{"SSCommand21", SSCommand21_Click},
     CommandRow{"SSCommand22", SSCommand22_Click},
     CommandRow{"SSCommand23", SSCommand23_Click},
@@ -67,8 +66,10 @@ void NotYet_Click(EditorState&, Host& host) { host.MessageBox(kNotYetMessage); }
 const std::vector<CommandRow>& AllCommands() {
   static const std::vector<CommandRow> all = [] {
     std::vector<CommandRow> rows(kWindowCommands.begin(), kWindowCommands.end());
-    for (CommandList family : {PaintToolCommands(), RectangleToolCommands(), TextToolCommands(), ToolPaletteCommands(),
-                               MaskCommands(), EffectCommands(), AccessoryCommands(), ImageCommands()})
+    const std::vector<CommandRow> tools = BuiltinToolCommands();
+    rows.insert(rows.end(), tools.begin(), tools.end());
+    for (CommandList family : {PaintToolCommands(), ToolPaletteCommands(), EffectCommands(), AccessoryCommands(),
+                               ImageCommands(), ArchiveSkinCommands()})
       rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();

@@ -16,10 +16,10 @@
 #include "document/palette_mapping.h"
 #include "document/undo.h"
 #include "formats/binary_file.h"
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 #include "formats/pcx_codec.h"
-#include "formats/skin_file.h"
-#include "model/wireframe.h"
+#include "app/skin_file_commands.h"
+#include "app/model_commands.h"
 
 namespace tessaly {
 

@@ -6,8 +6,8 @@
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
-#include "formats/palette_files.h"
-#include "formats/skin_file.h"
+#include "app/palette_commands.h"
+#include "app/skin_file_commands.h"
 
 namespace tessaly {
 

@@ -32,5 +32,11 @@ inline constexpr std::array<ToolbarButton, 15> kToolbar = {{
     {14, "", "", ""},
     {15, "Font", "Change/Select Font", "tbFont"},
 }};
+constexpr bool ToolbarComplete() {
+  for (std::size_t i = 0; i < kToolbar.size(); ++i)
+    if (kToolbar[i].Position != static_cast<int>(i) + 1) return false;
+  return true;
+}
+static_assert(ToolbarComplete(), "one toolbar row per position, in order");
 
 }  // namespace tessaly

@@ -1,7 +1,6 @@
 #include "canvas/tool_commands.h"
 
 #include <cmath>
-#include <utility>
 
 #include "document/current_colour.h"
 #include "document/editor_state.h"
@@ -11,42 +10,11 @@ namespace tessaly {
 
 namespace {
 
-// Each row of kToolChoices as a command of its own.
-template <std::size_t I>
-void ChooseRow(EditorState& state, Host& host) {
-  Choose_Tool(state, host, kToolChoices[I]);
-}
-
-void BrushOptionsTint(EditorState& state, Host& host) { Choose_Tool(state, host, kBrushOptionsTint); }
-
-template <std::size_t... I>
-constexpr auto ChoiceRows(std::index_sequence<I...>) {
-  return std::array<CommandRow, sizeof...(I)>{CommandRow{kToolChoices[I].Item, ChooseRow<I>}...};
-}
-
-constexpr auto kChoiceRows = ChoiceRows(std::make_index_sequence<kToolChoices.size()>());
-
-template <std::size_t N, std::size_t M>
-constexpr std::array<CommandRow, N + M> Join(const std::array<CommandRow, N>& a, const std::array<CommandRow, M>& b) {
-  std::array<CommandRow, N + M> all{};
-  for (std::size_t i = 0; i < N; ++i) all[i] = a[i];
-  for (std::size_t i = 0; i < M; ++i) all[N + i] = b[i];
-  return all;
-}
-
-constexpr std::array kOtherRows = {
-    CommandRow{kBrushOptionsTint.Item, BrushOptionsTint},
-    CommandRow{"SSCommand12", SSCommand12_Click},
-    CommandRow{"SSCommand27", SSCommand27_Click},
-    CommandRow{"SSCommand11", SSCommand11_Click},
-    CommandRow{"SSCommand8", SSCommand8_Click},
-    CommandRow{"ToolBar", ToolBar_Click},
+constexpr std::array kRows = {
+    CommandRow{"SSCommand27", SSCommand27_Click}, CommandRow{"SSCommand11", SSCommand11_Click},
+    CommandRow{"SSCommand8", SSCommand8_Click},   CommandRow{"ToolBar", ToolBar_Click},
     CommandRow{"bcolor", bcolor_Click},
-    CommandRow{"Pbrush", No_Action_Click},
-    CommandRow{"SSCommand35", No_Action_Click},
 };
-
-constexpr auto kRows = Join(kChoiceRows, kOtherRows);
 
 void ClosePanel(EditorState& state, Host& host, Panel panel, MenuMark mark) {
   SetPanelVisible(state, host, panel, false);

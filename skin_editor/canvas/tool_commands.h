@@ -1,54 +1,45 @@
-// The commands that choose a tool from the tool palette, the Tools and Brushes menus and the
-// pop-up menu, the brush options, the panels' close buttons and toggles, "&Background Color", and
-// the colour pick on the palette display.
+// Choosing a tool (Choose_Tool, and ChoiceCommands for a tool's own choice rows), the brush
+// options, the panels' close buttons and toggles, "&Background Color", and the colour pick on the
+// palette display.
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "document/command_row.h"
 #include "document/tools.h"
 
 namespace tessaly {
 
-// One command that chooses a tool: the item that starts it, the tool, the caption written into the
-// tool caption (SSPanel3; empty: the caption is left as it is), whether it hides the paint-brush
-// options (SSPanel2), and the BrushShaded it sets (none: left as it is).
-struct ToolChoice {
-  std::string_view Item;
-  ToolMode Tool;
-  std::string_view Caption;
-  bool HidesBrushOptions;
-  std::optional<bool> Shaded;
-};
-
-// The zoom commands (canvas/tools/zoom_tool.h), the area effects, the rectangle tools, the mask
-// and the blur-brush menu item have their own files; these are the others.
-inline constexpr std::array<ToolChoice, 17> kToolChoices = {{
-    {"Eye", ToolMode::Extract, "Eye Dropper Tool", false, std::nullopt},
-    {"ePop", ToolMode::Extract, "Eye Dropper Tool", false, std::nullopt},
-    {"SSCommand14", ToolMode::Extract, "Eye Dropper Tool", true, std::nullopt},
-    {"pEdit", ToolMode::Draw, "Drawing Tool", true, std::nullopt},
-    {"pPop", ToolMode::Draw, "Drawing Tool", true, std::nullopt},
-    {"SSCommand4", ToolMode::Draw, "Drawing Tool", true, std::nullopt},
-    {"AirBrush", ToolMode::Air, "Air Brush", false, std::nullopt},
-    {"aPop", ToolMode::Air, "Air Brush", false, std::nullopt},
-    {"SSCommand13", ToolMode::Air, "Airbrush Tool", true, std::nullopt},
-    {"SSCommand16", ToolMode::Blur, "Blurring Brush Tool", true, std::nullopt},
-    {"tnnt", ToolMode::dTtint, "", true, std::nullopt},
-    {"tPop", ToolMode::dTtint, "", true, std::nullopt},
-    {"SSCommand20", ToolMode::Text, "Text Tool", true, std::nullopt},
-    {"pnPop", ToolMode::dPaint, "Paint-Brush", false, false},
-    {"SSCommand30", ToolMode::dPaint, "", true, false},
-    {"SSCommand31", ToolMode::dPaint, "", true, true},
-    {"SSCommand32", ToolMode::lPaint, "", true, true},
-}};
-// The brush options' "Tint" (SSCommand33): the tint brush, BrushShaded left alone.
-inline constexpr ToolChoice kBrushOptionsTint{"SSCommand33", ToolMode::dTtint, "", true, std::nullopt};
-
 // Carries out one tool choice.
 void Choose_Tool(EditorState& state, Host& host, const ToolChoice& choice);
+
+// The command rows of a tool's constexpr array of choices, one command per choice, for the tool's
+// own file:   constexpr ToolChoice kChoices[] = {{"pEdit", ToolMode::Draw, "Drawing Tool", true, {}}};
+//             constexpr auto kCommands = ChoiceCommands<kChoices>();
+template <const auto& Choices, std::size_t I>
+void Choose_Row(EditorState& state, Host& host) {
+  Choose_Tool(state, host, Choices[I]);
+}
+template <const auto& Choices>
+constexpr auto ChoiceCommands() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<CommandRow, sizeof...(I)>{CommandRow{Choices[I].Item, Choose_Row<Choices, I>}...};
+  }(std::make_index_sequence<std::size(Choices)>());
+}
+
+// Two arrays of command rows as one.
+template <std::size_t N, std::size_t M>
+constexpr std::array<CommandRow, N + M> JoinCommands(const std::array<CommandRow, N>& a,
+                                                     const std::array<CommandRow, M>& b) {
+  std::array<CommandRow, N + M> all{};
+  for (std::size_t i = 0; i < N; ++i) all[i] = a[i];
+  for (std::size_t i = 0; i < M; ++i) all[N + i] = b[i];
+  return all;
+}
 
 // Tool palette "Paint-Brush " (SSCommand12): shows the brush options 800 twips right of and 200
 // twips below the tool palette's top-left corner and writes "Painting Tool" into the tool caption;

@@ -31,8 +31,8 @@ void SetPanStep(EditorState& state, Host& host, double step, const char* caption
 
 }  // namespace
 
-std::int64_t SkinColumn(const EditorState& state, double x) { return FloorClamped(x / state.ZoomX); }
-std::int64_t SkinRow(const EditorState& state, double y) { return FloorClamped(y / state.ZoomY); }
+std::int64_t SkinColumn(const ViewState& state, double x) { return FloorClamped(x / state.ZoomX); }
+std::int64_t SkinRow(const ViewState& state, double y) { return FloorClamped(y / state.ZoomY); }
 
 void Place_Canvas_Centred(EditorState& state, Host& host) {
   const TwipsSize w = host.WindowSize();
@@ -47,7 +47,7 @@ bool Canvas_Is_Centred(const EditorState& state) {
   return state.Picture7.Left == state.CentredLeft && state.Picture7.Top == state.CentredTop;
 }
 
-bool Canvas_Out_Of_View(const EditorState& state, const Host& host) {
+bool Canvas_Out_Of_View(const Surfaces& state, const Host& host) {
   const TwipsSize w = host.WindowSize();
   const ZoomCanvas& c = state.Picture7;
   return c.Left >= w.Width || c.Top >= w.Height || c.Left + c.OuterWidth() <= 0 || c.Top + c.OuterHeight() <= 0;

@@ -9,11 +9,13 @@
 namespace tessaly {
 
 class EditorState;
+struct Surfaces;
+struct ViewState;
 class Host;
 
 // Skin column/row of a canvas position: floor(x / ZoomX), floor(y / ZoomY).
-std::int64_t SkinColumn(const EditorState& state, double x);
-std::int64_t SkinRow(const EditorState& state, double y);
+std::int64_t SkinColumn(const ViewState& state, double x);
+std::int64_t SkinRow(const ViewState& state, double y);
 
 // Centres Picture7 in the window (halves in floating point), clears it, repaints it from picture1
 // and processes pending events.
@@ -28,7 +30,7 @@ void Place_Canvas_Centred(EditorState& state, Host& host);
 // Whether the canvas is still where frmCenter last put it (no pan has moved it since).
 bool Canvas_Is_Centred(const EditorState& state);
 // Whether no part of the canvas lies inside the window's client area.
-bool Canvas_Out_Of_View(const EditorState& state, const Host& host);
+bool Canvas_Out_Of_View(const Surfaces& state, const Host& host);
 
 // Edit menu "&Refresh Image": repaint the canvas, then process pending events. A canvas that has
 // been moved wholly out of the window comes back to the middle first (a pan cannot reach it).

@@ -18,6 +18,10 @@ constexpr std::array<std::string_view, kMenuMarkCount> kMenuMarkNames = {
 constexpr std::array<std::string_view, kPictureCount> kPictureNames = {
     "Picture2", "Picture15", "picture1", "Picture7", "Picture24", "Picture26", "Picture25", "Picture13", "frmMain"};
 
+static_assert(!kPanelNames.back().empty() && !kFieldNames.back().empty() && !kMenuMarkNames.back().empty() &&
+                  !kPictureNames.back().empty(),
+              "every control has its designer name");
+
 template <typename E, std::size_t N>
 std::optional<E> Named(const std::array<std::string_view, N>& names, std::string_view name) {
   for (std::size_t i = 0; i < N; ++i)
@@ -34,5 +38,7 @@ std::string_view DesignerName(Picture picture) { return kPictureNames[Slot(pictu
 
 std::optional<Panel> PanelNamed(std::string_view name) { return Named<Panel>(kPanelNames, name); }
 std::optional<MenuMark> MenuMarkNamed(std::string_view name) { return Named<MenuMark>(kMenuMarkNames, name); }
+std::optional<Field> FieldNamed(std::string_view name) { return Named<Field>(kFieldNames, name); }
+std::optional<Picture> PictureNamed(std::string_view name) { return Named<Picture>(kPictureNames, name); }
 
 }  // namespace tessaly

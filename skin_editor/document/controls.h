@@ -38,6 +38,7 @@ enum class Panel : std::uint8_t {
   ModelPanel,         // ModelPanel: the 3D model view " 3D Model"
 };
 inline constexpr std::size_t kPanelCount = 23;
+static_assert(static_cast<std::size_t>(Panel::ModelPanel) + 1 == kPanelCount, "kPanelCount follows Panel");
 
 // Captions and text fields the editor writes.
 enum class Field : std::uint8_t {
@@ -54,6 +55,7 @@ enum class Field : std::uint8_t {
   MaskProgressText,  // SSPanel6's caption
 };
 inline constexpr std::size_t kFieldCount = 11;
+static_assert(static_cast<std::size_t>(Field::MaskProgressText) + 1 == kFieldCount, "kFieldCount follows Field");
 
 // Menu items with a check mark.
 enum class MenuMark : std::uint8_t {
@@ -72,6 +74,7 @@ enum class MenuMark : std::uint8_t {
   Popup9,          // Pop9 "9 Pixels"
 };
 inline constexpr std::size_t kMenuMarkCount = 13;
+static_assert(static_cast<std::size_t>(MenuMark::Popup9) + 1 == kMenuMarkCount, "kMenuMarkCount follows MenuMark");
 
 // Pictures that the editor colours or asks to be redrawn at once.
 enum class Picture : std::uint8_t {
@@ -86,6 +89,7 @@ enum class Picture : std::uint8_t {
   Window,          // frmMain: the main window's background
 };
 inline constexpr std::size_t kPictureCount = 9;
+static_assert(static_cast<std::size_t>(Picture::Window) + 1 == kPictureCount, "kPictureCount follows Picture");
 
 std::string_view DesignerName(Panel panel);
 std::string_view DesignerName(Field field);
@@ -95,6 +99,8 @@ std::string_view DesignerName(Picture picture);
 // The control of a designer name (for the window's lookups and the tests' records).
 std::optional<Panel> PanelNamed(std::string_view name);
 std::optional<MenuMark> MenuMarkNamed(std::string_view name);
+std::optional<Field> FieldNamed(std::string_view name);
+std::optional<Picture> PictureNamed(std::string_view name);
 
 constexpr std::size_t Slot(Panel p) { return static_cast<std::size_t>(p); }
 constexpr std::size_t Slot(Field f) { return static_cast<std::size_t>(f); }

@@ -6,12 +6,13 @@
 
 #include "document/palette_state.h"
 #include "document/skin_image.h"
-#include "document/skin_pixels.h"
+#include "document/skin_rect.h"
 
 namespace tessaly {
 
 void EditHistory::Open(HistoryTarget target) {
   open_ = true;
+  points_only_ = false;
   open_step_ = Step{};
   columns_ = std::min<std::int64_t>(target.Skin.SkinWidth, target.Picture.Width());
   rows_ = std::min<std::int64_t>(target.Skin.SkinHeight, target.Picture.Height());
@@ -82,6 +83,29 @@ void EditHistory::KeepTile(HistoryTarget target, std::size_t t) {
   open_step_.Tiles.push_back(std::move(tile));
 }
 
+void EditHistory::KeepPoint(HistoryTarget target, std::int64_t x, std::int64_t y) {
+  if (!open_) Open(target);
+  points_only_ = true;
+  if (x < 0 || y < 0 || x >= columns_ || y >= rows_) return;
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Skin.SkinWidth) + static_cast<std::size_t>(x);
+  const std::size_t p = static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Picture.Width()) + static_cast<std::size_t>(x);
+  open_step_.Points.push_back(Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), target.Picture.Bits()[p],
+                                    target.Skin.SkinIndex[i]});
+}
+
+bool EditHistory::PointUnchanged(HistoryTarget target, const Point& point) {
+  const std::size_t i = static_cast<std::size_t>(point.Y) * static_cast<std::size_t>(target.Skin.SkinWidth) + static_cast<std::size_t>(point.X);
+  const std::size_t p = static_cast<std::size_t>(point.Y) * static_cast<std::size_t>(target.Picture.Width()) + static_cast<std::size_t>(point.X);
+  return target.Skin.SkinIndex[i] == point.Index && target.Picture.Bits()[p] == point.Pixel;
+}
+
+void EditHistory::SwapPoint(HistoryTarget target, Point& point) {
+  const std::size_t i = static_cast<std::size_t>(point.Y) * static_cast<std::size_t>(target.Skin.SkinWidth) + static_cast<std::size_t>(point.X);
+  const std::size_t p = static_cast<std::size_t>(point.Y) * static_cast<std::size_t>(target.Picture.Width()) + static_cast<std::size_t>(point.X);
+  std::swap(target.Skin.SkinIndex[i], point.Index);
+  std::swap(target.Picture.Bits()[p], point.Pixel);
+}
+
 EditHistory::PaletteCopy EditHistory::CopyPalette(HistoryTarget target) {
   PaletteCopy copy;
   const PaletteTable& palette = target.Palette.SkinPalette;
@@ -138,6 +162,7 @@ std::size_t EditHistory::BytesOf(const Step& step) {
   std::size_t bytes = sizeof(Step);
   for (const Tile& tile : step.Tiles)
     bytes += sizeof(Tile) + tile.Indices.capacity() * sizeof(std::int16_t) + tile.Pixels.capacity() * sizeof(std::uint32_t);
+  bytes += step.Points.capacity() * sizeof(Point);
   if (step.Palette) bytes += sizeof(PaletteCopy) + step.Palette->Display.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
@@ -153,6 +178,9 @@ bool EditHistory::End(HistoryTarget target) {
       std::min<std::int64_t>(target.Skin.SkinHeight, target.Picture.Height()) != rows_)
     return false;
   std::erase_if(step.Tiles, [&](const Tile& tile) { return TileUnchanged(target, tile); });
+  // A point kept twice is put back right all the same: Undo goes through the points backwards.
+  std::erase_if(step.Points, [&](const Point& point) { return PointUnchanged(target, point); });
+  if (step.Points.size() < step.Points.capacity() / 2) step.Points.shrink_to_fit();
   if (step.Palette && SamePalette(target, *step.Palette)) step.Palette.reset();
   if (step.Empty()) return false;
   step.Tiles.shrink_to_fit();
@@ -197,19 +225,25 @@ void EditHistory::SwapPalette(HistoryTarget target, PaletteCopy& copy) {
   copy = std::move(now);
 }
 
+// Undo (forward false) swaps the tiles, then the points backwards, since the points were kept
+// first; Redo does the same in the opposite order.
+void EditHistory::Apply(HistoryTarget target, Step& step, bool forward) {
+  if (forward)
+    for (Point& point : step.Points) SwapPoint(target, point);
+  for (Tile& tile : step.Tiles) SwapTile(target, tile);
+  if (!forward)
+    for (auto point = step.Points.rbegin(); point != step.Points.rend(); ++point) SwapPoint(target, *point);
+  if (step.Palette) SwapPalette(target, *step.Palette);
+}
+
 bool EditHistory::Undo(HistoryTarget target, bool* palette_changed) {
   End(target);
   if (palette_changed) *palette_changed = false;
   if (undo_.empty()) return false;
   Step step = std::move(undo_.back());
   undo_.pop_back();
-  // The tiles go back in the reverse of the order they were kept; they never overlap, so any order
-  // gives the same skin.
-  for (Tile& tile : step.Tiles) SwapTile(target, tile);
-  if (step.Palette) {
-    SwapPalette(target, *step.Palette);
-    if (palette_changed) *palette_changed = true;
-  }
+  Apply(target, step, false);
+  if (palette_changed) *palette_changed = step.Palette != nullptr;
   redo_.push_back(std::move(step));
   return true;
 }
@@ -220,11 +254,8 @@ bool EditHistory::Redo(HistoryTarget target, bool* palette_changed) {
   if (redo_.empty()) return false;
   Step step = std::move(redo_.back());
   redo_.pop_back();
-  for (Tile& tile : step.Tiles) SwapTile(target, tile);
-  if (step.Palette) {
-    SwapPalette(target, *step.Palette);
-    if (palette_changed) *palette_changed = true;
-  }
+  Apply(target, step, true);
+  if (palette_changed) *palette_changed = step.Palette != nullptr;
   undo_.push_back(std::move(step));
   return true;
 }
@@ -251,6 +282,7 @@ void EditHistory::Clear() {
   std::deque<Step>().swap(undo_);
   std::deque<Step>().swap(redo_);
   open_ = false;
+  points_only_ = false;
   open_step_ = Step{};
   std::vector<std::uint32_t>().swap(tile_stamp_);
   tiles_across_ = 0;

@@ -45,7 +45,8 @@ struct SkinImage;
 struct PaletteState;
 struct SkinRect;
 
-inline constexpr int kHistoryTile = 32;                                   // pixels a tile side
+inline constexpr int kHistoryTileShift = 5;
+inline constexpr int kHistoryTile = 1 << kHistoryTileShift;  // 32 pixels a tile side
 inline constexpr std::size_t kDefaultHistoryBytes = std::size_t{256} << 20;  // 256 MB
 
 // What a step changes: the skin's indices, picture1, the palette and the palette display.
@@ -69,9 +70,26 @@ class EditHistory {
   void RecordRect(HistoryTarget target, const SkinRect& rect);
   // The same for one pixel, cheap enough for every pixel a tool writes.
   void RecordPixel(HistoryTarget target, std::int64_t x, std::int64_t y) {
-    if (!open_ || x < 0 || y < 0 || x >= columns_ || y >= rows_) return RecordPixelSlow(target, x, y);
-    const std::size_t t = TileOf(x, y);
-    if (tile_stamp_[t] != stamp_) KeepTile(target, t);
+    // The common case first: a pixel of a tile this step has already kept.
+    const auto ux = static_cast<std::uint64_t>(x), uy = static_cast<std::uint64_t>(y);
+    if (open_ && ux < static_cast<std::uint64_t>(columns_) && uy < static_cast<std::uint64_t>(rows_)) [[likely]] {
+      if (points_only_) return;
+      const std::size_t t = (uy >> kHistoryTileShift) * tiles_across_ + (ux >> kHistoryTileShift);
+      if (tile_stamp_[t] != stamp_) KeepTile(target, t);
+      return;
+    }
+    RecordPixelSlow(target, x, y);
+  }
+  // For a command that knows every pixel it will write (a mask apply, a text apply): keeps the pixel
+  // (x, y) alone, as it is now, and while points are kept the step keeps no tiles (Put_Skin_Pixel
+  // records nothing more), so a few pixels spread over the skin cost a few cells, not every tile.
+  // EndPoints goes back to keeping tiles. A point outside the skin is left out.
+  void KeepPoint(HistoryTarget target, std::int64_t x, std::int64_t y);
+  void EndPoints() { points_only_ = false; }
+  // Room for n more points in the open step (opened when none is).
+  void ReservePoints(HistoryTarget target, std::size_t n) {
+    if (!open_) Open(target);
+    open_step_.Points.reserve(open_step_.Points.size() + n);
   }
   // Keeps the palette and the palette display as they are now (once per step).
   void RecordPalette(HistoryTarget target);
@@ -107,6 +125,11 @@ class EditHistory {
     std::vector<std::int16_t> Indices;                     // Width x Height, row by row
     std::vector<std::uint32_t> Pixels;                     // picture1's words, the same cells
   };
+  struct Point {
+    std::int32_t X = 0, Y = 0;
+    std::uint32_t Pixel = 0;  // picture1's word
+    std::int16_t Index = 0;
+  };
   struct PaletteCopy {
     std::array<PaletteEntry, PaletteTable::kSize> Entries{};
     std::vector<std::uint32_t> Display;
@@ -117,9 +140,10 @@ class EditHistory {
   struct Step {
     std::uint64_t Id = 0;
     std::vector<Tile> Tiles;
+    std::vector<Point> Points;  // kept before any tile of the step
     std::unique_ptr<PaletteCopy> Palette;  // only a palette import has one
     std::size_t Bytes = 0;
-    bool Empty() const { return Tiles.empty() && !Palette; }
+    bool Empty() const { return Tiles.empty() && Points.empty() && !Palette; }
   };
 
   void Open(HistoryTarget target);
@@ -133,6 +157,9 @@ class EditHistory {
   static PaletteCopy CopyPalette(HistoryTarget target);
   static bool SamePalette(HistoryTarget target, const PaletteCopy& copy);
   static bool TileUnchanged(HistoryTarget target, const Tile& tile);
+  static void SwapPoint(HistoryTarget target, Point& point);
+  static bool PointUnchanged(HistoryTarget target, const Point& point);
+  static void Apply(HistoryTarget target, Step& step, bool forward);
   static std::size_t BytesOf(const Step& step);
   void DropRedo();
   void Trim();
@@ -141,6 +168,7 @@ class EditHistory {
   std::deque<Step> undo_, redo_;
   Step open_step_;
   bool open_ = false;
+  bool points_only_ = false;
   // The grid of the open step: the skin's columns and rows, and the stamp of the tiles it kept.
   std::int64_t columns_ = 0, rows_ = 0;
   std::size_t tiles_across_ = 0;

@@ -7,6 +7,7 @@ bool EditorState::RedimSkin(std::int64_t width, std::int64_t height) {
   // The steps of the skin shown before go first, so that their memory and the new skin's are never
   // held together.
   History.Clear();
+  ArchiveSource.reset();  // a skin loaded or made anew is no archive's member, until its open says so
   return SkinImage::RedimSkin(width, height);
 }
 

@@ -55,7 +55,8 @@ class EditorState : public SkinImage,
   EditorState(const EditorState&) = delete;
   EditorState& operator=(const EditorState&) = delete;
 
-  // SkinImage::RedimSkin, and the history is emptied (a load or a new skin starts afresh).
+  // SkinImage::RedimSkin, and the history is emptied (a load or a new skin starts afresh) and the
+  // skin belongs to no archive.
   bool RedimSkin(std::int64_t width, std::int64_t height);
 
   // Undo and Redo (document/edit_history.h, document/undo.h).

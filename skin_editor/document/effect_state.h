@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <random>
-#include <string>
 
+#include "document/area_effect.h"
 #include "document/effect_buffer.h"
 
 namespace tessaly {
@@ -15,7 +15,7 @@ struct EffectState {
   EffectState(const EffectState&) = delete;  // Rnd draws from this object's own engine
   EffectState& operator=(const EffectState&) = delete;
 
-  std::string AreaAction;     // "BlurA", "Sharp", "Emboss", "Light", "Tint", "Diffuse" or empty
+  AreaEffect AreaAction = AreaEffect::None;  // the effect the next rectangle drag applies
   EffectScratch EffectBuffer;  // the effects' working copy
   // The effects' random source: uniform values in [0, 1), the same sequence at every start.
   std::function<float()> Rnd;

@@ -4,9 +4,11 @@
 // (document/controls.h); the window finds them by their designer names.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/controls.h"
 #include "document/image_files.h"
@@ -24,6 +26,12 @@ struct FileDialogRequest {
   std::string FileName;
   std::string FileKind;
   std::string Pattern;
+};
+
+// One member of an archive as the chooser of "From Archive..." lists it.
+struct ArchiveListing {
+  std::string Name;
+  std::int64_t Size = 0;
 };
 
 struct TwipsSize {
@@ -111,6 +119,12 @@ class Host {
     std::tm local{};
     localtime_r(&now, &local);
     return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
+  // The chooser of "From Archive...": the archive's PCX members (in directory order) with a filter
+  // box and each member's size. The chosen member's name, or nullopt when the user left it.
+  virtual std::optional<std::string> ChooseArchiveMember(const std::string& /*archive*/,
+                                                         const std::vector<ArchiveListing>& /*members*/) {
+    return std::nullopt;
   }
 
   // --- Pictures of other programs -----------------------------------------------------------------

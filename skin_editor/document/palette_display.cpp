@@ -6,7 +6,7 @@
 
 namespace tessaly {
 
-void Draw_Palette_Cell(EditorState& state, int x, int y, std::int32_t r, std::int32_t g, std::int32_t b) {
+void Draw_Palette_Cell(Surfaces& state, int x, int y, std::int32_t r, std::int32_t g, std::int32_t b) {
   EditSurface& p = state.Picture2;
   DrawMode mode = p.Mode;
   p.Mode = DrawMode::Copy;
@@ -14,7 +14,7 @@ void Draw_Palette_Cell(EditorState& state, int x, int y, std::int32_t r, std::in
   p.Mode = mode;
 }
 
-void Store_Palette_Entry(EditorState& state, int n, int x, int y, std::int32_t r, std::int32_t g, std::int32_t b) {
+void Store_Palette_Entry(PaletteState& state, int n, int x, int y, std::int32_t r, std::int32_t g, std::int32_t b) {
   if (n < 0 || static_cast<std::size_t>(n) >= PaletteTable::kSize) return;
   PaletteEntry& e = state.SkinPalette[static_cast<std::size_t>(n)];
   e.R = r;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct SkinImage {
   double ViewScaleWidth = 0;
   std::int32_t ViewScaleHeight = 0;
   std::string SkinFileName;
+  // Where a skin opened from inside a Quake archive lives: the archive's path and the member's name.
+  // Empty for a skin of a file of its own; every load empties it.
+  struct ArchiveMember {
+    std::string Archive;
+    std::string Member;
+  };
+  std::optional<ArchiveMember> ArchiveSource;
 
   // Gives SkinIndex the size for a width x height skin (all 0, plus the spare elements) and sets
   // SkinWidth and SkinHeight. Refuses (returns false, changes nothing) a size that is not positive

@@ -3,31 +3,48 @@
 // allocates, so that corners far outside the skin cost nothing.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "document/editor_state.h"
 #include "document/rgb_color.h"
+#include "document/skin_rect.h"
 
 namespace tessaly {
 
-class EditorState;
-
-// A rectangle of skin pixels, both ends included.
-struct SkinRect {
-  std::int64_t Left = 0, Top = 0, Right = -1, Bottom = -1;
-  bool Empty() const { return Right < Left || Bottom < Top; }
-  std::int64_t Width() const { return Empty() ? 0 : Right - Left + 1; }
-  std::int64_t Height() const { return Empty() ? 0 : Bottom - Top + 1; }
-  bool operator==(const SkinRect&) const = default;
-};
-
 // Whether (x, y) lies inside the skin: inside SkinIndex's rows and columns and inside picture1.
-bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y);
+inline bool SkinHas(const EditorState& state, std::int64_t x, std::int64_t y) {
+  return x >= 0 && y >= 0 && x < std::min<std::int64_t>(state.SkinWidth, state.picture1.Width()) &&
+         y < std::min<std::int64_t>(state.SkinHeight, state.picture1.Height());
+}
 
 // Writes colour at (x, y) of picture1 and index into its SkinIndex element, when SkinHas(x, y);
 // returns whether it wrote. The pixel is recorded in the open step of the history first (one is
 // opened when none is, see document/edit_history.h). Nothing is computed from (x, y) before the test.
-bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index);
+// Put_Skin_Pixel for a pixel the open step of the history already holds (a Record_Rect over it
+// came first): the same write without the history's per-pixel check.
+inline bool Put_Recorded_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour,
+                                    std::int32_t index) {
+  if (!SkinHas(state, x, y)) return false;
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(state.SkinWidth) + static_cast<std::size_t>(x);
+  if (i >= state.SkinIndex.size()) return false;
+  state.SkinIndex[i] = static_cast<std::int16_t>(index);
+  state.picture1.PSet(static_cast<int>(x), static_cast<int>(y), colour);
+  return true;
+}
+
+// (Inline: the effects write every pixel of a rectangle through it.)
+inline bool Put_Skin_Pixel(EditorState& state, std::int64_t x, std::int64_t y, RgbColor colour, std::int32_t index) {
+  if (!SkinHas(state, x, y)) return false;
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(state.SkinWidth) + static_cast<std::size_t>(x);
+  if (i >= state.SkinIndex.size()) return false;
+  state.History.RecordPixel(HistoryTarget{state, state.picture1, state, state.Picture2}, x, y);
+  state.SkinIndex[i] = static_cast<std::int16_t>(index);
+  state.picture1.PSet(static_cast<int>(x), static_cast<int>(y), colour);
+  return true;
+}
 
 // The part of rect that lies inside the skin (empty when none does).
 SkinRect ClipToSkin(const EditorState& state, const SkinRect& rect);

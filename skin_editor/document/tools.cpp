@@ -2,16 +2,11 @@
 
 namespace tessaly {
 
-namespace {
-constexpr std::string_view kNames[kToolModeCount] = {"",    "Zoom", "Draw", "dPaint", "lPaint", "dTtint", "Extract",
-                                                     "Air", "Blur", "Mask", "Box",    "Circle", "Text"};
-}
-
-std::string_view ToolModeName(ToolMode mode) { return kNames[static_cast<std::size_t>(mode)]; }
+std::string_view ToolModeName(ToolMode mode) { return kToolModeNames[static_cast<std::size_t>(mode)]; }
 
 std::optional<ToolMode> ToolModeFromName(std::string_view name) {
   for (std::size_t i = 0; i < kToolModeCount; ++i)
-    if (kNames[i] == name) return static_cast<ToolMode>(i);
+    if (kToolModeNames[i] == name) return static_cast<ToolMode>(i);
   return std::nullopt;
 }
 

@@ -11,7 +11,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "document/area_effect.h"
+#include "document/command_row.h"
 
 namespace tessaly {
 
@@ -34,6 +39,12 @@ enum class ToolMode {
   Text,
 };
 inline constexpr std::size_t kToolModeCount = 13;
+static_assert(static_cast<std::size_t>(ToolMode::Text) + 1 == kToolModeCount, "kToolModeCount follows ToolMode");
+
+// Each mode's text, in the order of ToolMode.
+inline constexpr std::array<std::string_view, kToolModeCount> kToolModeNames = {
+    "", "Zoom", "Draw", "dPaint", "lPaint", "dTtint", "Extract", "Air", "Blur", "Mask", "Box", "Circle", "Text"};
+static_assert(!kToolModeNames.back().empty(), "every mode has its name");
 
 // The mode's text as the editor names it ("Zoom", "dTtint" ...; "" for None).
 std::string_view ToolModeName(ToolMode mode);
@@ -67,6 +78,40 @@ struct ToolHandlers {
   ToolAction Release;  // after the painting colour
 };
 
+class ToolRegistry;
+
+// One command that chooses a tool: the item that starts it, the tool, the caption written into the
+// tool caption (SSPanel3; empty: the caption is left as it is), whether it hides the paint-brush
+// options (SSPanel2), and the BrushShaded it sets (none: left as it is).
+struct ToolChoice {
+  std::string_view Item;
+  ToolMode Tool;
+  std::string_view Caption;
+  bool HidesBrushOptions;
+  std::optional<bool> Shaded;
+};
+
+// A tool-palette button: its control name, its tooltip, its icon (the drawing
+// ":/tessaly/tools/<Icon>.svg" of ui/icons) and what a screen reader says.
+struct PaletteButton {
+  std::string_view Name;
+  std::string_view Tooltip;
+  std::string_view Icon;
+  std::string_view Accessible;
+};
+
+// Everything one tool brings, given by the tool's own file and registered from the one list of
+// tools (app/set_up_editor.cpp): the modes it handles, its handlers, the commands that choose it
+// (and its other commands), its tool-palette buttons in palette order, and the registry hooks it
+// sets. A tool's menu items are rows of the menu table (ui/menus.cpp) naming those commands.
+struct ToolDefinition {
+  std::vector<ToolMode> Modes;
+  ToolHandlers Handlers;
+  CommandList Commands;
+  std::span<const PaletteButton> Buttons;
+  std::function<void(ToolRegistry&)> Hooks;
+};
+
 class ToolRegistry {
  public:
   void Register(ToolMode mode, ToolHandlers handlers) { table_[Slot(mode)] = std::move(handlers); }
@@ -76,9 +121,10 @@ class ToolRegistry {
   ToolAction PickColour;
   // Redraws the wireframe overlay (after a release while it is shown).
   EditorAction DrawFrame;
-  // The area effects a rectangle drag applies on its release, by AreaAction ("BlurA", "Sharp",
-  // "Emboss", "Light", "Tint", "Diffuse"), on the ordered rectangle AreaX1..AreaX2 x AreaY1..AreaY2.
-  std::map<std::string, EditorAction, std::less<>> AreaEffects;
+  // The area effects a rectangle drag applies on its release, by AreaAction, on the ordered
+  // rectangle AreaX1..AreaX2 x AreaY1..AreaY2: AreaEffects[Slot(effect)] (document/area_effect.h).
+  std::array<EditorAction, kAreaEffectCount> AreaEffects;
+  EditorAction& AreaEffectFor(AreaEffect effect) { return AreaEffects[tessaly::Slot(effect)]; }
   // The tint step on the rectangle AreaX1..AreaX2 x AreaY1..AreaY2 (the tint brush).
   EditorAction TintArea;
   // One blur-brush dab at (BrushX, BrushY).

@@ -12,6 +12,12 @@ void Record_Rect(EditorState& state, const SkinRect& rect) { state.History.Recor
 
 void Record_Palette(EditorState& state) { state.History.RecordPalette(History_Target(state)); }
 
+void Record_Point(EditorState& state, std::int64_t x, std::int64_t y) {
+  state.History.KeepPoint(History_Target(state), x, y);
+}
+
+void Reserve_Points(EditorState& state, std::size_t n) { state.History.ReservePoints(History_Target(state), n); }
+
 bool End_Step(EditorState& state) { return state.History.End(History_Target(state)); }
 
 bool Has_Unsaved_Changes(const EditorState& state) { return state.History.Modified(); }

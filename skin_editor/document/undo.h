@@ -26,6 +26,10 @@ void Begin_Step(EditorState& state);
 void Record_Rect(EditorState& state, const SkinRect& rect);
 // Keeps the palette and the palette display as they are, before the step changes them.
 void Record_Palette(EditorState& state);
+// For a command that knows every pixel it will write: keeps each of them alone (x, y) before the
+// writes, instead of their tiles (document/edit_history.h, KeepPoint).
+void Record_Point(EditorState& state, std::int64_t x, std::int64_t y);
+void Reserve_Points(EditorState& state, std::size_t n);  // room for n of them
 // Ends the open step; returns whether it changed anything (a step that changed nothing is not kept).
 bool End_Step(EditorState& state);
 

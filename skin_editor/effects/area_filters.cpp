@@ -46,7 +46,7 @@ void EachPixel(EditorState& state, const SkinRect& change, const EffectWindow& w
 // not wait for the matching of the one before).
 template <class Fill>
 void EachRowOfResults(EditorState& state, const SkinRect& change, const EffectWindow& w, int reach, Fill fill) {
-  MatchedWriter out(state);
+  MatchedWriter out(state, change);
   std::vector<RgbColor>& colours = state.EffectBuffer.RowColours;
   if (colours.size() < static_cast<std::size_t>(change.Width()))
     colours.resize(static_cast<std::size_t>(change.Width()));
@@ -69,7 +69,7 @@ void PairFilter(EditorState& state, Host& host, Ends ends, int dx, int dy, Rule 
     const EffectWindow w = Copy_Indices(state, Around(change, 1));
     const IndexColours colour(state.SkinPalette);
     state.EffectBuffer.Memo.Begin(256 * 256);
-    MatchedWriter out(state);
+    MatchedWriter out(state, change);
     EachPixel(state, change, w, 1, [&](const RowsAround& rows, std::size_t col, std::int64_t x, std::int64_t y) {
       const int v = rows.Cells(0, 0)[col];
       const int n = rows.Cells(0, dy)[static_cast<std::size_t>(static_cast<std::int64_t>(col) + dx)];
@@ -96,7 +96,7 @@ void OwnIndexFilter(EditorState& state, Host& host, std::int64_t end, const Valu
   if (!change.Empty()) {
     const IndexColours colour(state.SkinPalette);
     state.EffectBuffer.Memo.Begin(PaletteTable::kSize);
-    MatchedWriter out(state);
+    MatchedWriter out(state, change);
     for (std::int64_t y = change.Top; y <= change.Bottom; ++y) {
       const std::int16_t* index = state.IndexAt(change.Left, y);
       for (std::int64_t x = change.Left; x <= change.Right; ++x) {

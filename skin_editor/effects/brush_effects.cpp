@@ -19,6 +19,13 @@ struct Offset {
 // left, down, up.
 constexpr std::array<Offset, 8> kRing{{{0, -1}, {0, 1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}, {1, 0}, {-1, 0}}};
 constexpr std::array<Offset, 4> kCross{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+// Every offset given: a missing one would read as the centre.
+constexpr bool NoCentre(const auto& offsets) {
+  for (const Offset& o : offsets)
+    if (o.Dx == 0 && o.Dy == 0) return false;
+  return true;
+}
+static_assert(NoCentre(kRing) && NoCentre(kCross), "the ring and the cross list every neighbour");
 }  // namespace
 
 void BlurBr(EditorState& state) {
@@ -30,7 +37,7 @@ void BlurBr(EditorState& state) {
   if (square.Empty()) return;
   const EffectWindow w = Copy_Index_Colours(state, block);
   EffectScratch& b = state.EffectBuffer;
-  MatchedWriter out(state);
+  MatchedWriter out(state, square);
   for (std::int64_t y = square.Top; y <= square.Bottom; ++y) {
     const RowsAround rows(b, static_cast<std::size_t>(y - w.Top), 1);
     for (std::int64_t x = square.Left; x <= square.Right; ++x)

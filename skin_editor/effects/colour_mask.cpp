@@ -33,7 +33,9 @@ void Record(EditorState& state, int x, int y) {
 void ApplyMask(EditorState& state, Host& host, RgbColor colour) {
   host.RefreshControl(Picture::MaskPreview);
   if (state.MaskCount == 0) return;
-  HistoryStep step(state);  // the whole apply is one step of the history
+  HistoryStep step(state);  // the whole apply is one step of the history, its pixels kept alone
+  Reserve_Points(state, state.MaskCount);
+  for (std::size_t i = 0; i < state.MaskCount; ++i) Record_Point(state, state.MaskPixels[i].X, state.MaskPixels[i].Y);
   state.WorkColor = colour;
   Temp_Color_Check(state);
   const RgbColor drawn = state.WorkColor;
@@ -184,11 +186,14 @@ void SSCommand15_Click(EditorState& state, Host& host) {
   SetPanelVisible(state, host, Panel::BrushOptions, false);
 }
 
-void RegisterMaskTool(ToolRegistry& registry) {
-  registry.Register(ToolMode::Mask, {MaskToolPress, nullptr, nullptr});
-  registry.ToggleProtectedColour = Toggle_Protected_Colour;
-}
+namespace {
+constexpr PaletteButton kButtons[] = {{"SSCommand15", "Mask/Color Replace", "mask", "Mask/Color Replace"}};
+}  // namespace
 
-CommandList MaskCommands() { return kRows; }
+ToolDefinition MaskDefinition() {
+  // The right button on the palette display switches the protected colour.
+  auto hooks = [](ToolRegistry& registry) { registry.ToggleProtectedColour = Toggle_Protected_Colour; };
+  return {{ToolMode::Mask}, {MaskToolPress, nullptr, nullptr}, kRows, kButtons, hooks};
+}
 
 }  // namespace tessaly

@@ -40,7 +40,6 @@ void SSCommand15_Click(EditorState& state, Host& host);
 
 // The mask tool's press (the canvas colour under the pointer, unmatched, then GetMask) and the
 // protected-colour toggle of the palette's right button.
-void RegisterMaskTool(ToolRegistry& registry);
-CommandList MaskCommands();
+ToolDefinition MaskDefinition();
 
 }  // namespace tessaly

@@ -40,17 +40,17 @@ constexpr std::array kRows = {
 
 }  // namespace
 
-void Choose_Area_Effect(EditorState& state, std::string_view action) {
+void Choose_Area_Effect(EditorState& state, AreaEffect action) {
   state.CurrentTool = ToolMode::Box;
-  state.AreaAction = std::string(action);
+  state.AreaAction = action;
 }
 
-void Blur_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "BlurA"); }
-void Sharpen_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Sharp"); }
-void Emboss_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Emboss"); }
-void Tint_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Tint"); }
-void Diffuse_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Diffuse"); }
-void SSCommand37_Click(EditorState& state, Host&) { Choose_Area_Effect(state, "Light"); }
+void Blur_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::BlurA); }
+void Sharpen_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Sharp); }
+void Emboss_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Emboss); }
+void Tint_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Tint); }
+void Diffuse_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Diffuse); }
+void SSCommand37_Click(EditorState& state, Host&) { Choose_Area_Effect(state, AreaEffect::Light); }
 
 void BlurBrush_Click(EditorState& state, Host& host) {
   host.SetControlText(Field::ToolCaption, "Blurring Brush Tool");

@@ -5,13 +5,14 @@
 #include <array>
 #include <string_view>
 
+#include "document/area_effect.h"
 #include "document/command_row.h"
 
 namespace tessaly {
 
 // The area-effect commands: the rectangle tool with the effect the next drag applies. Neither the
 // tool caption nor any pixel changes.
-void Choose_Area_Effect(EditorState& state, std::string_view action);
+void Choose_Area_Effect(EditorState& state, AreaEffect action);
 void Blur_Click(EditorState& state, Host& host);         // "BlurA"
 void Sharpen_Click(EditorState& state, Host& host);      // "Sharp"
 void Emboss_Click(EditorState& state, Host& host);       // "Emboss"
@@ -44,6 +45,12 @@ inline constexpr std::array<TintStep, 5> kTintSteps = {{
     {4, 2, "Picture9"},
     {5, 1, "Picture12"},
 }};
+constexpr bool TintStepsComplete() {
+  for (std::size_t i = 0; i < kTintSteps.size(); ++i)
+    if (kTintSteps[i].Position != static_cast<int>(i) + 1 || kTintSteps[i].Preview.empty()) return false;
+  return true;
+}
+static_assert(TintStepsComplete(), "one tint step per slider position, in order");
 // The step of a slider position (positions outside 1..5 count as the nearest end).
 const TintStep& TintStepAt(int position);
 // The slider (Slider1) moved to position: TintValue := 6 - position, the preview (Picture13)

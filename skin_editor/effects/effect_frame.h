@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "document/colour_match.h"
@@ -12,6 +13,7 @@
 #include "document/palette_table.h"
 #include "document/rgb_color.h"
 #include "document/skin_pixels.h"
+#include "document/undo.h"
 #include "document/effect_buffer.h"
 #include "effects/kernels/filter_rules.h"
 
@@ -65,6 +67,13 @@ void Leave_Last_Copied(EditorState& state, const SkinRect& copy);
 class MatchedWriter {
  public:
   explicit MatchedWriter(EditorState& state) : state_(state), palette_(state.SkinPalette) {}
+  // A writer that puts pixels inside rect alone: the history keeps rect once (Record_Rect), and each
+  // pixel is then written without the per-pixel check.
+  MatchedWriter(EditorState& state, const SkinRect& rect) : MatchedWriter(state) {
+    Record_Rect(state, rect);
+    rect_ = rect;
+    recorded_ = true;
+  }
   // A computed colour (0..0xFFFFFF).
   void Put(std::int64_t x, std::int64_t y, RgbColor colour) {
     if (colour != last_) {
@@ -72,7 +81,7 @@ class MatchedWriter {
       last_key_ = kNoKey;
       Apply_Match(state_, state_.MatchCache.LookupMatch(palette_, colour));
     }
-    Put_Skin_Pixel(state_, x, y, state_.WorkColor, state_.CurrentIndex);
+    Write(x, y);
   }
   // A colour that depends on key alone within this run (key below the size given to the memo's
   // Begin); colour() computes it the first time the key comes up.
@@ -85,12 +94,23 @@ class MatchedWriter {
       const NearestMatch* known = memo.Find(key);
       Apply_Match(state_, known ? *known : memo.Note(key, state_.MatchCache.LookupMatch(palette_, colour())));
     }
-    Put_Skin_Pixel(state_, x, y, state_.WorkColor, state_.CurrentIndex);
+    Write(x, y);
   }
 
  private:
+  void Write(std::int64_t x, std::int64_t y) {
+    if (recorded_) {
+      assert(x >= rect_.Left && x <= rect_.Right && y >= rect_.Top && y <= rect_.Bottom);
+      Put_Recorded_Skin_Pixel(state_, x, y, state_.WorkColor, state_.CurrentIndex);
+    } else {
+      Put_Skin_Pixel(state_, x, y, state_.WorkColor, state_.CurrentIndex);
+    }
+  }
+
   EditorState& state_;
   const PaletteTable& palette_;
+  SkinRect rect_;          // the only pixels a writer made with a rectangle writes
+  bool recorded_ = false;  // the history holds rect_ already
   // What the state holds the match of: a colour (last_key_ = kNoKey) or a key (last_ = -1).
   static constexpr std::size_t kNoKey = ~std::size_t{0};
   RgbColor last_ = -1;

@@ -23,7 +23,7 @@ void Lightt_Click(EditorState& state, Host& host) {
   // Each pixel depends on its own colour alone, so the image is lightened in place; the outermost
   // rows and columns stay.
   HistoryStep step(state);  // the whole image lightened is one step of the history
-  MatchedWriter out(state);
+  MatchedWriter out(state, SkinRect{1, 1, width - 2, height - 2});
   for (std::int64_t y = 1; y <= height - 2; ++y)
     for (std::int64_t x = 1; x <= width - 2; ++x) {
       const RgbColor c = state.picture1.Pixel(static_cast<int>(x), static_cast<int>(y));

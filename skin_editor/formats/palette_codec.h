@@ -1,6 +1,6 @@
 // The palette file formats at byte level: raw RGB triples (the default palette, colour tables and
 // the tail of a PCX skin) and the text palette (three header lines, then one "R G B" line per
-// colour). The loaders in palette_files.h put what these return into the palette.
+// colour). The loaders in app/palette_commands.h put what these return into the palette.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // ScriptedHost: a Host for headless tests. It answers questions and file dialogs from queues the
 // test fills, and records every message, question, dialog, status text and window request (controls
-// by their designer names, as the window knows them).
+// by what they are: Panel, Field, MenuMark, Picture; pictures redrawn by their designer names).
 #pragma once
 
 #include <deque>
@@ -8,12 +8,47 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "document/host.h"
 
 namespace tessaly::testing {
+
+inline std::optional<Panel> ControlNamed(std::string_view name, Panel*) { return PanelNamed(name); }
+inline std::optional<Field> ControlNamed(std::string_view name, Field*) { return FieldNamed(name); }
+inline std::optional<MenuMark> ControlNamed(std::string_view name, MenuMark*) { return MenuMarkNamed(name); }
+inline std::optional<Picture> ControlNamed(std::string_view name, Picture*) { return PictureNamed(name); }
+
+// What the editor last set for each control of one kind, keyed by the control (Panel, Field,
+// MenuMark, Picture). A designer name ("SSPanel5") is accepted too and must name a control of that
+// kind: an unknown or misspelt one throws, which fails the test, instead of reading a default.
+template <class Key, class Value>
+class ControlRecord {
+ public:
+  Value& operator[](Key key) { return values_[key]; }
+  Value& operator[](std::string_view designer_name) { return values_[KeyOf(designer_name)]; }
+  const Value& at(Key key) const { return values_.at(key); }
+  const Value& at(std::string_view designer_name) const { return values_.at(KeyOf(designer_name)); }
+  std::size_t count(Key key) const { return values_.count(key); }
+  std::size_t count(std::string_view designer_name) const { return values_.count(KeyOf(designer_name)); }
+  bool empty() const { return values_.empty(); }
+  std::size_t size() const { return values_.size(); }
+  auto begin() const { return values_.begin(); }
+  auto end() const { return values_.end(); }
+  bool operator==(const ControlRecord&) const = default;
+
+  static Key KeyOf(std::string_view designer_name) {
+    const std::optional<Key> key = ControlNamed(designer_name, static_cast<Key*>(nullptr));
+    if (!key) throw std::invalid_argument("no control of this kind is named \"" + std::string(designer_name) + "\"");
+    return *key;
+  }
+
+ private:
+  std::map<Key, Value> values_;
+};
 
 class ScriptedHost : public Host {
  public:
@@ -22,6 +57,7 @@ class ScriptedHost : public Host {
   std::deque<std::optional<std::string>> FileAnswers;  // next answers to the file dialogs (default: left)
   std::deque<std::optional<RgbColor>> ColorAnswers;
   std::deque<std::optional<FontChoice>> FontAnswers;
+  std::deque<std::optional<std::string>> ArchiveMemberAnswers;  // next answers to the member chooser (default: left)
   TwipsSize Window{12000, 9000};
   // Called by ProcessEvents (lets a test re-enter the editor at an event-pump point).
   std::function<void()> OnProcessEvents;
@@ -43,18 +79,18 @@ class ScriptedHost : public Host {
   int ColorDialogs = 0;
   int FontDialogs = 0;
   bool Ended = false;
-  std::map<std::string, bool> PanelVisible;
+  ControlRecord<Panel, bool> PanelVisible;
   struct Geometry {
     double Left, Top, Width, Height;
   };
-  std::map<std::string, Geometry> PanelGeometry;
+  ControlRecord<Panel, Geometry> PanelGeometry;
   struct Position {
     double Left, Top;
   };
-  std::map<std::string, Position> PanelPosition;  // last MovePanel or SetPanelGeometry per panel
-  std::map<std::string, bool> MenuChecked;
-  std::map<std::string, std::string> ControlText;
-  std::map<std::string, RgbColor> ControlColor;
+  ControlRecord<Panel, Position> PanelPosition;  // last MovePanel or SetPanelGeometry per panel
+  ControlRecord<MenuMark, bool> MenuChecked;
+  ControlRecord<Field, std::string> ControlText;
+  ControlRecord<Picture, RgbColor> ControlColor;
   std::vector<std::string> Refreshed;  // pictures redrawn at once, in order
   struct ProgressValue {
     int Value, Minimum, Maximum;
@@ -66,6 +102,11 @@ class ScriptedHost : public Host {
   std::optional<std::string> PrintError;  // what PrintForm answers (nothing: printed)
   int PrinterSetups = 0;
   CalendarDate Date{2026, 12, 22};
+  struct ArchiveChooser {
+    std::string Archive;
+    std::vector<ArchiveListing> Members;
+  };
+  std::vector<ArchiveChooser> ArchiveChoosers;  // every member chooser shown, with what it listed
 
   std::string LastStatus() const { return StatusTexts.empty() ? std::string() : StatusTexts.back(); }
 
@@ -106,20 +147,20 @@ class ScriptedHost : public Host {
     ++EventPumps;
     if (OnProcessEvents) OnProcessEvents();
   }
-  void SetPanelVisible(Panel panel, bool visible) override { PanelVisible[Name(panel)] = visible; }
+  void SetPanelVisible(Panel panel, bool visible) override { PanelVisible[panel] = visible; }
   void SetPanelGeometry(Panel panel, double left, double top, double width, double height) override {
-    PanelGeometry[Name(panel)] = {left, top, width, height};
-    PanelPosition[Name(panel)] = {left, top};
+    PanelGeometry[panel] = {left, top, width, height};
+    PanelPosition[panel] = {left, top};
   }
-  void MovePanel(Panel panel, double left, double top) override { PanelPosition[Name(panel)] = {left, top}; }
-  void SetMenuChecked(MenuMark mark, bool checked) override { MenuChecked[Name(mark)] = checked; }
-  void SetControlText(Field field, const std::string& text) override { ControlText[Name(field)] = text; }
+  void MovePanel(Panel panel, double left, double top) override { PanelPosition[panel] = {left, top}; }
+  void SetMenuChecked(MenuMark mark, bool checked) override { MenuChecked[mark] = checked; }
+  void SetControlText(Field field, const std::string& text) override { ControlText[field] = text; }
   TwipsSize WindowSize() const override { return Window; }
   void RequestRepaint() override { ++Repaints; }
   void ShowPopupMenu() override { ++Popups; }
   void Beep() override { ++Beeps; }
   void EndProgram() override { Ended = true; }
-  void SetControlColor(Picture picture, RgbColor colour) override { ControlColor[Name(picture)] = colour; }
+  void SetControlColor(Picture picture, RgbColor colour) override { ControlColor[picture] = colour; }
   void RefreshControl(Picture picture) override { Refreshed.push_back(Name(picture)); }
   void SetProgress(int value, int minimum, int maximum) override { Progress.push_back({value, minimum, maximum}); }
   void SetToolbarButtonPressed(int position, bool pressed) override { ToolbarPressed[position] = pressed; }
@@ -130,6 +171,14 @@ class ScriptedHost : public Host {
   void ShowPrintPreview(const PrintFormContent& form) override { Previews.push_back(form); }
   void ShowPrinterSetup() override { ++PrinterSetups; }
   CalendarDate Today() const override { return Date; }
+  std::optional<std::string> ChooseArchiveMember(const std::string& archive,
+                                                 const std::vector<ArchiveListing>& members) override {
+    ArchiveChoosers.push_back({archive, members});
+    if (ArchiveMemberAnswers.empty()) return std::nullopt;
+    auto a = ArchiveMemberAnswers.front();
+    ArchiveMemberAnswers.pop_front();
+    return a;
+  }
 
  private:
   template <typename Control>

@@ -18,14 +18,14 @@ import sys
 # Pure tier: never includes the editor state or the host.
 PURE = {
     "document/rgb_color", "document/edit_surface", "document/palette_table", "document/colour_match",
-    "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer", "document/zoom_canvas", "document/effect_buffer",
-    "document/wire_mesh", "formats/binary_file",
-    "formats/pcx_codec", "formats/palette_codec", "formats/md2", "model/wire_outline",
-    "model/model_view_math", "model/skin_texture_copy",
+    "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer",
+    "document/zoom_canvas", "document/effect_buffer", "document/wire_mesh",
 }
-PURE_FOLDERS = {"effects/kernels"}
+# Whole folders of the pure tier: the codecs, the wire outline, the effect kernels.
+PURE_FOLDERS = {"formats", "model", "effects/kernels"}
 # The command tier, lowest first, then the window.
-LEVELS = {"document": 1, "canvas": 2, "effects": 3, "formats": 4, "model": 5, "app": 6, "image_io": 7, "ui": 7}
+# image_io reads and writes pictures through Qt beside the window; it sees only the pure tier.
+LEVELS = {"document": 1, "canvas": 2, "effects": 3, "app": 4, "image_io": 5, "ui": 5}
 NAMES = {0: "pure", **{v: k for k, v in LEVELS.items()}}
 
 # Both delimiters; comments after the name are allowed, a line continuation is not used in includes.

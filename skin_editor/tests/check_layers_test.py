@@ -14,12 +14,12 @@ import check_layers  # noqa: E402
 
 # (file planted in, the line planted, the fault the check must report)
 PLANTS = [
-    ("canvas/view.cpp", '#include "formats/skin_file.h"',
-     "canvas/view.cpp (canvas) includes formats/skin_file.h (formats)"),
-    ("canvas/view.cpp", '#include "../formats/skin_file.h"',
-     "canvas/view.cpp (canvas) includes ../formats/skin_file.h (formats)"),
-    ("canvas/view.cpp", "#include <formats/skin_file.h>",
-     "canvas/view.cpp (canvas) includes formats/skin_file.h (formats)"),
+    ("canvas/view.cpp", '#include "app/skin_file_commands.h"',
+     "canvas/view.cpp (canvas) includes app/skin_file_commands.h (app)"),
+    ("canvas/view.cpp", '#include "../app/skin_file_commands.h"',
+     "canvas/view.cpp (canvas) includes ../app/skin_file_commands.h (app)"),
+    ("canvas/view.cpp", "#include <app/skin_file_commands.h>",
+     "canvas/view.cpp (canvas) includes app/skin_file_commands.h (app)"),
     ("canvas/view.cpp", '  #  include   "app/commands.h"  // spaced',
      "canvas/view.cpp (canvas) includes app/commands.h (app)"),
     ("document/skin_pixels.h", '#include "../canvas/view.h"',
@@ -28,6 +28,8 @@ PLANTS = [
      "document/edit_surface.cpp (pure) includes editor_state.h (document)"),
     ("formats/pcx_codec.cpp", "#include <document/host.h>",
      "formats/pcx_codec.cpp (pure) includes document/host.h (document)"),
+    ("effects/area_filters.cpp", '#include "../app/commands.h"',
+     "effects/area_filters.cpp (effects) includes ../app/commands.h (app)"),
 ]
 
 

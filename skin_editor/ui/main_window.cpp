@@ -27,6 +27,7 @@
 
 #include <cmath>
 
+#include "app/archive_skin_commands.h"
 #include "app/commands.h"
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
@@ -38,9 +39,10 @@
 #include "document/palette_display.h"
 #include "document/undo.h"
 #include "effects/effect_commands.h"
-#include "formats/palette_files.h"
-#include "formats/skin_file.h"
-#include "model/wireframe.h"
+#include "app/palette_commands.h"
+#include "app/skin_file_commands.h"
+#include "app/model_commands.h"
+#include "ui/archive_member_dialog.h"
 #include "ui/canvas_view.h"
 #include "ui/effect_panels.h"
 #include "ui/floating_panel.h"
@@ -389,6 +391,12 @@ void MainWindow::dropPanel(QWidget *panel, QPoint global) {
 }
 
 void MainWindow::openSkinAtStart(const QString &path) {
+  // ARCHIVE.pak:MEMBER names a skin inside an archive.
+  if (const auto inside = tessaly::SplitArchiveMember(path.toStdString())) {
+    const std::string archive = QFileInfo(QString::fromStdString(inside->first)).absoluteFilePath().toStdString();
+    run([&] { tessaly::Open_Archive_Skin(*state_, *this, archive, inside->second); });
+    return;
+  }
   const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
   run([&] { tessaly::Open_PCX_File(*state_, *this, file); });
 }
@@ -461,6 +469,14 @@ std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogReque
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
+}
+
+std::optional<std::string> MainWindow::ChooseArchiveMember(const std::string &archive,
+                                                           const std::vector<tessaly::ArchiveListing> &members) {
+  const NormalPointer pointer(busy_ > 0);
+  ArchiveMemberDialog dialog(archive, members, this);
+  dialog.exec();
+  return dialog.chosen();
 }
 
 std::optional<std::string> MainWindow::OpenFileDialog(const tessaly::FileDialogRequest &request) {

@@ -79,6 +79,8 @@ public:
   void ShowPrintPreview(const tessaly::PrintFormContent &form) override;
   void ShowPrinterSetup() override;
   tessaly::CalendarDate Today() const override;
+  std::optional<std::string> ChooseArchiveMember(const std::string &archive,
+                                                 const std::vector<tessaly::ArchiveListing> &members) override;
   tessaly::ImageFileRead ReadImageFile(const std::string &path) override;
   std::optional<std::string> WritePngFile(const std::string &path, const tessaly::PngPicture &picture) override;
   std::optional<tessaly::ImportChoice> ImportImageDialog(const tessaly::ImportPreview &preview) override;

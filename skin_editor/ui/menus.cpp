@@ -30,7 +30,7 @@ const std::vector<Item> &menuBar() {
        "",
        Plain,
        {{"&New Skin", "NewSkin"},
-        {"&Open Skin", "im", "", Plain, {{"&PCX File", "pcxIm"}}},
+        {"&Open Skin", "im", "", Plain, {{"&PCX File", "pcxIm"}, {"From &Archive...", "FromArchive"}}},
         {"Import &Image...", "ImportImage"},
         {"Open &Model...", "OpenModel"},
         kSeparator,

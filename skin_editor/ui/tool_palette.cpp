@@ -6,41 +6,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <string_view>
+
+#include "app/set_up_editor.h"
 #include "ui/tool_icons.h"
 
 namespace {
 
-struct ToolButton {
-  const char *name;
-  const char *tooltip; // exactly as the editor has always shown it
-  const char *icon;
-  const char *accessible; // what a screen reader says (tells the two look-alike pairs apart)
-};
-
-// Four to a row: choosing tools, then the rectangle tools, then panning.
-constexpr ToolButton kButtons[] = {
-    {"SSCommand19", "Zoom", "zoom", "Zoom"},
-    {"SSCommand14", "Eye-Dropper", "eyedropper", "Eye-Dropper"},
-    {"SSCommand4", "Pencil (Pixel)", "pencil", "Pencil (Pixel)"},
-    {"SSCommand12", "Paint-Brush ", "paintbrush", "Paint-Brush"},
-    {"SSCommand13", "Air-Brush", "airbrush", "Air-Brush"},
-    {"SSCommand16", "Blur", "blur", "Blur Brush"},
-    {"SSCommand15", "Mask/Color Replace", "mask", "Mask/Color Replace"},
-    {"SSCommand20", "Text", "text", "Text"},
-    {"SSCommand28", "Rectangle", "rectangle", "Rectangle"},
-    {"SSCommand29", "Filled Rectangle", "filled_rectangle", "Filled Rectangle"},
-    {"SSCommand17", "Smudge", "smudge", "Smudge (gradient rectangle)"},
-    {"SSCommand18", "Line", "line", "Line"},
-    {"SSCommand34", "Rectangle", "circle", "Circle"},
-    {"SSCommand35", "Filled Rectangle", "filled_rectangle_2", "Filled Rectangle (second)"},
-    {"SSCommand21", "Pan Some", "pan_some", "Pan Some"},
-    {"SSCommand22", "Pan Alot", "pan_alot", "Pan Alot"},
-    {"SSCommand23", "Left", "left", "Pan Left"},
-    {"SSCommand24", "Right", "right", "Pan Right"},
-    {"SSCommand25", "Up", "up", "Pan Up"},
-    {"SSCommand26", "Down", "down", "Pan Down"},
-};
 constexpr int kColumns = 4;
+
+QString latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 } // namespace
 
@@ -52,12 +27,13 @@ ToolPalette::ToolPalette(QWidget *desk)
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(2);
   int i = 0;
-  for (const ToolButton &b : kButtons) {
+  // Four to a row: the tools' own buttons in the order of the tool list, then panning.
+  for (const tessaly::PaletteButton &b : tessaly::ToolPaletteButtons()) {
     auto *button = new QToolButton(this);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setToolTip(QString::fromLatin1(b.tooltip));
-    button->setAccessibleName(QString::fromLatin1(b.accessible));
-    button->setIcon(toolIcon(QString::fromLatin1(b.icon)));
+    button->setObjectName(latin1(b.Name));
+    button->setToolTip(latin1(b.Tooltip));
+    button->setAccessibleName(latin1(b.Accessible));
+    button->setIcon(toolIcon(latin1(b.Icon)));
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(32, 32);
     button->setFocusPolicy(Qt::NoFocus);

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "app/image_commands.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "image_io/qt_image_files.h"
 #include "ui/import_dialog.h"
 #include "ui/main_window.h"

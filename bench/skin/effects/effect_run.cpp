@@ -5,13 +5,14 @@
 //   Tint Diffuse Lightt (OUT gets the extension .PCX; Tint tints towards red
 //   with TintValue 5)
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/set_up_editor.h"
 #include "app/start_up.h"
 #include "document/editor_state.h"
 #include "effects/lighten_image.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "quiet_host.h"
 
 int main(int argc, char **argv) {
@@ -26,8 +27,8 @@ int main(int argc, char **argv) {
   if (effect == "Lightt") {
     tessaly::Lightt_Click(state, host);
   } else {
-    const auto hook = state.Tools.AreaEffects.find(effect);
-    if (hook == state.Tools.AreaEffects.end()) {
+    const std::optional<tessaly::AreaEffect> named = tessaly::AreaEffectNamed(effect);
+    if (!named || !state.Tools.AreaEffectFor(*named)) {
       std::fprintf(stderr, "no effect %s\n", argv[2]);
       return 2;
     }
@@ -37,7 +38,7 @@ int main(int argc, char **argv) {
     state.CurrentRed = 255;
     state.CurrentGreen = state.CurrentBlue = 0;
     state.TintValue = 5;
-    hook->second(state, host);
+    state.Tools.AreaEffectFor(*named)(state, host);
   }
   return tessaly::bench::SaveSkin(state, host, argv[3]) ? 0 : 1;
 }

@@ -13,7 +13,7 @@
 #include "app/start_up.h"
 #include "document/editor_state.h"
 #include "effects/colour_mask.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "quiet_host.h"
 
 int main(int argc, char **argv) {

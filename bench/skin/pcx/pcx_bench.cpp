@@ -10,7 +10,7 @@
 #include "document/editor_state.h"
 #include "app/start_up.h"
 #include "formats/binary_file.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "formats/pcx_codec.h"
 #include "quiet_host.h"
 #include "testing/fixture_files.h"

@@ -7,7 +7,7 @@
 
 #include "document/editor_state.h"
 #include "app/start_up.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "quiet_host.h"
 
 int main(int argc, char** argv) {

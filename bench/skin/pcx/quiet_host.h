@@ -10,8 +10,8 @@
 #include "app/start_up.h"
 #include "document/editor_state.h"
 #include "document/host.h"
-#include "formats/skin_file.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
+#include "app/skin_file_commands.h"
 
 namespace tessaly::bench {
 

@@ -37,8 +37,8 @@ TEST(StartUp, SetsTheFirstValuesAndShowsReady) {
   EXPECT_EQ(s.BandEndX, -1);
   EXPECT_EQ(s.CurrentTool, ToolMode::None);
   EXPECT_EQ(s.CurrentColor, MakeRgb(153, 102, 51));
-  EXPECT_EQ(host.ControlText["Text1"], "153");
-  EXPECT_EQ(host.ControlText["Text3"], "51");
+  EXPECT_EQ(host.ControlText[Field::Red], "153");
+  EXPECT_EQ(host.ControlText[Field::Blue], "51");
   EXPECT_EQ(s.Picture7.Width(), 40);
   EXPECT_EQ(s.Picture7.Height(), 30);
   EXPECT_GE(host.EventPumps, 1);
@@ -119,12 +119,12 @@ TEST(Resize, KeepsThePanelsAtTheirDistancesFromTheRightAndBottomEdges) {
   for (TwipsSize w : {TwipsSize{12000, 9000}, TwipsSize{8000, 6000}}) {
     host.Window = w;
     Form_Resize(s, host);
-    EXPECT_EQ(host.PanelPosition["SSPanel1"].Left, w.Width - 3275);
-    EXPECT_EQ(host.PanelPosition["SSPanel1"].Top, 120);  // only the left edge moves
-    EXPECT_EQ(host.PanelPosition["SSPanel13"].Left, w.Width - 2405);
-    EXPECT_EQ(host.PanelPosition["SSPanel2"].Left, w.Width - 3125);
-    EXPECT_EQ(host.PanelPosition["SSPanel15"].Top, w.Height - 2000);
-    EXPECT_EQ(host.PanelPosition["SSPanel15"].Left, 300);
+    EXPECT_EQ(host.PanelPosition[Panel::Palette].Left, w.Width - 3275);
+    EXPECT_EQ(host.PanelPosition[Panel::Palette].Top, 120);  // only the left edge moves
+    EXPECT_EQ(host.PanelPosition[Panel::ToolPalette].Left, w.Width - 2405);
+    EXPECT_EQ(host.PanelPosition[Panel::BrushOptions].Left, w.Width - 3125);
+    EXPECT_EQ(host.PanelPosition[Panel::FilterBar].Top, w.Height - 2000);
+    EXPECT_EQ(host.PanelPosition[Panel::FilterBar].Left, 300);
     EXPECT_EQ(s.Layout(Panel::Palette).Left, w.Width - 3275);
   }
   EXPECT_EQ(s.Picture7.OverlayFigures(), 0u);  // the canvas was repainted from picture1
@@ -160,16 +160,16 @@ TEST(PanelDrop, PutsTheGrabPointUnderThePointer) {
   s.GrabOffsetX = 300;
   s.GrabOffsetY = 45;
   Form_DragDrop(s, host, Panel::ToolPalette, 5000, 2000);
-  EXPECT_EQ(host.PanelPosition["SSPanel13"].Left, 4700);
-  EXPECT_EQ(host.PanelPosition["SSPanel13"].Top, 1955);
+  EXPECT_EQ(host.PanelPosition[Panel::ToolPalette].Left, 4700);
+  EXPECT_EQ(host.PanelPosition[Panel::ToolPalette].Top, 1955);
   EXPECT_GE(host.Repaints, 1);
   // Dropped on the canvas at canvas position (10, 4): canvas units are 15 twips; nothing repainted.
   s.Picture7.Left = 1000;
   s.Picture7.Top = 500;
   const int repaints = host.Repaints;
   Picture7_DragDrop(s, host, Panel::Palette, 10, 4);
-  EXPECT_EQ(host.PanelPosition["SSPanel1"].Left, 1000 + 150 - 300);
-  EXPECT_EQ(host.PanelPosition["SSPanel1"].Top, 500 + 60 - 45);
+  EXPECT_EQ(host.PanelPosition[Panel::Palette].Left, 1000 + 150 - 300);
+  EXPECT_EQ(host.PanelPosition[Panel::Palette].Top, 500 + 60 - 45);
   EXPECT_EQ(host.Repaints, repaints);
 }
 

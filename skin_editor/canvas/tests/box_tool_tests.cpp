@@ -403,13 +403,13 @@ TEST_F(Rectangles, GradientBandsFollowTheStepTableAndTheLiteralColumnLoop) {
 // Effect drags: the release applies the effect named by AreaAction to the rectangle the band
 // showed, ordered, and draws no rectangle.
 TEST_F(Rectangles, AnEffectDragAppliesTheEffectToTheBandsRectangleAndDrawsNoRectangle) {
-  for (const char* action : {"BlurA", "Sharp", "Emboss", "Light", "Tint", "Diffuse"}) {
-    SCOPED_TRACE(action);
+  for (const AreaEffectRow& row : kAreaEffects) {
+    SCOPED_TRACE(row.Name);
     Load(20, 20, [](int, int) { return 30; });
     s.CurrentTool = ToolMode::Box;
-    s.AreaAction = action;
+    s.AreaAction = row.Effect;
     std::vector<std::string> runs;
-    s.Tools.AreaEffects[action] = [&](EditorState& st, Host&) {
+    s.Tools.AreaEffectFor(row.Effect) = [&](EditorState& st, Host&) {
       runs.push_back(std::to_string(st.AreaX1) + "," + std::to_string(st.AreaY1) + "-" + std::to_string(st.AreaX2) +
                      "," + std::to_string(st.AreaY2) + (st.Picture7.HasBand() ? " band" : ""));
     };
@@ -423,8 +423,8 @@ TEST_F(Rectangles, AnEffectDragAppliesTheEffectToTheBandsRectangleAndDrawsNoRect
   // No effect registered under the name: the band goes all the same, and nothing is drawn.
   Load(20, 20, [](int, int) { return 30; });
   s.CurrentTool = ToolMode::Box;
-  s.AreaAction = "Sharp";
-  s.Tools.AreaEffects.clear();
+  s.AreaAction = AreaEffect::Sharp;
+  s.Tools.AreaEffects = {};
   const auto before = s.SkinIndex;
   DragBox({4, 4}, {9, 9});
   EXPECT_EQ(s.SkinIndex, before);
@@ -444,7 +444,7 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
       {"SSCommand28", ToolMode::Box, false, -1, "Rectangle"}, {"SSCommand29", ToolMode::Box, true, 0, "Rectangle Fill"},
       {"SSCommand34", ToolMode::Circle, false, -1, nullptr},
   };
-  CommandList rows = RectangleToolCommands();
+  CommandList rows = RectangleDefinition().Commands;
   for (const Case& c : cases)
     for (bool gradient_before : {false, true}) {
       SCOPED_TRACE(c.item);
@@ -452,19 +452,19 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
       ASSERT_NE(row, rows.end());
       testing::StartedEditor st;
       testing::ScriptedHost h;
-      st.AreaAction = "BlurA";
+      st.AreaAction = AreaEffect::BlurA;
       st.BoxGradient = gradient_before;
       st.BoxFilled = !c.filled;
       row->Run(st, h);
       EXPECT_EQ(st.CurrentTool, c.tool);
-      EXPECT_EQ(st.AreaAction, "");
+      EXPECT_EQ(st.AreaAction, AreaEffect::None);
       EXPECT_EQ(st.BoxFilled, c.filled);
       EXPECT_EQ(st.BoxGradient, c.gradient < 0 ? gradient_before : c.gradient == 1);
       if (c.caption)
-        EXPECT_EQ(h.ControlText["SSPanel3"], c.caption);
+        EXPECT_EQ(h.ControlText[Field::ToolCaption], c.caption);
       else
-        EXPECT_EQ(h.ControlText.count("SSPanel3"), 0u);
-      EXPECT_FALSE(h.PanelVisible.at("SSPanel2"));
+        EXPECT_EQ(h.ControlText.count(Field::ToolCaption), 0u);
+      EXPECT_FALSE(h.PanelVisible.at(Panel::BrushOptions));
     }
   // "Line" is not there yet.
   testing::StartedEditor st;
@@ -489,8 +489,8 @@ TEST_F(Rectangles, EitherGradientItemSwapsTheDirection) {
     EXPECT_TRUE(st.IsChecked(MenuMark::GradientLight));
     for (auto item : c.items) item(st, h);
     EXPECT_EQ(st.GradientDark, c.dark);
-    EXPECT_EQ(h.MenuChecked["gd"], c.dark);
-    EXPECT_EQ(h.MenuChecked["gl"], !c.dark);
+    EXPECT_EQ(h.MenuChecked[MenuMark::GradientDark], c.dark);
+    EXPECT_EQ(h.MenuChecked[MenuMark::GradientLight], !c.dark);
   }
 }
 

@@ -229,8 +229,8 @@ TEST_F(Canvas, ZoomToolCommandsChooseTheToolAndItsCaption) {
     st.CurrentTool = ToolMode::Draw;
     c.command(st, h);
     EXPECT_EQ(st.CurrentTool, ToolMode::Zoom) << c.control;
-    EXPECT_EQ(h.ControlText["SSPanel3"], "Zoom") << c.control;
-    EXPECT_EQ(h.PanelVisible.count("SSPanel2") == 1 && !h.PanelVisible["SSPanel2"], c.hides_brush_options) << c.control;
+    EXPECT_EQ(h.ControlText[Field::ToolCaption], "Zoom") << c.control;
+    EXPECT_EQ(h.PanelVisible.count(Panel::BrushOptions) == 1 && !h.PanelVisible[Panel::BrushOptions], c.hides_brush_options) << c.control;
   }
 }
 
@@ -238,11 +238,11 @@ TEST_F(Canvas, PanButtonsMoveByTheStep) {
   Load(64, 64);
   const double left = s.Picture7.Left, top = s.Picture7.Top;
   SSCommand22_Click(s, host);  // "Pan Alot"
-  EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 5000");
+  EXPECT_EQ(host.ControlText[Field::ToolCaption], "Zoom - Pan 5000");
   SSCommand23_Click(s, host);  // "Left"
   EXPECT_EQ(s.Picture7.Left, left + 5000);
   Pan_Some(s, host);
-  EXPECT_EQ(host.ControlText["SSPanel3"], "Zoom - Pan 500");
+  EXPECT_EQ(host.ControlText[Field::ToolCaption], "Zoom - Pan 500");
   Pan_Right(s, host);
   Pan_Right(s, host);
   EXPECT_EQ(s.Picture7.Left, left + 4000);
@@ -250,7 +250,7 @@ TEST_F(Canvas, PanButtonsMoveByTheStep) {
   EXPECT_EQ(s.Picture7.Top, top + 500);
   Pan_Down(s, host);
   EXPECT_EQ(s.Picture7.Top, top);
-  EXPECT_FALSE(host.PanelVisible["SSPanel2"]);
+  EXPECT_FALSE(host.PanelVisible[Panel::BrushOptions]);
 }
 
 TEST_F(Canvas, MovingWithoutAButtonOnlyUpdatesTheReadOut) {
@@ -260,8 +260,8 @@ TEST_F(Canvas, MovingWithoutAButtonOnlyUpdatesTheReadOut) {
   Zoom_Step(s, host, true);
   const auto indices = s.SkinIndex;
   Picture7_MouseMove(s, host, 0, 0, 21.5, 9);
-  EXPECT_EQ(host.ControlText["Text5"], "10");
-  EXPECT_EQ(host.ControlText["Text4"], "4");
+  EXPECT_EQ(host.ControlText[Field::PointerX], "10");
+  EXPECT_EQ(host.ControlText[Field::PointerY], "4");
   EXPECT_EQ(s.AreaX2, 10);
   EXPECT_EQ(s.AreaY2, 4);
   Picture7_MouseMove(s, host, kRightButton, 0, 22, 9);  // right button held: no tool either
@@ -464,11 +464,11 @@ TEST_F(Canvas, WheelPansByThePanStep) {
 
 TEST_F(Canvas, ActualPixelsTogglesThePanel) {
   ActualPixels_Click(s, host);
-  EXPECT_TRUE(host.PanelVisible["SSPanel11"]);
-  EXPECT_TRUE(host.MenuChecked["ActualPixels"]);
+  EXPECT_TRUE(host.PanelVisible[Panel::ActualPixels]);
+  EXPECT_TRUE(host.MenuChecked[MenuMark::ActualPixels]);
   ActualPixels_Click(s, host);
-  EXPECT_FALSE(host.PanelVisible["SSPanel11"]);
-  EXPECT_FALSE(host.MenuChecked["ActualPixels"]);
+  EXPECT_FALSE(host.PanelVisible[Panel::ActualPixels]);
+  EXPECT_FALSE(host.MenuChecked[MenuMark::ActualPixels]);
 }
 
 // "Refresh Image" brings back a canvas that was moved wholly out of the window, past any edge; a

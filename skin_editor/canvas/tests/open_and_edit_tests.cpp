@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "document/undo.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"
@@ -74,7 +74,7 @@ TEST(OpenAndEdit, ZoomPaintAndUndoOnAnOpenedSkin) {
   EXPECT_NE(*s.IndexAt(10, 10), before[10 * 40 + 10]);
   EXPECT_EQ(*s.IndexAt(11, 10), *s.IndexAt(10, 10));
   EXPECT_EQ(s.Picture7.Point(41, 42), s.PaintColor);
-  EXPECT_EQ(host.ControlText["Text5"], "11");
+  EXPECT_EQ(host.ControlText[Field::PointerX], "11");
   Undo_Click(s, host);
   EXPECT_EQ(s.SkinIndex, before);
   EXPECT_EQ(s.picture1.Pixel(10, 10), old_pixel);

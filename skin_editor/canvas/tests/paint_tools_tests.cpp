@@ -236,9 +236,9 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
   Press(12.5, 8.5);
   EXPECT_EQ(s.CurrentColor, MakeRgb(93, 93, 93));
   EXPECT_EQ(s.CurrentIndex, 93);
-  EXPECT_EQ(host.ControlText["Text1"], "93");
-  EXPECT_EQ(host.ControlText["Text3"], "93");
-  EXPECT_EQ(host.ControlColor["Picture15"], MakeRgb(93, 93, 93));
+  EXPECT_EQ(host.ControlText[Field::Red], "93");
+  EXPECT_EQ(host.ControlText[Field::Blue], "93");
+  EXPECT_EQ(host.ControlColor[Picture::Swatch], MakeRgb(93, 93, 93));
   EXPECT_EQ(s.CurrentRed, 93);
   ASSERT_TRUE(s.CellMarked);
   const PaletteEntry& cell = static_cast<const PaletteTable&>(s.SkinPalette)[93];
@@ -253,7 +253,7 @@ TEST_F(Painting, EyeDropperPicksTheNearestPaletteColourAndOffTheCanvasChangesNot
   for (double x : {4.5, 9.5, 20.5, -5.0, 40.0, 1e12}) Picture7_MouseMove(s, host, kRightButton, kShiftKey, x, 3.5);
   const RgbColor last = s.picture1.Pixel(20, 3);
   EXPECT_EQ(s.CurrentColor, last);
-  EXPECT_EQ(host.ControlColor["Picture15"], last);
+  EXPECT_EQ(host.ControlColor[Picture::Swatch], last);
   EXPECT_EQ(s.MarkedCellX,
             static_cast<const PaletteTable&>(s.SkinPalette)[static_cast<std::size_t>(IndexAt(20, 3))].CellX);
   EXPECT_EQ(host.Repaints, repaints);  // the pick does not repaint the canvas
@@ -319,10 +319,10 @@ TEST_F(Painting, BrushSizeItemsSwitchByTheirOwnCheckMark) {
       const bool one = step.side == 1;
       EXPECT_EQ(st.BrushSide, step.side) << c.what;
       EXPECT_EQ(st.BrushSizeCode, one ? 1 : 2) << c.what;
-      EXPECT_EQ(h.MenuChecked["p1"], one) << c.what;
-      EXPECT_EQ(h.MenuChecked["Pop1"], one) << c.what;
-      EXPECT_EQ(h.MenuChecked["p9"], !one) << c.what;
-      EXPECT_EQ(h.MenuChecked["Pop9"], !one) << c.what;
+      EXPECT_EQ(h.MenuChecked[MenuMark::Brush1], one) << c.what;
+      EXPECT_EQ(h.MenuChecked[MenuMark::Popup1], one) << c.what;
+      EXPECT_EQ(h.MenuChecked[MenuMark::Brush9], !one) << c.what;
+      EXPECT_EQ(h.MenuChecked[MenuMark::Popup9], !one) << c.what;
     }
   }
 }

@@ -81,7 +81,7 @@ TEST_F(TextTool, APressPlacesTheTextAndShowsThePanelAfterTheUndoSnapshot) {
   EXPECT_EQ(s.TextY, 7);
   EXPECT_EQ(s.AreaX2, 6);
   EXPECT_EQ(s.AreaY2, 7);
-  EXPECT_TRUE(host.PanelVisible.at("SSPanel5"));
+  EXPECT_TRUE(host.PanelVisible.at(Panel::TextPanel));
   EXPECT_GT(s.History.StepsBegun(), 0u);
   // The press changed nothing; the apply is the step that Undo takes back.
   const std::vector<std::int16_t> before = s.SkinIndex;
@@ -322,7 +322,7 @@ TEST_F(TextTool, BothCloseButtonsHideThePanel) {
   for (auto close : {SSCommand1_Click, SSCommand10_Click}) {
     SetPanelVisible(s, host, Panel::TextPanel, true);
     close(s, host);
-    EXPECT_FALSE(host.PanelVisible.at("SSPanel5"));
+    EXPECT_FALSE(host.PanelVisible.at(Panel::TextPanel));
     EXPECT_FALSE(s.Layout(Panel::TextPanel).Visible);
   }
 }

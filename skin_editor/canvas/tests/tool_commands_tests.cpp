@@ -5,7 +5,7 @@
 
 #include "app/commands.h"
 #include "canvas/tool_commands.h"
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/skin_fixture.h"
 
@@ -69,29 +69,29 @@ TEST(PalettePick, LeftClickMakesTheCellsColourCurrentAndLeavesTheMask) {
   p.click(77, kLeftButton);
   EXPECT_EQ(p.s().CurrentColor, p.colour(77));
   EXPECT_EQ(p.s().CurrentIndex, 77);
-  EXPECT_EQ(p.h().ControlColor["Picture15"], p.colour(77));
-  EXPECT_EQ(p.h().ControlText["Text1"], "77");
-  EXPECT_EQ(p.h().ControlText["Text2"], "178");
-  EXPECT_EQ(p.h().ControlText["Text3"], std::to_string(3 * 77 % 256));
+  EXPECT_EQ(p.h().ControlColor[Picture::Swatch], p.colour(77));
+  EXPECT_EQ(p.h().ControlText[Field::Red], "77");
+  EXPECT_EQ(p.h().ControlText[Field::Green], "178");
+  EXPECT_EQ(p.h().ControlText[Field::Blue], std::to_string(3 * 77 % 256));
   EXPECT_EQ(p.s().MarkedCellX, p.entry(77).CellX);
   EXPECT_FALSE(p.s().MaskOn);
   EXPECT_FALSE(p.s().MaskColor.has_value());
-  EXPECT_EQ(p.h().ControlText.count("Label2"), 0u);
-  EXPECT_FALSE(p.h().PanelVisible["SSPanel4"]);
+  EXPECT_EQ(p.h().ControlText.count(Field::MaskLabel), 0u);
+  EXPECT_FALSE(p.h().PanelVisible[Panel::MaskIndicator]);
 }
 
 TEST(PalettePick, RightClicksSwitchTheProtectedColourOnThenOffWhicheverCell) {
   PaletteEditor p;
   Picture2_MouseDown(p.s(), p.h(), kRightButton, 0, p.entry(10).CellX + 3, p.entry(10).CellY + 3);
   // The indicator shows while the button is held.
-  EXPECT_TRUE(p.h().PanelVisible["SSPanel4"]);
-  EXPECT_EQ(p.h().ControlText["Label2"], "Mask On");
-  EXPECT_EQ(p.h().ControlText["Text6"], "On");
-  EXPECT_EQ(p.h().ControlColor["Picture24"], p.colour(10));
+  EXPECT_TRUE(p.h().PanelVisible[Panel::MaskIndicator]);
+  EXPECT_EQ(p.h().ControlText[Field::MaskLabel], "Mask On");
+  EXPECT_EQ(p.h().ControlText[Field::MaskState], "On");
+  EXPECT_EQ(p.h().ControlColor[Picture::MaskSwatch], p.colour(10));
   EXPECT_TRUE(p.s().MaskOn);
   EXPECT_EQ(p.s().MaskColor, p.colour(10));
   Picture2_MouseUp(p.s(), p.h(), kRightButton, 0, 0, 0);
-  EXPECT_FALSE(p.h().PanelVisible["SSPanel4"]);
+  EXPECT_FALSE(p.h().PanelVisible[Panel::MaskIndicator]);
 
   // A left click changes the current colour, not the protected one.
   p.click(20, kLeftButton);
@@ -101,8 +101,8 @@ TEST(PalettePick, RightClicksSwitchTheProtectedColourOnThenOffWhicheverCell) {
   EXPECT_EQ(p.s().CurrentColor, p.colour(30));
   EXPECT_FALSE(p.s().MaskOn);
   EXPECT_FALSE(p.s().MaskColor.has_value());
-  EXPECT_EQ(p.h().ControlText["Label2"], "Mask Off");
-  EXPECT_EQ(p.h().ControlText["Text6"], "Off");
+  EXPECT_EQ(p.h().ControlText[Field::MaskLabel], "Mask Off");
+  EXPECT_EQ(p.h().ControlText[Field::MaskState], "Off");
 }
 
 TEST(PalettePick, APointThatShowsNoColourChangesNothing) {
@@ -159,10 +159,10 @@ TEST(ToolPalette, PaintBrushButtonOpensTheOptionsBesideThePaletteAndKeepsTheTool
   RunItem(s, h, "SSCommand12");
   EXPECT_EQ(s.Layout(Panel::BrushOptions).Left, 9800);
   EXPECT_EQ(s.Layout(Panel::BrushOptions).Top, 3200);
-  EXPECT_EQ(h.PanelPosition["SSPanel2"].Left, 9800);
-  EXPECT_EQ(h.PanelPosition["SSPanel2"].Top, 3200);
-  EXPECT_TRUE(h.PanelVisible["SSPanel2"]);
-  EXPECT_EQ(h.ControlText["SSPanel3"], "Painting Tool");
+  EXPECT_EQ(h.PanelPosition[Panel::BrushOptions].Left, 9800);
+  EXPECT_EQ(h.PanelPosition[Panel::BrushOptions].Top, 3200);
+  EXPECT_TRUE(h.PanelVisible[Panel::BrushOptions]);
+  EXPECT_EQ(h.ControlText[Field::ToolCaption], "Painting Tool");
   EXPECT_EQ(s.CurrentTool, ToolMode::Air);
 
   // Each option chooses its brush and closes the options again.
@@ -180,9 +180,9 @@ TEST(ToolPalette, PaintBrushButtonOpensTheOptionsBesideThePaletteAndKeepsTheTool
     RunItem(s, h, o.item);
     EXPECT_EQ(s.CurrentTool, o.tool) << o.item;
     EXPECT_EQ(s.BrushShaded, o.shaded_after) << o.item;
-    EXPECT_FALSE(h.PanelVisible["SSPanel2"]) << o.item;
+    EXPECT_FALSE(h.PanelVisible[Panel::BrushOptions]) << o.item;
     EXPECT_FALSE(s.Layout(Panel::BrushOptions).Visible) << o.item;
-    EXPECT_EQ(h.ControlText["SSPanel3"], "Painting Tool") << o.item << " keeps the caption";
+    EXPECT_EQ(h.ControlText[Field::ToolCaption], "Painting Tool") << o.item << " keeps the caption";
   }
 }
 
@@ -191,22 +191,23 @@ TEST(ToolPalette, CloseButtonsAndToolBarItemShowAndHideTheirPanels) {
   testing::ScriptedHost h;
   ASSERT_TRUE(s.IsChecked(MenuMark::ToolBar));
   RunItem(s, h, "SSCommand27");
-  EXPECT_FALSE(h.PanelVisible["SSPanel13"]);
-  EXPECT_FALSE(h.MenuChecked["ToolBar"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::ToolPalette]);
+  EXPECT_FALSE(h.MenuChecked[MenuMark::ToolBar]);
   // Closed with its own button, the palette comes back with the first "&Tool Bar".
   RunItem(s, h, "ToolBar");
-  EXPECT_TRUE(h.PanelVisible["SSPanel13"]);
-  EXPECT_TRUE(h.MenuChecked["ToolBar"]);
+  EXPECT_TRUE(h.PanelVisible[Panel::ToolPalette]);
+  EXPECT_TRUE(h.MenuChecked[MenuMark::ToolBar]);
   RunItem(s, h, "ToolBar");
-  EXPECT_FALSE(h.PanelVisible["SSPanel13"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::ToolPalette]);
   EXPECT_FALSE(s.IsChecked(MenuMark::ToolBar));
 
   struct Close {
     const char* button;
-    const char* panel;
-    const char* mark;
+    Panel panel;
+    MenuMark mark;
   };
-  for (const Close& c : {Close{"SSCommand11", "SSPanel11", "ActualPixels"}, Close{"SSCommand8", "SSPanel1", "PALE"}}) {
+  for (const Close& c : {Close{"SSCommand11", Panel::ActualPixels, MenuMark::ActualPixels},
+                         Close{"SSCommand8", Panel::Palette, MenuMark::Palette}}) {
     h.MenuChecked[c.mark] = true;
     RunItem(s, h, c.button);
     EXPECT_FALSE(h.PanelVisible[c.panel]) << c.button;
@@ -227,7 +228,7 @@ TEST(BackgroundColour, TheChosenColourIsTheWindowsAndALeftDialogChangesNothing) 
   // The wireframe is drawn again even while it is hidden.
   s.WireVisible = Wire::Hidden;
   RunItem(s, h, "bcolor");
-  EXPECT_EQ(h.ControlColor["frmMain"], MakeRgb(1, 2, 3));
+  EXPECT_EQ(h.ControlColor[Picture::Window], MakeRgb(1, 2, 3));
   EXPECT_EQ(frames, 1);
 }
 

@@ -1,5 +1,6 @@
 // The airbrush ("Air"): an airbrush dab (the registry's AirbrushDab) at the pointer's skin point,
 // unless the canvas shows the protected colour under the pointer.
+#include "canvas/tool_commands.h"
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
@@ -16,6 +17,16 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
 }
 }  // namespace
 
-ToolHandlers AirbrushTool() { return {Dab, Dab, nullptr}; }
+namespace {
+constexpr ToolChoice kChoices[] = {
+    {"AirBrush", ToolMode::Air, "Air Brush", false, std::nullopt},
+    {"aPop", ToolMode::Air, "Air Brush", false, std::nullopt},
+    {"SSCommand13", ToolMode::Air, "Airbrush Tool", true, std::nullopt},
+};
+constexpr auto kCommands = ChoiceCommands<kChoices>();
+constexpr PaletteButton kButtons[] = {{"SSCommand13", "Air-Brush", "airbrush", "Air-Brush"}};
+}  // namespace
+
+ToolDefinition AirbrushDefinition() { return {{ToolMode::Air}, {Dab, Dab, nullptr}, kCommands, kButtons, nullptr}; }
 
 }  // namespace tessaly

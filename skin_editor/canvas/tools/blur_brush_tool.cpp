@@ -1,5 +1,6 @@
 // The blur brush ("Blur"): a blur dab (the registry's BlurBrush) centred on the pointer's skin
 // point. No mask test. Its commands belong to the effect commands.
+#include "canvas/tool_commands.h"
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
@@ -17,6 +18,14 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
 }
 }  // namespace
 
-ToolHandlers BlurBrushTool() { return {Dab, Dab, nullptr}; }
+namespace {
+// The Brushes menu's "&Blur Brush" and the pop-up's "Blur-Brush" are effect commands
+// (effects/effect_commands.h): they also set the blur's options.
+constexpr ToolChoice kChoices[] = {{"SSCommand16", ToolMode::Blur, "Blurring Brush Tool", true, std::nullopt}};
+constexpr auto kCommands = ChoiceCommands<kChoices>();
+constexpr PaletteButton kButtons[] = {{"SSCommand16", "Blur", "blur", "Blur Brush"}};
+}  // namespace
+
+ToolDefinition BlurBrushDefinition() { return {{ToolMode::Blur}, {Dab, Dab, nullptr}, kCommands, kButtons, nullptr}; }
 
 }  // namespace tessaly

@@ -5,23 +5,17 @@
 #include <string_view>
 #include <utility>
 
+#include "canvas/tool_commands.h"
 #include "canvas/view.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
+#include "document/undo.h"
 #include "document/skin_pixels.h"
 
 namespace tessaly {
 
 namespace {
-
-// The area effects a drag applies on release, in the order the release tests them.
-constexpr std::array<std::string_view, 6> kAreaEffects = {"Sharp", "Light", "Diffuse", "Emboss", "BlurA", "Tint"};
-bool IsAreaEffect(std::string_view action) {
-  for (std::string_view e : kAreaEffects)
-    if (e == action) return true;
-  return false;
-}
 
 void Press(EditorState& state, Host&, const CanvasEvent& ev) {
   state.DragStartX = ev.X;
@@ -62,12 +56,11 @@ void Release(EditorState& state, Host& host, const CanvasEvent&) {
   state.AreaX2 = end_x;
   state.AreaY2 = end_y;
   OrderCorners(state);
-  if (IsAreaEffect(state.AreaAction)) {
-    const std::string action = state.AreaAction;
-    const auto effect = state.Tools.AreaEffects.find(action);
-    const bool applied = effect != state.Tools.AreaEffects.end() && effect->second;
-    if (applied) effect->second(state, host);
-    if (!applied || action == "Sharp" || action == "Light" || action == "Diffuse") Repaint_Canvas(state, host);
+  if (state.AreaAction != AreaEffect::None) {
+    const AreaEffect action = state.AreaAction;
+    const EditorAction& effect = state.Tools.AreaEffectFor(action);
+    if (effect) effect(state, host);
+    if (!effect || kAreaEffects[Slot(action)].RepaintsAfter) Repaint_Canvas(state, host);
     return;
   }
   Commit_Rectangle(state, host);
@@ -87,7 +80,6 @@ RgbColor StepColour(RgbColor from, RgbColor start, int delta) {
 
 ToolHandlers RectangleTool() { return {Press, Move, Release}; }
 
-void RegisterRectangleTool(ToolRegistry& registry) { registry.Register(ToolMode::Box, RectangleTool()); }
 
 std::vector<GradientBand> Gradient_Bands(EditorState& state, std::int64_t step) {
   std::vector<GradientBand> bands{{state.PaintColor, state.CurrentIndex}};
@@ -128,11 +120,13 @@ void Commit_Rectangle(EditorState& state, Host& host) {
     std::int64_t step = static_cast<std::int64_t>(std::floor(static_cast<double>(x2 - x1) / 16 + 0.5));
     if (step == 0) step = 1;
     const std::vector<GradientBand> bands = Gradient_Bands(state, step);
+    // The history keeps the rectangle once; its pixels are then written without the per-pixel check.
+    if (!clip.Empty()) Record_Rect(state, clip);
     if (!clip.Empty())
       for (std::int64_t y = clip.Top; y <= clip.Bottom; ++y)
         for (std::int64_t x = clip.Left; x <= clip.Right; ++x) {
           const GradientBand& b = bands[state.BoxGradient ? static_cast<std::size_t>((x - x1) / step) : 0];
-          Put_Skin_Pixel(state, x, y, b.Colour, b.Index);
+          Put_Recorded_Skin_Pixel(state, x, y, b.Colour, b.Index);
         }
   }
   state.Picture7.NoteSkinChange(clip.Left, clip.Top, clip.Right, clip.Bottom);
@@ -142,7 +136,7 @@ void Commit_Rectangle(EditorState& state, Host& host) {
 namespace {
 void ChooseBox(EditorState& state, Host& host, bool filled) {
   state.CurrentTool = ToolMode::Box;
-  state.AreaAction.clear();
+  state.AreaAction = AreaEffect::None;
   state.BoxFilled = filled;
   SetPanelVisible(state, host, Panel::BrushOptions, false);
 }
@@ -205,9 +199,23 @@ constexpr std::array kRectangleToolCommands = {
     CommandRow{"SSCommand28", SSCommand28_Click},
     CommandRow{"SSCommand29", SSCommand29_Click},
     CommandRow{"SSCommand34", SSCommand34_Click},
+    CommandRow{"SSCommand35", No_Action_Click},
+};
+// Rectangle, filled, gradient ("Smudge"), the line that is not there yet, the circle and the second
+// filled rectangle, which does nothing.
+constexpr PaletteButton kButtons[] = {
+    {"SSCommand28", "Rectangle", "rectangle", "Rectangle"},
+    {"SSCommand29", "Filled Rectangle", "filled_rectangle", "Filled Rectangle"},
+    {"SSCommand17", "Smudge", "smudge", "Smudge (gradient rectangle)"},
+    {"SSCommand18", "Line", "line", "Line"},
+    {"SSCommand34", "Rectangle", "circle", "Circle"},
+    {"SSCommand35", "Filled Rectangle", "filled_rectangle_2", "Filled Rectangle (second)"},
 };
 }  // namespace
 
-CommandList RectangleToolCommands() { return kRectangleToolCommands; }
+// "Circle" is chosen by its button but handles nothing on the canvas.
+ToolDefinition RectangleDefinition() {
+  return {{ToolMode::Box}, RectangleTool(), kRectangleToolCommands, kButtons, nullptr};
+}
 
 }  // namespace tessaly

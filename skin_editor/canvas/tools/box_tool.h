@@ -15,8 +15,7 @@ namespace tessaly {
 class EditorState;
 class Host;
 
-void RegisterRectangleTool(ToolRegistry& registry);
-CommandList RectangleToolCommands();
+ToolDefinition RectangleDefinition();
 
 ToolHandlers RectangleTool();
 

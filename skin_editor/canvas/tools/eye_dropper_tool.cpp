@@ -1,5 +1,6 @@
 // The eye-dropper ("Extract", and Shift with the right button whatever the tool): the colour the
 // canvas shows under the pointer becomes the current colour.
+#include "canvas/tool_commands.h"
 #include "canvas/palette_marker.h"
 #include "canvas/tools/paint_tools.h"
 #include "document/current_colour.h"
@@ -20,10 +21,25 @@ void Pick_Colour(EditorState& state, Host& host, double x, double y) {
   host.SetControlColor(Picture::Swatch, state.CurrentColor);
 }
 
-ToolHandlers EyeDropperTool() {
-  ToolHandlers tool;
-  tool.Press = [](EditorState& state, Host& host, const CanvasEvent& ev) { Pick_Colour(state, host, ev.X, ev.Y); };
-  return tool;
+namespace {
+void Pick(EditorState& state, Host& host, const CanvasEvent& ev) { Pick_Colour(state, host, ev.X, ev.Y); }
+
+constexpr ToolChoice kChoices[] = {
+    {"Eye", ToolMode::Extract, "Eye Dropper Tool", false, std::nullopt},
+    {"ePop", ToolMode::Extract, "Eye Dropper Tool", false, std::nullopt},
+    {"SSCommand14", ToolMode::Extract, "Eye Dropper Tool", true, std::nullopt},
+};
+constexpr auto kCommands = ChoiceCommands<kChoices>();
+constexpr PaletteButton kButtons[] = {{"SSCommand14", "Eye-Dropper", "eyedropper", "Eye-Dropper"}};
+}  // namespace
+
+ToolDefinition EyeDropperDefinition() {
+  // The same pick answers Shift and the right button whatever the tool, and marks the palette cell.
+  auto hooks = [](ToolRegistry& registry) {
+    registry.PickColour = Pick;
+    registry.MarkPaletteCell = Mark_Palette_Cell;
+  };
+  return {{ToolMode::Extract}, {Pick, nullptr, nullptr}, kCommands, kButtons, hooks};
 }
 
 }  // namespace tessaly

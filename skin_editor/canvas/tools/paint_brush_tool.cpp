@@ -3,6 +3,7 @@
 // painting colour; shaded, the edge neighbours get the first shade and the corners the second, each
 // pixel with its own palette index. The centre is protected by what the canvas shows under the
 // pointer, each neighbour by what picture1 holds there.
+#include "canvas/tool_commands.h"
 #include "canvas/tools/paint_tools.h"
 #include "document/colour_match.h"
 #include "document/editor_state.h"
@@ -77,6 +78,24 @@ BrushShades Brush_Shades(EditorState& state, bool following) {
   return shades;
 }
 
-ToolHandlers PaintBrushTool() { return {Dab, Dab, nullptr}; }
+namespace {
+constexpr ToolChoice kChoices[] = {
+    {"pnPop", ToolMode::dPaint, "Paint-Brush", false, false},
+    {"SSCommand30", ToolMode::dPaint, "", true, false},
+    {"SSCommand31", ToolMode::dPaint, "", true, true},
+    {"SSCommand32", ToolMode::lPaint, "", true, true},
+};
+// The tool palette's button shows the brush options; the Brushes menu's "&Paint Brush" does nothing.
+constexpr std::array kOtherCommands = {
+    CommandRow{"SSCommand12", SSCommand12_Click},
+    CommandRow{"Pbrush", No_Action_Click},
+};
+constexpr auto kCommands = JoinCommands(ChoiceCommands<kChoices>(), kOtherCommands);
+constexpr PaletteButton kButtons[] = {{"SSCommand12", "Paint-Brush ", "paintbrush", "Paint-Brush"}};
+}  // namespace
+
+ToolDefinition PaintBrushDefinition() {
+  return {{ToolMode::dPaint, ToolMode::lPaint}, {Dab, Dab, nullptr}, kCommands, kButtons, nullptr};
+}
 
 }  // namespace tessaly

@@ -2,27 +2,12 @@
 
 #include <array>
 
-#include "canvas/palette_marker.h"
 #include "document/editor_state.h"
 
 namespace tessaly {
 
 bool ShowsMaskColour(const EditorState& state, RgbColor colour) {
   return state.MaskColor.has_value() && colour == *state.MaskColor;
-}
-
-void RegisterPaintTools(ToolRegistry& registry) {
-  registry.Register(ToolMode::Draw, PencilTool());
-  registry.Register(ToolMode::dPaint, PaintBrushTool());
-  registry.Register(ToolMode::lPaint, PaintBrushTool());
-  registry.Register(ToolMode::dTtint, TintBrushTool());
-  registry.Register(ToolMode::Blur, BlurBrushTool());
-  registry.Register(ToolMode::Air, AirbrushTool());
-  registry.Register(ToolMode::Extract, EyeDropperTool());
-  registry.PickColour = [](EditorState& state, Host& host, const CanvasEvent& ev) {
-    Pick_Colour(state, host, ev.X, ev.Y);
-  };
-  registry.MarkPaletteCell = Mark_Palette_Cell;
 }
 
 namespace {

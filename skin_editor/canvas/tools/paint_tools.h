@@ -15,16 +15,16 @@ namespace tessaly {
 class EditorState;
 class Host;
 
-void RegisterPaintTools(ToolRegistry& registry);
+// The brush-size commands.
 CommandList PaintToolCommands();
 
-// The tools' handlers: press and move with the left button held.
-ToolHandlers PencilTool();      // "Draw"
-ToolHandlers PaintBrushTool();  // "dPaint" and "lPaint"
-ToolHandlers TintBrushTool();   // "dTtint"
-ToolHandlers BlurBrushTool();   // "Blur"
-ToolHandlers AirbrushTool();    // "Air"
-ToolHandlers EyeDropperTool();  // "Extract"
+// The tools, each defined in its own file (handlers: press and move with the left button held).
+ToolDefinition PencilDefinition();      // "Draw"
+ToolDefinition PaintBrushDefinition();  // "dPaint" and "lPaint"
+ToolDefinition TintBrushDefinition();   // "dTtint"
+ToolDefinition BlurBrushDefinition();   // "Blur"
+ToolDefinition AirbrushDefinition();    // "Air"
+ToolDefinition EyeDropperDefinition();  // "Extract"
 
 // Whether a colour read from the canvas or picture1 is the protected colour of the colour mask
 // (never while the mask is off).

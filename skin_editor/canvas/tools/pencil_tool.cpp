@@ -1,5 +1,6 @@
 // The pencil ("Draw"): one pixel of the painting colour under the pointer, on the press and on
 // every move with the left button held, unless the canvas shows the protected colour there.
+#include "canvas/tool_commands.h"
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
@@ -18,6 +19,16 @@ void Dot(EditorState& state, Host&, const CanvasEvent& ev) {
 }
 }  // namespace
 
-ToolHandlers PencilTool() { return {Dot, Dot, nullptr}; }
+namespace {
+constexpr ToolChoice kChoices[] = {
+    {"pEdit", ToolMode::Draw, "Drawing Tool", true, std::nullopt},
+    {"pPop", ToolMode::Draw, "Drawing Tool", true, std::nullopt},
+    {"SSCommand4", ToolMode::Draw, "Drawing Tool", true, std::nullopt},
+};
+constexpr auto kCommands = ChoiceCommands<kChoices>();
+constexpr PaletteButton kButtons[] = {{"SSCommand4", "Pencil (Pixel)", "pencil", "Pencil (Pixel)"}};
+}  // namespace
+
+ToolDefinition PencilDefinition() { return {{ToolMode::Draw}, {Dot, Dot, nullptr}, kCommands, kButtons, nullptr}; }
 
 }  // namespace tessaly

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "canvas/tool_commands.h"
 #include "canvas/view.h"
-#include "document/undo.h"
 #include "document/current_colour.h"
 #include "document/editor_state.h"
+#include "document/undo.h"
 #include "document/host.h"
 #include "document/skin_pixels.h"
 
@@ -35,9 +36,13 @@ constexpr std::array kTextCommands = {
 
 }  // namespace
 
-void RegisterTextTool(ToolRegistry& registry) { registry.Register(ToolMode::Text, {Place_Text, nullptr, nullptr}); }
+namespace {
+constexpr ToolChoice kChoices[] = {{"SSCommand20", ToolMode::Text, "Text Tool", true, std::nullopt}};
+constexpr auto kCommands = JoinCommands(ChoiceCommands<kChoices>(), kTextCommands);
+constexpr PaletteButton kButtons[] = {{"SSCommand20", "Text", "text", "Text"}};
+}  // namespace
 
-CommandList TextToolCommands() { return kTextCommands; }
+ToolDefinition TextDefinition() { return {{ToolMode::Text}, {Place_Text, nullptr, nullptr}, kCommands, kButtons, nullptr}; }
 
 void Place_Text(EditorState& state, Host& host, const CanvasEvent& ev) {
   state.AreaX2 = SkinColumn(state, ev.X);
@@ -87,7 +92,9 @@ void SSCommand2_Click(EditorState& state, Host&) {
 }
 
 void SSCommand3_Click(EditorState& state, Host& host) {
-  HistoryStep step(state);  // the text applied is one step of the history
+  HistoryStep step(state);  // the text applied is one step of the history, its pixels kept alone
+  Reserve_Points(state, state.TextPixels.size());
+  for (const TextPixel& p : state.TextPixels) Record_Point(state, state.TextX + std::int64_t{p.X}, state.TextY + std::int64_t{p.Y});
   state.WorkColor = state.PaintColor;
   Temp_Color_Check(state);
   state.PaintColor = state.WorkColor;

@@ -24,8 +24,7 @@ inline constexpr double kTextSizeMax = 750;
 // The key code on which the text field renders its text.
 inline constexpr int kEnterKey = 13;
 
-void RegisterTextTool(ToolRegistry& registry);
-CommandList TextToolCommands();
+ToolDefinition TextDefinition();
 
 // A press of the text tool: TextX/TextY (and AreaX2/AreaY2) := the skin point pressed; the text
 // panel shows.

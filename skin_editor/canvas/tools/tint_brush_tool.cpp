@@ -1,5 +1,6 @@
 // The tint brush ("dTtint"): the tint step (the registry's TintArea) on the pixel under the
 // pointer, or on the 3 x 3 square around it with the 9-pixel size. No mask test.
+#include "canvas/tool_commands.h"
 #include "canvas/tools/paint_tools.h"
 #include "canvas/view.h"
 #include "document/editor_state.h"
@@ -18,6 +19,16 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
 }
 }  // namespace
 
-ToolHandlers TintBrushTool() { return {Dab, Dab, nullptr}; }
+namespace {
+constexpr ToolChoice kChoices[] = {
+    {"tnnt", ToolMode::dTtint, "", true, std::nullopt},
+    {"tPop", ToolMode::dTtint, "", true, std::nullopt},
+    // The brush options' "Tint": the tint brush, BrushShaded left alone.
+    {"SSCommand33", ToolMode::dTtint, "", true, std::nullopt},
+};
+constexpr auto kCommands = ChoiceCommands<kChoices>();
+}  // namespace
+
+ToolDefinition TintBrushDefinition() { return {{ToolMode::dTtint}, {Dab, Dab, nullptr}, kCommands, {}, nullptr}; }
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include "canvas/tools/zoom_tool.h"
 
+#include <array>
+
 #include "canvas/view.h"
 #include "document/editor_state.h"
 #include "document/host.h"
@@ -27,5 +29,16 @@ void SSCommand19_Click(EditorState& state, Host& host) {
   mZoom_Click(state, host);
   SetPanelVisible(state, host, Panel::BrushOptions, false);
 }
+
+namespace {
+constexpr std::array kCommands = {
+    CommandRow{"mZoom", mZoom_Click},
+    CommandRow{"zPop", zPop_Click},
+    CommandRow{"SSCommand19", SSCommand19_Click},
+};
+constexpr PaletteButton kButtons[] = {{"SSCommand19", "Zoom", "zoom", "Zoom"}};
+}  // namespace
+
+ToolDefinition ZoomDefinition() { return {{ToolMode::Zoom}, ZoomTool(), kCommands, kButtons, nullptr}; }
 
 }  // namespace tessaly

@@ -10,6 +10,7 @@ class EditorState;
 class Host;
 
 ToolHandlers ZoomTool();
+ToolDefinition ZoomDefinition();
 
 // Choosing the zoom tool: CurrentTool := "Zoom" and the tool caption (SSPanel3) "Zoom". The Tools
 // menu's "&Zoom" (mZoom, Ctrl+Q) and the pop-up's "Zoom" (zPop) leave the paint-brush options panel

@@ -238,9 +238,9 @@ TEST(RgbColorCommand, SplitsTheCurrentColourAndShowsIt) {
     EXPECT_EQ(s.CurrentRed, c.red) << c.colour;
     EXPECT_EQ(s.CurrentGreen, c.green) << c.colour;
     EXPECT_EQ(s.CurrentBlue, c.blue) << c.colour;
-    EXPECT_EQ(host.ControlText["Text1"], c.text1);
-    EXPECT_EQ(host.ControlText["Text2"], c.text2);
-    EXPECT_EQ(host.ControlText["Text3"], c.text3);
+    EXPECT_EQ(host.ControlText[Field::Red], c.text1);
+    EXPECT_EQ(host.ControlText[Field::Green], c.text2);
+    EXPECT_EQ(host.ControlText[Field::Blue], c.text3);
   }
 }
 

@@ -53,11 +53,11 @@ TEST(PaletteToggle, HidesAndShowsThePanelWithItsCheckMark) {
   testing::StartedEditor s;
   testing::ScriptedHost host;
   PALE_Click(s, host);
-  EXPECT_FALSE(host.PanelVisible["SSPanel1"]);
-  EXPECT_FALSE(host.MenuChecked["PALE"]);
+  EXPECT_FALSE(host.PanelVisible[Panel::Palette]);
+  EXPECT_FALSE(host.MenuChecked[MenuMark::Palette]);
   PALE_Click(s, host);
-  EXPECT_TRUE(host.PanelVisible["SSPanel1"]);
-  EXPECT_TRUE(host.MenuChecked["PALE"]);
+  EXPECT_TRUE(host.PanelVisible[Panel::Palette]);
+  EXPECT_TRUE(host.MenuChecked[MenuMark::Palette]);
 }
 
 }  // namespace

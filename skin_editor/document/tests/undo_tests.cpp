@@ -10,7 +10,7 @@
 #include "canvas/view.h"
 #include "document/undo.h"
 #include "effects/colour_mask.h"
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/scripted_host.h"
 #include "testing/skin_fixture.h"

@@ -88,9 +88,11 @@ TEST_F(WriteSet, EveryFilterIsReachedThroughTheRegistryAndRepaintsOnceWithoutPum
     SetUp();
     host = testing::ScriptedHost{};
     SetArea(s, 1, 1, 5, 4);
-    const auto hook = s.Tools.AreaEffects.find(f.name);
-    ASSERT_NE(hook, s.Tools.AreaEffects.end()) << f.name;
-    hook->second(s, host);
+    const std::optional<AreaEffect> effect = AreaEffectNamed(f.name);
+    ASSERT_TRUE(effect) << f.name;
+    const EditorAction& hook = s.Tools.AreaEffectFor(*effect);
+    ASSERT_TRUE(hook) << f.name;
+    hook(s, host);
     EXPECT_NE(IndexAt(s, 1, 1), 1) << f.name;
     EXPECT_EQ(host.Repaints, 1) << f.name;
     EXPECT_EQ(host.EventPumps, 0) << f.name;
@@ -314,13 +316,13 @@ TEST_F(Grey, SkinsWiderThanAnyFixedBufferAreFilteredToTheirLastColumn) {
 TEST_F(Grey, AnEffectLeavesTheToolTheActionAndTheCurrentColour) {
   Load(5, 5, [](int x, int y) { return 10 * x + y; });
   s.CurrentTool = ToolMode::Box;
-  s.AreaAction = "Sharp";
+  s.AreaAction = AreaEffect::Sharp;
   s.CurrentColor = MakeRgb(1, 2, 3);
   s.CurrentRed = 1;
   SetArea(s, 0, 0, 4, 4);
   for (const Filter& f : kFilters) f.run(s, host);
   EXPECT_EQ(s.CurrentTool, ToolMode::Box);
-  EXPECT_EQ(s.AreaAction, "Sharp");
+  EXPECT_EQ(s.AreaAction, AreaEffect::Sharp);
   EXPECT_EQ(s.CurrentColor, MakeRgb(1, 2, 3));
   EXPECT_EQ(s.CurrentRed, 1);
   EXPECT_TRUE(ScreenIsFile(s));

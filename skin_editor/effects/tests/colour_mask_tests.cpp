@@ -8,7 +8,7 @@
 #include "canvas/canvas.h"
 #include "document/skin_pixels.h"
 #include "effects/colour_mask.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/skin_fixture.h"
 
@@ -70,11 +70,11 @@ TEST(ColourMask, GetMaskRecordsEveryPixelOfTheColourInScanOrderAndShowsThem) {
       const bool in = std::find(order.begin(), order.end(), std::pair{x, y}) != order.end();
       EXPECT_EQ(m.s.Picture26.Pixel(x, y) == Grey(200), in) << x << "," << y;
     }
-  EXPECT_TRUE(m.h.PanelVisible["SSPanel7"]);
-  EXPECT_TRUE(m.h.MenuChecked["Mask"]);
+  EXPECT_TRUE(m.h.PanelVisible[Panel::MaskPanel]);
+  EXPECT_TRUE(m.h.MenuChecked[MenuMark::Mask]);
   // The progress panel was shown with its caption, ran to the image's height, and went again.
-  EXPECT_EQ(m.h.ControlText["SSPanel6"], "Creating Masked Image...");
-  EXPECT_FALSE(m.h.PanelVisible["SSPanel6"]);
+  EXPECT_EQ(m.h.ControlText[Field::MaskProgressText], "Creating Masked Image...");
+  EXPECT_FALSE(m.h.PanelVisible[Panel::MaskProgress]);
   ASSERT_FALSE(m.h.Progress.empty());
   EXPECT_EQ(m.h.Progress.front().Value, 0);
   EXPECT_EQ(m.h.Progress.back().Value, 5);
@@ -190,15 +190,15 @@ TEST(ColourMask, TheMaskToolTakesTheCanvasColourUnmatched) {
   m.s.Picture7.Repaint();
   RunItem(m.s, m.h, "SSCommand15");
   EXPECT_EQ(m.s.CurrentTool, ToolMode::Mask);
-  EXPECT_EQ(m.h.ControlText["SSPanel3"], "Color Mask");
-  EXPECT_FALSE(m.h.PanelVisible["SSPanel2"]);
+  EXPECT_EQ(m.h.ControlText[Field::ToolCaption], "Color Mask");
+  EXPECT_FALSE(m.h.PanelVisible[Panel::BrushOptions]);
   Picture7_MouseDown(m.s, m.h, kLeftButton, 0, 5.5, 6.5);
   EXPECT_EQ(m.s.CurrentColor, MakeRgb(10, 200, 30));
   EXPECT_EQ(m.s.MaskCount, 2u);
   EXPECT_EQ(m.s.MaskPixelColor, MakeRgb(10, 200, 30));
   // The painting colour and the fields follow the masked colour.
   EXPECT_EQ(m.s.CurrentGreen, 200);
-  EXPECT_EQ(m.h.ControlText["Text2"], "200");
+  EXPECT_EQ(m.h.ControlText[Field::Green], "200");
 }
 
 TEST(ColourMask, PanelSizeFollowsTheSkinWithinTheWindow) {
@@ -215,9 +215,9 @@ TEST(ColourMask, PanelSizeFollowsTheSkinWithinTheWindow) {
     testing::PutSkin(s, c.w, c.h, [](int x, int) { return x % 2; });
     s.CurrentColor = Grey(1);
     GetMask(s, h);
-    EXPECT_EQ(h.PanelGeometry["SSPanel7"].Width, c.want_w) << c.w << "x" << c.h;
-    EXPECT_EQ(h.PanelGeometry["SSPanel7"].Height, c.want_h) << c.w << "x" << c.h;
-    EXPECT_EQ(h.PanelGeometry["SSPanel9"].Width, c.want_w - 75);
+    EXPECT_EQ(h.PanelGeometry[Panel::MaskPanel].Width, c.want_w) << c.w << "x" << c.h;
+    EXPECT_EQ(h.PanelGeometry[Panel::MaskPanel].Height, c.want_h) << c.w << "x" << c.h;
+    EXPECT_EQ(h.PanelGeometry[Panel::MaskPanelStrip].Width, c.want_w - 75);
     // The preview keeps the skin's full size (the panel scrolls it).
     EXPECT_EQ(s.Picture26.Width(), c.w);
   }
@@ -227,19 +227,19 @@ TEST(ColourMask, PanelCommandsShowAndHideTheMaskPanel) {
   testing::StartedEditor s;
   testing::ScriptedHost h;
   RunItem(s, h, "Mask");
-  EXPECT_TRUE(h.PanelVisible["SSPanel7"]);
-  EXPECT_TRUE(h.MenuChecked["Mask"]);
+  EXPECT_TRUE(h.PanelVisible[Panel::MaskPanel]);
+  EXPECT_TRUE(h.MenuChecked[MenuMark::Mask]);
   RunItem(s, h, "Mask");
-  EXPECT_FALSE(h.PanelVisible["SSPanel7"]);
-  EXPECT_FALSE(h.MenuChecked["Mask"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::MaskPanel]);
+  EXPECT_FALSE(h.MenuChecked[MenuMark::Mask]);
   // "&Masked Image " shows it and leaves the mark alone.
   RunItem(s, h, "Masked");
-  EXPECT_TRUE(h.PanelVisible["SSPanel7"]);
+  EXPECT_TRUE(h.PanelVisible[Panel::MaskPanel]);
   EXPECT_FALSE(s.IsChecked(MenuMark::Mask));
   RunItem(s, h, "Mask");  // no mark yet: shows and checks
   RunItem(s, h, "SSCommand9");
-  EXPECT_FALSE(h.PanelVisible["SSPanel7"]);
-  EXPECT_FALSE(h.MenuChecked["Mask"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::MaskPanel]);
+  EXPECT_FALSE(h.MenuChecked[MenuMark::Mask]);
 }
 
 TEST(ProtectedColour, TheToggleProtectsTheCurrentColourThenNothing) {
@@ -256,8 +256,8 @@ TEST(ProtectedColour, TheToggleProtectsTheCurrentColourThenNothing) {
   s.Tools.ToggleProtectedColour(s, h);
   EXPECT_FALSE(s.MaskColor.has_value());
   EXPECT_FALSE(s.MaskOn);
-  EXPECT_EQ(h.ControlText["Label2"], "Mask Off");
-  EXPECT_TRUE(h.PanelVisible["SSPanel4"]);
+  EXPECT_EQ(h.ControlText[Field::MaskLabel], "Mask Off");
+  EXPECT_TRUE(h.PanelVisible[Panel::MaskIndicator]);
 }
 
 }  // namespace

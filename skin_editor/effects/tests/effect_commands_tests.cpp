@@ -44,7 +44,7 @@ TEST(EffectCommands, AreaCommandsChooseTheRectangleAndTheEffectAndNothingElse) {
     const std::vector<std::int16_t> before = s.SkinIndex;
     RunItem(s, h, c.item);
     EXPECT_EQ(s.CurrentTool, ToolMode::Box) << c.item;
-    EXPECT_EQ(s.AreaAction, c.action) << c.item;
+    EXPECT_EQ(AreaEffectName(s.AreaAction), c.action) << c.item;
     EXPECT_TRUE(h.ControlText.empty()) << c.item << ": the caption stays";
     EXPECT_TRUE(h.PanelVisible.empty()) << c.item << ": the brush options stay";
     EXPECT_EQ(s.SkinIndex, before) << c.item;
@@ -55,11 +55,11 @@ TEST(EffectCommands, BlurBrushChoosesTheBrushWithItsCaption) {
   for (const char* item : {"BlurBrush", "bPop"}) {
     testing::StartedEditor s;
     testing::ScriptedHost h;
-    s.AreaAction = "Tint";
+    s.AreaAction = AreaEffect::Tint;
     RunItem(s, h, item);
     EXPECT_EQ(s.CurrentTool, ToolMode::Blur) << item;
-    EXPECT_EQ(h.ControlText["SSPanel3"], "Blurring Brush Tool") << item;
-    EXPECT_EQ(s.AreaAction, "Tint") << item;
+    EXPECT_EQ(h.ControlText[Field::ToolCaption], "Blurring Brush Tool") << item;
+    EXPECT_EQ(s.AreaAction, AreaEffect::Tint) << item;
   }
 }
 
@@ -68,21 +68,21 @@ TEST(EffectCommands, FilterBarAndTintPanelOpenAndClose) {
   testing::ScriptedHost h;
   ASSERT_TRUE(s.IsChecked(MenuMark::FilterBar));
   RunItem(s, h, "SSCommand42");
-  EXPECT_FALSE(h.PanelVisible["SSPanel15"]);
-  EXPECT_FALSE(h.MenuChecked["fil"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::FilterBar]);
+  EXPECT_FALSE(h.MenuChecked[MenuMark::FilterBar]);
   // Closed with its own button, the bar comes back with the first "&Filter Bar".
   RunItem(s, h, "fil");
-  EXPECT_TRUE(h.PanelVisible["SSPanel15"]);
-  EXPECT_TRUE(h.MenuChecked["fil"]);
+  EXPECT_TRUE(h.PanelVisible[Panel::FilterBar]);
+  EXPECT_TRUE(h.MenuChecked[MenuMark::FilterBar]);
   RunItem(s, h, "fil");
-  EXPECT_FALSE(h.PanelVisible["SSPanel15"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::FilterBar]);
 
   RunItem(s, h, "tValue");
-  EXPECT_TRUE(h.PanelVisible["SSPanel16"]);
+  EXPECT_TRUE(h.PanelVisible[Panel::TintPanel]);
   RunItem(s, h, "tValue");
-  EXPECT_TRUE(h.PanelVisible["SSPanel16"]);
+  EXPECT_TRUE(h.PanelVisible[Panel::TintPanel]);
   RunItem(s, h, "SSCommand39");
-  EXPECT_FALSE(h.PanelVisible["SSPanel16"]);
+  EXPECT_FALSE(h.PanelVisible[Panel::TintPanel]);
 }
 
 TEST(EffectCommands, TheSliderSetsTheTintValueAndRedrawsThePreview) {

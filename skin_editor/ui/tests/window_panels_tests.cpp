@@ -131,7 +131,7 @@ TEST(WindowToolCommands, EachCommandSetsTheToolTheCaptionAndTheBrushOptionsAsIts
   }
   // The pop-up's "Tint" is the area effect, its "Tint-Brush" the brush.
   win.choose("tiPop");
-  EXPECT_EQ(win.w->state().AreaAction, "Tint");
+  EXPECT_EQ(win.w->state().AreaAction, tessaly::AreaEffect::Tint);
   win.choose("tPop");
   EXPECT_EQ(win.w->state().CurrentTool, ToolMode::dTtint);
 }

@@ -1,4 +1,4 @@
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,9 +5,9 @@
 
 #include "formats/md2.h"
 #include "formats/pcx_codec.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "document/undo.h"
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/peer_decoders.h"
 #include "testing/skin_fixture.h"
@@ -87,12 +87,12 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(h.Questions, std::vector<std::string>{"Import Palette From Skin?"});
   EXPECT_EQ(h.StatusTexts, (std::vector<std::string>{"Select Image", "Importing Image...", "Ready..."}));
   EXPECT_TRUE(h.Messages.empty());
-  EXPECT_EQ(h.ControlText.at("SSPanel3"), "Zoom");
-  EXPECT_TRUE(h.PanelVisible.at("SSPanel11"));
-  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Width, 296 * 15 + 100);
-  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Height, 185 * 15 + 450);
-  EXPECT_EQ(h.PanelGeometry.at("SSPanel12").Width, 296 * 15 + 100 - 75);
-  EXPECT_EQ(h.PanelGeometry.at("SSCommand11").Left, 296 * 15 + 100 - 350);
+  EXPECT_EQ(h.ControlText.at(Field::ToolCaption), "Zoom");
+  EXPECT_TRUE(h.PanelVisible.at(Panel::ActualPixels));
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Width, 296 * 15 + 100);
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Height, 185 * 15 + 450);
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixelsStrip).Width, 296 * 15 + 100 - 75);
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixelsClose).Left, 296 * 15 + 100 - 350);
   ASSERT_FALSE(h.BusyChanges.empty());
   EXPECT_FALSE(h.BusyChanges.back());
   // Centred in the window.

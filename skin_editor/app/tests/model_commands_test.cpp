@@ -1,11 +1,11 @@
-#include "model/wireframe.h"
+#include "app/model_commands.h"
 
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "formats/pcx_codec.h"
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/peer_decoders.h"
 #include "testing/skin_fixture.h"
@@ -106,8 +106,8 @@ TEST_F(Wireframe, NewSkinIsTheOutlinesAsIndexFifteenOnZero) {
   EXPECT_EQ(h.Dialogs[0].Request.Pattern, "*.MD2");
   EXPECT_EQ(h.Messages, std::vector<std::string>{kNewSkinAdvice});
   EXPECT_EQ(h.StatusTexts, (std::vector<std::string>{"Select Image", "Importing Image...", "Ready"}));
-  EXPECT_EQ(h.PanelGeometry.at("SSPanel11").Height, 182 * 15 + 400);
-  EXPECT_EQ(h.ControlText.at("SSPanel3"), "Zoom");
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Height, 182 * 15 + 400);
+  EXPECT_EQ(h.ControlText.at(Field::ToolCaption), "Zoom");
 }
 
 TEST_F(Wireframe, TextureCoordinatesAreSignedWhenDrawn) {

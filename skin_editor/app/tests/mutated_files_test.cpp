@@ -6,8 +6,8 @@
 #include <random>
 
 #include "formats/md2.h"
-#include "formats/skin_file.h"
-#include "model/wireframe.h"
+#include "app/skin_file_commands.h"
+#include "app/model_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/skin_fixture.h"
 

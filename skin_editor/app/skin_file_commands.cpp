@@ -1,4 +1,4 @@
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 
 #include <sys/stat.h>
 
@@ -17,7 +17,8 @@
 #include "document/host.h"
 #include "document/undo.h"
 #include "formats/binary_file.h"
-#include "formats/palette_files.h"
+#include "app/archive_skin_commands.h"
+#include "app/palette_commands.h"
 #include "formats/pcx_codec.h"
 
 namespace tessaly {
@@ -52,8 +53,8 @@ FileDialogRequest SkinOpenRequest() {
   return FileDialogRequest{"Load Quake 2 PCX Skin Image", "*.PCX", "Quake 2 Skins", "*.PCX"};
 }
 
-// Steps of the open after the dialog, for the chosen path.
-void OpenChosen(EditorState& state, Host& host, const std::string& path) {
+// Steps of the open after the dialog, for the chosen path; false when the file was not loaded.
+bool OpenChosen(EditorState& state, Host& host, const std::string& path) {
   Reset_Skin_View(state, host);
   state.DialogFileName = path;
   state.SkinFileName = path;
@@ -74,7 +75,7 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
     host.SetBusy(false);
     host.MessageBox(kLoadFailedMessage);
     host.SetStatusText("Ready...");
-    return;
+    return false;
   }
 
   SetPanelVisible(state, host, Panel::ActualPixels, true);
@@ -95,6 +96,7 @@ void OpenChosen(EditorState& state, Host& host, const std::string& path) {
   state.CurrentTool = ToolMode::Zoom;
   host.SetControlText(Field::ToolCaption, "Zoom");
   host.SetStatusText("Ready...");
+  return true;
 }
 
 }  // namespace
@@ -149,9 +151,22 @@ void pcxIm_Click(EditorState& state, Host& host) {
   OpenChosen(state, host, *chosen);
 }
 
-void Open_PCX_File(EditorState& state, Host& host, const std::string& path) {
+bool Open_PCX_File(EditorState& state, Host& host, const std::string& path) {
   host.SetStatusText("Select Image");
-  OpenChosen(state, host, path);
+  return OpenChosen(state, host, path);
+}
+
+std::vector<std::uint8_t> Encode_Skin(EditorState& state) {
+  std::array<std::array<std::int32_t, 3>, 256> palette{};
+  const PaletteTable& entries = state.SkinPalette;  // read only: the colour cache stays valid
+  for (std::size_t n = 0; n < 256; ++n) {
+    const PaletteEntry& e = entries[n];
+    palette[n] = {e.R, e.G, e.B};
+  }
+  std::vector<std::uint8_t> bytes =
+      pcx::Encode(state.PcxHeader, state.SkinIndex, state.SkinWidth, state.SkinHeight, palette);
+  state.HeaderPos = static_cast<std::int32_t>(bytes.size() - pcx::kTailSize + 1);
+  return bytes;
 }
 
 std::string PcxTargetName(const std::string& chosen) {
@@ -188,6 +203,8 @@ std::string ReplaceQuestion(const std::string& path) {
 }
 
 void ex_Click(EditorState& state, Host& host) {
+  // A skin opened from an archive goes back into it; Save Skin As writes a file of its own.
+  if (state.ArchiveSource && !state.SaveAsPending) return Save_Skin_To_Archive(state, host);
   state.Picture7.Visible = false;
   host.RequestRepaint();
 
@@ -212,21 +229,18 @@ void ex_Click(EditorState& state, Host& host) {
     host.SetStatusText("Exporting Image....");
     host.ProcessEvents();
 
-    std::array<std::array<std::int32_t, 3>, 256> palette{};
-    const PaletteTable& entries = state.SkinPalette;  // read only: the colour cache stays valid
-    for (std::size_t n = 0; n < 256; ++n) {
-      const PaletteEntry& e = entries[n];
-      palette[n] = {e.R, e.G, e.B};
-    }
-    const std::vector<std::uint8_t> bytes =
-        pcx::Encode(state.PcxHeader, state.SkinIndex, state.SkinWidth, state.SkinHeight, palette);
-    state.HeaderPos = static_cast<std::int32_t>(bytes.size() - pcx::kTailSize + 1);
+    const std::vector<std::uint8_t> bytes = Encode_Skin(state);
     std::string error;
     const bool saved = ReplaceFile(target, bytes, &error);
     host.SetBusy(false);
-    if (saved)
+    if (saved) {
       Mark_Saved(state);
-    else
+      // A skin from an archive saved as a file of its own is that file's from now on.
+      if (state.ArchiveSource) {
+        state.ArchiveSource.reset();
+        state.SkinFileName = target;
+      }
+    } else
       host.MessageBox(std::string(kSaveFailedMessage) + "\n\n" + target + ": " + error);
   }
 

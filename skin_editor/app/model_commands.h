@@ -1,4 +1,5 @@
-// The model wireframe: a new skin made from a model's triangle outlines, and the overlay that lays
+// The model commands (File > New Skin, View > Wire Frame and the wireframe's options) over the
+// model reader of formats/md2.h: a new skin made from a model's triangle outlines, and the overlay that lays
 // the outlines over the current skin on the canvas (load, hide, show, recolour, unload), plus the
 // model's attributes.
 #pragma once

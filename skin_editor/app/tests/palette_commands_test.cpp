@@ -1,8 +1,8 @@
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "formats/skin_file.h"
+#include "app/skin_file_commands.h"
 #include "testing/fixture_files.h"
 #include "testing/skin_fixture.h"
 

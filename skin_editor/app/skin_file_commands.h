@@ -2,7 +2,9 @@
 // decoder Get_PCX, the header template Get_Header, and opening a skin named on the command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
@@ -15,8 +17,8 @@ inline constexpr const char* kSaveFailedMessage = "There was a problem saving th
 // Fills PcxHeader with the template written when no PCX file was opened (284 x 195, version 5).
 void Get_Header(EditorState& state);
 
-// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 4, SkinIndex and UndoIndex
-// redimensioned, the picture decoded on Picture4 and made picture1's, the file's 128 header bytes
+// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 4, SkinIndex redimensioned (and
+// the history emptied), the picture decoded on Picture4 and made picture1's, the file's 128 header bytes
 // kept in PcxHeader. Palette entries are never loaded from the file here (a pixel whose entry was
 // never loaded repeats the pixel before it). Returns false, leaving the document as it was, when the
 // file cannot be opened, is shorter than its header, or asks for a skin larger than the editor
@@ -30,8 +32,13 @@ bool Get_PCX(EditorState& state, Host& host);
 void pcxIm_Click(EditorState& state, Host& host);
 
 // Opens the skin at path as "&PCX File" does after its dialog (the question included): for a skin
-// named when the program starts.
-void Open_PCX_File(EditorState& state, Host& host, const std::string& path);
+// named when the program starts, or the bytes of an archive's member. False when it was not loaded
+// (the load's failure message has been shown).
+bool Open_PCX_File(EditorState& state, Host& host, const std::string& path);
+
+// The skin as a PCX file's bytes, as "&Save Skin" writes them (HeaderPos set to where the palette
+// marker lies).
+std::vector<std::uint8_t> Encode_Skin(EditorState& state);
 
 // "&Save Skin": the save dialog "Save Skin PCX " (or, after "&Save Skin As", "Save Skin PCX as
 // Filename:" starting with an empty name), then the skin written to the target name
@@ -40,7 +47,8 @@ void Open_PCX_File(EditorState& state, Host& host, const std::string& path);
 // asks: the file it names may not be the one written); No shows the dialog again with the chosen
 // name. The file is written beside the target and renamed over it only once complete and flushed;
 // a failure leaves an existing file untouched and says that the skin was not saved. Leaving the
-// dialog writes nothing.
+// dialog writes nothing. A skin opened from an archive is written back into it instead, without a
+// dialog (Save_Skin_To_Archive); saved with Save Skin As, it becomes the file's.
 void ex_Click(EditorState& state, Host& host);
 
 // The question asked before a save replaces the file at path: "<file name> already exists. Do you

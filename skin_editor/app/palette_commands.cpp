@@ -1,4 +1,4 @@
-#include "formats/palette_files.h"
+#include "app/palette_commands.h"
 
 #include <algorithm>
 #include <string>
