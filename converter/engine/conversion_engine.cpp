@@ -102,7 +102,7 @@ FileOutcome LoadOutcome(LoadError error) {
 
 // ConvertLines and SaveTextFile without holding the file's lines: the first reading found where
 // the meta tag goes (from the lines as read), the second converts and writes line by line, or, for
-// a table that turns bytes into bytes and a file without marker line and meta tag, block by block.
+// a table whose pairs each search for one byte, block by block.
 // The new file goes into `batch`; `done` hears how it ended.
 void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, const std::string& path,
                     const Scanned& scanned, const std::string& target, const std::string& backupOf, ReplaceBatch& batch,
