@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "engine/file_names.h"
 
@@ -45,42 +42,12 @@ void TextOutput::Put(std::string_view line) {
   sink_.Put(end_);
 }
 
-namespace {
-
-// Converts `in` by `map` into `out` (room for twice its size); with `crlf`, a CR that no LF
-// follows gets one (the last byte's CR counts as such). Returns the bytes written.
-std::size_t MapBytes(std::string_view in, const std::array<unsigned char, 256>& map, bool crlf, char* out) {
-  const char* p = in.data();
-  const std::size_t n = in.size();
-  std::size_t i = 0, o = 0;
-#ifdef __SSE2__
-  // Sixteen bytes at a time while no bare CR is among them; a table lookup for every byte, as
-  // branches on the bytes' values would be mispredicted all the time.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + 17 <= n; i += 16) {
-    if (crlf) {
-      const int crs = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr));
-      if (crs & ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf))) {
-        break;
-      }
-    }
-    for (std::size_t k = 0; k < 16; ++k) out[o + k] = static_cast<char>(map[static_cast<unsigned char>(p[i + k])]);
-    o += 16;
-  }
-#endif
-  for (; i < n; ++i) {
-    const char c = p[i];
-    out[o++] = static_cast<char>(map[static_cast<unsigned char>(c)]);
-    if (crlf && c == '\r' && (i + 1 == n || p[i + 1] != '\n')) out[o++] = '\n';
-  }
-  return o;
-}
-
-}  // namespace
 
 ByteTexts::ByteTexts(const std::array<unsigned char, 256>& map) : map_(map) {
   single_.fill(true);
+  std::array<std::string, 256> texts;
+  for (std::size_t b = 0; b < 256; ++b) texts[b] = std::string(1, static_cast<char>(map[b]));
+  expander_.emplace(texts);
 }
 
 ByteTexts::ByteTexts(const std::array<std::string, 256>& images) : images_(images) {
@@ -90,28 +57,14 @@ ByteTexts::ByteTexts(const std::array<std::string, 256>& images) : images_(image
     allSingle_ = allSingle_ && single_[b];
     shrinks_ = shrinks_ || images_[b].empty();
     longest_ = std::max(longest_, images_[b].size());
-    if (images_[b].size() <= kSlot) {
-      std::memcpy(slots_[b].data(), images_[b].data(), images_[b].size());
-      lengths_[b] = static_cast<unsigned char>(images_[b].size());
-    }
   }
+  if (longest_ <= ByteExpander::kSlot) expander_.emplace(images_);
 }
 
 std::size_t ByteTexts::Convert(std::string_view in, bool crlf, char* out) const {
-  if (Single()) return MapBytes(in, map_, crlf, out);
   std::size_t o = 0;
   const std::size_t n = in.size();
-  if (longest_ <= kSlot) {
-    // No branch on the bytes' values, which would be mispredicted all the time: every byte's slot
-    // is copied whole, and the output moves on by its text's length.
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto c = static_cast<unsigned char>(in[i]);
-      std::memcpy(out + o, slots_[c].data(), kSlot);
-      o += lengths_[c];
-      if (crlf && c == '\r' && (i + 1 == n || in[i + 1] != '\n')) out[o++] = '\n';
-    }
-    return o;
-  }
+  if (expander_) return expander_->Convert(reinterpret_cast<const unsigned char*>(in.data()), n, crlf, out);
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (single_[c]) {

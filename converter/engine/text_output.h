@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/byte_lookup.h"
 #include "engine/line_end.h"
 #include "tables/replace_file.h"
 
@@ -35,18 +36,15 @@ class ByteTexts {
   // Writes the texts of `in` at `out` (room for Room(in.size()) bytes); with `crlf`, a CR that no
   // LF follows gets one (the last byte's CR counts as such). Returns the bytes written.
   std::size_t Convert(std::string_view in, bool crlf, char* out) const;
-  std::size_t Room(std::size_t size) const { return size * std::max<std::size_t>(2, longest_) + kSlot; }
+  std::size_t Room(std::size_t size) const { return size * std::max<std::size_t>(2, longest_) + ByteExpander::kRoom; }
   // How many bytes to convert at a time, so that their room stays within about 1 MiB.
   std::size_t Piece() const { return std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(2, longest_)); }
 
  private:
-  // Texts up to this long are kept in slots of this size, copied whole and counted by length.
-  static constexpr std::size_t kSlot = 16;
   std::array<unsigned char, 256> map_{};
   std::array<bool, 256> single_{};
   std::array<std::string, 256> images_;
-  std::array<std::array<char, kSlot>, 256> slots_{};
-  std::array<unsigned char, 256> lengths_{};
+  std::optional<ByteExpander> expander_;  // texts no longer than its slots
   std::size_t longest_ = 1;
   bool allSingle_ = true;
   bool shrinks_ = false;
