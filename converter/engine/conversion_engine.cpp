@@ -81,10 +81,18 @@ Scanned Scan(TextInput& input, const std::string& path) {
   Scanned scanned;
   if (!IsHtmlName(path)) return scanned;
   scanned.done = true;
-  input.ForEachLine([&](std::string_view line) {
-    scanned.metaTag.Add(line);
-    ++scanned.lines;
-  });
+  // Only a line that begins with '<' can be the title line or the meta tag.
+  std::size_t others = 0;
+  input.ForEachLineBeginningWith(
+      '<',
+      [&](std::size_t before, std::string_view line) {
+        scanned.metaTag.AddOthers(before);
+        scanned.metaTag.Add(line);
+        scanned.lines += before + 1;
+      },
+      others);
+  scanned.metaTag.AddOthers(others);
+  scanned.lines += others;
   return scanned;
 }
 

@@ -40,6 +40,8 @@ enum class BuiltinTable { None, Cp1250ToUtf8, Iso88592ToUtf8 };
 class MetaTagScan {
  public:
   void Add(std::string_view line);
+  // `count` lines that begin with no '<' (so neither with kMetaTag nor with "<TITLE>").
+  void AddOthers(std::size_t count) { lines_ += count; }
   // The index of the line the tag goes before, or none (always none without addIsoTag).
   std::optional<std::size_t> Index(bool addIsoTag) const;
 
