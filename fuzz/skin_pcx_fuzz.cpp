@@ -1,5 +1,5 @@
 // Tessaly's PCX reader and writer: any file decodes inside its bounds, and a decoded skin saved and
-// read again gives the same pixels, each shown in its palette entry's colour.
+// read again gives the same pixels of the image rows, each shown in its palette entry's colour.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::int16_t> again(pixels + pcx::kIndexSpare + 1);
   std::vector<std::uint32_t> shown(pixels);
   pcx::DecodeFile(saved, pcx::GeometryOf(header), palette, again, shown);
-  for (std::size_t i = 0; i < pixels; ++i)
+  // The rows the header counts come back; the rows below them are not saved and decode as 0.
+  const std::size_t image = static_cast<std::size_t>(g.SkinWidth * pcx::SavedRows(header, g.SkinHeight));
+  for (std::size_t i = 0; i < image; ++i)
     if (again[i] != index[i] || shown[i] != words[i]) std::abort();
+  for (std::size_t i = image; i < pixels; ++i)
+    if (again[i] != 0) std::abort();
   return 0;
 }

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev qt6-translations-l10n
   libqt6opengl6-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-  xvfb xauth x11-apps xdotool fonts-dejavu-core poppler-utils
+  xvfb xauth x11-apps x11-utils xdotool openbox fonts-dejavu-core poppler-utils
   netpbm python3 python3-pil imagemagick hyperfine time recode
   dpkg-dev lintian desktop-file-utils appstream strace
 )

@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "polish_texts.h"
 #include "settings.h"
+#include "store_lock_wait.h"
 #include "table_editor.h"
 #include "table_list.h"
 #include "window_look.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 
 #include "tables/tcstream.h"
 
@@ -350,9 +352,9 @@ void TMainWin::M_ArraysClick()
         return;
     // The store's lock is held while the editor is open, since it saves after every change; a
     // store that another program saved since it was read is read anew first.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    verbena::StoreLock lock = store_.Hold();
-    QApplication::restoreOverrideCursor();
+    verbena::StoreLock lock;
+    if (!HoldStoreForEditor(lock))
+        return;
     if (store_.ChangedSinceRead()) {
         verbena::StoreRead read = store_.Read();
         if (read.Condition == verbena::StoreRead::State::Whole) {
@@ -368,6 +370,32 @@ void TMainWin::M_ArraysClick()
     lock.Release();
     FillList(konv_, *KonList);
     KonList->SelectById(0);
+}
+
+bool TMainWin::HoldStoreForEditor(verbena::StoreLock& lock)
+{
+    // Never waited for in this thread: while another program holds the lock, TStoreLockWait
+    // says so and tries again until it is free or the user cancels.
+    if (store_.TryHold(lock) == verbena::StoreLock::Attempt::Busy) {
+        TStoreLockWait wait(store_, lock, this);
+        dialogs_.Exec(wait);
+    }
+    if (lock.Held())
+        return true;
+    if (lock.ProblemError() != 0) {
+        // A directory or a link where the lock goes, or no permission: the editor does not
+        // open, since its changes could not be kept from another program's.
+        const int error = lock.ProblemError();
+        const QString why = error == ELOOP
+                                ? QStringLiteral("w jej miejscu jest dowiązanie symboliczne")
+                                : PolishSystemError(error);
+        dialogs_.Message(this, QStringLiteral("Tablice konwersji"),
+                         QStringLiteral("Nie można założyć blokady tablic konwersji\n%1\n(%2).\n\n"
+                                        "Tablice nie zostaną zmienione.")
+                             .arg(QString::fromUtf8(lock.ProblemFile().c_str()), why),
+                         QMessageBox::Warning);
+    }
+    return false;
 }
 
 // ---- keys -----------------------------------------------------------------------------------

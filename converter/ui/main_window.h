@@ -136,6 +136,9 @@ protected:
     bool CancelRequested() override;
 
 private:
+    // Takes the store's lock for the table editor without waiting in the window's thread; false
+    // when the user cancelled the wait or the lock cannot be taken (said in a message).
+    bool HoldStoreForEditor(verbena::StoreLock& lock);
     void BuildControls();
     void Connect();
     void FormCreate();

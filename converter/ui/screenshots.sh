@@ -2,7 +2,8 @@
 # Takes real screenshots of Verbena's windows on a virtual X display.
 #   converter/ui/screenshots.sh [OUTPUT_DIR [WINDOW...]]
 # OUTPUT_DIR defaults to docs/screenshots at the repository root; WINDOW is main, catalog, editor, leftout,
-# name, about, tree, question, damaged, summary, gone or files (default: main editor).
+# name, about, tree, question, damaged, summary, gone, files, lockwait or lockwaiting (default: main
+# editor).
 # Needs a build in build/ (or BUILD_DIR), xvfb-run and ImageMagick. Where a private mount namespace
 # can be made (unshare -m, as root), the sample site is shown under /srv/www on a private tmpfs, so
 # that the pictures show no path of the machine they were taken on.

@@ -94,6 +94,7 @@ std::optional<std::pair<std::string, std::string>> SplitArchiveMember(const std:
 }
 
 void FromArchive_Click(EditorState& state, Host& host) {
+  if (!Save_Changes_First(state, host)) return;
   host.SetStatusText("Select Archive");
   const std::optional<std::string> archive = host.OpenFileDialog(ArchiveOpenRequest(state));
   if (!archive) {
@@ -152,6 +153,7 @@ bool Open_Archive_Skin(EditorState& state, Host& host, const std::string& archiv
   state.DialogFileName = FileNameOf(member);
   state.PaletteFile = paletteFile;  // the in-memory file is gone once the open is over
   state.ArchiveSource = SkinImage::ArchiveMember{archive, member};
+  state.DocumentFile = state.SkinFileName;
   return true;
 }
 

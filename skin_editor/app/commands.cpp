@@ -10,6 +10,7 @@
 #include "canvas/tool_commands.h"
 #include "canvas/tools/box_tool.h"
 #include "canvas/tools/paint_tools.h"
+#include "canvas/tools/shape_tools.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "canvas/view.h"
@@ -39,6 +40,10 @@ constexpr std::array kWindowCommands = {
     CommandRow{"Undo", Undo_Click},
     CommandRow{"Redo", Redo_Click},
     CommandRow{"ri", ri_Click},
+    CommandRow{"pGrid", pGrid_Click},
+    CommandRow{"ZoomIn", ZoomIn_Click},
+    CommandRow{"ZoomOut", ZoomOut_Click},
+    CommandRow{"ZoomFit", ZoomFit_Click},
     // View
     CommandRow{"PALE", PALE_Click},
     CommandRow{"ActualPixels", ActualPixels_Click},

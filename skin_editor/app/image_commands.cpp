@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/model_commands.h"
+#include "app/palette_commands.h"
+#include "app/skin_file_commands.h"
 #include "canvas/view.h"
 #include "document/colour_match.h"
 #include "document/current_colour.h"
@@ -16,10 +19,7 @@
 #include "document/palette_mapping.h"
 #include "document/undo.h"
 #include "formats/binary_file.h"
-#include "app/palette_commands.h"
 #include "formats/pcx_codec.h"
-#include "app/skin_file_commands.h"
-#include "app/model_commands.h"
 
 namespace tessaly {
 

@@ -11,6 +11,7 @@
 #include "formats/binary_file.h"
 #include "formats/md2.h"
 #include "formats/pcx_codec.h"
+#include "app/skin_file_commands.h"
 #include "model/wire_outline.h"
 
 namespace tessaly {
@@ -145,6 +146,7 @@ void Get_NewSkin(EditorState& state, Host& host) {
 }
 
 void NewSkin_Click(EditorState& state, Host& host) {
+  if (!Save_Changes_First(state, host)) return;
   host.SetStatusText("Select Image");
   const std::optional<std::string> chosen = host.OpenFileDialog(ModelRequest("New Skin From Base MD2 Wireframe."));
   if (!chosen) {
@@ -180,6 +182,7 @@ void NewSkin_Click(EditorState& state, Host& host) {
   // second pass shows the canvas once the advice box has closed. Kept on purpose.
   frmCenter(state, host);
   Get_NewSkin(state, host);
+  state.DocumentFile.clear();  // a new skin, saved to no file yet
   frmCenter(state, host);
   state.CurrentTool = ToolMode::Zoom;
   host.SetControlText(Field::ToolCaption, "Zoom");

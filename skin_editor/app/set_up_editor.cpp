@@ -5,6 +5,7 @@
 #include "app/model_commands.h"
 #include "canvas/tools/box_tool.h"
 #include "canvas/tools/paint_tools.h"
+#include "canvas/tools/shape_tools.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "document/editor_state.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::array kToolList = {
     ZoomDefinition,  EyeDropperDefinition, PencilDefinition, PaintBrushDefinition, AirbrushDefinition,
     BlurBrushDefinition, MaskDefinition,   TextDefinition,   RectangleDefinition,  TintBrushDefinition,
+    ShapeDefinition,     FillDefinition,
 };
 
 // The pan buttons end the tool palette (canvas/view.h has their commands).

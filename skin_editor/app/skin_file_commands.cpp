@@ -53,8 +53,29 @@ FileDialogRequest SkinOpenRequest() {
   return FileDialogRequest{"Load Quake 2 PCX Skin Image", "*.PCX", "Quake 2 Skins", "*.PCX"};
 }
 
+// The header of the file at path when it is a skin the editor reads and can hold: an 8-bit,
+// single-plane, run-length PCX no larger than SkinSizeHoldable allows.
+std::optional<pcx::Header> SkinHeaderOf(const BinaryReader& in) {
+  if (!in.IsOpen() || in.Size() < pcx::kHeaderSize) return std::nullopt;
+  pcx::Header header;
+  if (!in.ReadAt(0, header) || !pcx::IsSkinHeader(header)) return std::nullopt;
+  const pcx::Geometry g = pcx::GeometryOf(header);
+  if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return std::nullopt;
+  return header;
+}
+
 // Steps of the open after the dialog, for the chosen path; false when the file was not loaded.
 bool OpenChosen(EditorState& state, Host& host, const std::string& path) {
+  // A file that is not a skin is refused before anything changes: the skin shown stays, and the
+  // palette question is not asked.
+  {
+    BinaryReader probe(path);
+    if (!SkinHeaderOf(probe)) {
+      host.MessageBox(kLoadFailedMessage);
+      host.SetStatusText("Ready...");
+      return false;
+    }
+  }
   Reset_Skin_View(state, host);
   state.DialogFileName = path;
   state.SkinFileName = path;
@@ -78,6 +99,7 @@ bool OpenChosen(EditorState& state, Host& host, const std::string& path) {
     return false;
   }
 
+  state.DocumentFile = path;
   SetPanelVisible(state, host, Panel::ActualPixels, true);
   SetChecked(state, host, MenuMark::ActualPixels, true);
 
@@ -105,13 +127,15 @@ void Get_Header(EditorState& state) { state.PcxHeader = pcx::TemplateHeader(); }
 
 bool Get_PCX(EditorState& state, Host& host) {
   BinaryReader in(state.DialogFileName);
-  if (!in.IsOpen() || in.Size() < pcx::kHeaderSize) return false;
-  pcx::Header header;
-  if (!in.ReadAt(0, header)) return false;
+  const std::optional<pcx::Header> read = SkinHeaderOf(in);
+  if (!read) return false;
+  const pcx::Header& header = *read;
   const pcx::Geometry g = pcx::GeometryOf(header);
-  if (!EditorState::SkinSizeHoldable(g.SkinWidth, g.SkinHeight)) return false;
 
-  const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(g.SkinHeight);
+  // The skin is the image the header describes, YMax + 1 rows. The decoder goes on through the
+  // three rows below them, as files saved before the writer kept to the header's rows hold them;
+  // they are dropped, not part of the skin anywhere.
+  const int w = static_cast<int>(g.SkinWidth), h = static_cast<int>(pcx::ImageRows(header));
   state.picture1.Resize(0, 0);  // the skin shown before goes first, so that two are never held
   state.Picture4.Resize(w, h, 0);
   state.RedimSkin(w, h);
@@ -133,6 +157,8 @@ bool Get_PCX(EditorState& state, Host& host) {
     pos += got;
   }
   decoder.Finish();
+  // What the decoder wrote past the image went into the spare elements: they hold 0 again.
+  std::fill(state.SkinIndex.begin() + static_cast<std::ptrdiff_t>(w) * h, state.SkinIndex.end(), std::int16_t{0});
 
   // The decoded picture becomes picture1's as it is: no copy, and the scratch surface keeps none.
   state.picture1.TakePictureFrom(state.Picture4);
@@ -141,7 +167,26 @@ bool Get_PCX(EditorState& state, Host& host) {
   return true;
 }
 
+std::string SaveChangesQuestion(const EditorState& state) { return "Save changes to " + Document_Name(state) + "?"; }
+
+bool Save_Changes_First(EditorState& state, Host& host) {
+  if (state.ImageState == Image::NotLoaded || !Has_Unsaved_Changes(state)) return true;
+  switch (host.AskYesNoCancel(SaveChangesQuestion(state))) {
+    case Choice::No:
+      return true;
+    case Choice::Cancel:
+      return false;
+    case Choice::Yes:
+      break;
+  }
+  ex_Click(state, host);
+  // Only a save that was made lets the command go on: a dialog left or a failed write keeps the
+  // skin and its changes.
+  return !Has_Unsaved_Changes(state);
+}
+
 void pcxIm_Click(EditorState& state, Host& host) {
+  if (!Save_Changes_First(state, host)) return;
   host.SetStatusText("Select Image");
   const std::optional<std::string> chosen = host.OpenFileDialog(SkinOpenRequest());
   if (!chosen) {
@@ -235,6 +280,7 @@ void ex_Click(EditorState& state, Host& host) {
     host.SetBusy(false);
     if (saved) {
       Mark_Saved(state);
+      state.DocumentFile = target;  // the skin shown is now that file
       // A skin from an archive saved as a file of its own is that file's from now on.
       if (state.ArchiveSource) {
         state.ArchiveSource.reset();

@@ -17,9 +17,11 @@ inline constexpr const char* kSaveFailedMessage = "There was a problem saving th
 // Fills PcxHeader with the template written when no PCX file was opened (284 x 195, version 5).
 void Get_Header(EditorState& state);
 
-// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 4, SkinIndex redimensioned (and
-// the history emptied), the picture decoded on Picture4 and made picture1's, the file's 128 header bytes
-// kept in PcxHeader. Palette entries are never loaded from the file here (a pixel whose entry was
+// Decodes DialogFileName: SkinWidth := XMax + 1, SkinHeight := YMax + 1 (the image the header
+// describes; rows a file holds below it are decoded past and dropped), SkinIndex redimensioned (and
+// the history emptied), the picture decoded on Picture4 and made picture1's, the file's 128 header
+// bytes kept in PcxHeader. A file that is not an 8-bit single-plane run-length PCX is refused.
+// Palette entries are never loaded from the file here (a pixel whose entry was
 // never loaded repeats the pixel before it). Returns false, leaving the document as it was, when the
 // file cannot be opened, is shorter than its header, or asks for a skin larger than the editor
 // holds (EditorState::SkinSizeHoldable).
@@ -28,7 +30,7 @@ bool Get_PCX(EditorState& state, Host& host);
 // "&Open Skin" > "&PCX File" (and the toolbar's open button): the open dialog "Load Quake 2 PCX
 // Skin Image" ("*.PCX", kind "Quake 2 Skins"), "Import Palette From Skin?", Get_PCX, the views set
 // up and centred, the zoom tool chosen. A failure shows the load's fixed message. Leaving the dialog
-// ends the command and changes nothing.
+// ends the command and changes nothing. Unsaved changes are asked about first (Save_Changes_First).
 void pcxIm_Click(EditorState& state, Host& host);
 
 // Opens the skin at path as "&PCX File" does after its dialog (the question included): for a skin
@@ -54,6 +56,14 @@ void ex_Click(EditorState& state, Host& host);
 // The question asked before a save replaces the file at path: "<file name> already exists. Do you
 // want to replace it?".
 std::string ReplaceQuestion(const std::string& path);
+
+// Before a command drops the skin's unsaved changes (opening or making another skin, Exit, closing
+// the window): "Save changes to NAME?" with Yes, No and Cancel (NAME: Document_Name). Yes runs
+// "&Save Skin"; the command goes on (true) after a save that was made, or on No, and also when there
+// is nothing unsaved (no question then). Cancel, a save dialog left or a failed save: false, and
+// the skin stays as it is.
+bool Save_Changes_First(EditorState& state, Host& host);
+std::string SaveChangesQuestion(const EditorState& state);
 
 // "&Save Skin As": SaveAsPending := true, then "&Save Skin".
 void SKas_Click(EditorState& state, Host& host);

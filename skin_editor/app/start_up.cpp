@@ -8,6 +8,7 @@
 #include "document/host.h"
 #include "app/palette_commands.h"
 #include "app/skin_file_commands.h"
+#include "document/undo.h"
 
 namespace tessaly {
 
@@ -72,10 +73,18 @@ void Form_DragDrop(EditorState& state, Host& host, Panel panel, double x, double
   host.ProcessEvents();
 }
 
-void Exit_Click(EditorState&, Host& host) {
-  if (host.AskYesNo(kExitQuestion)) host.EndProgram();
+namespace {
+// With unsaved changes the save question is the one asked; without them, "Exit Tessaly?".
+bool May_End(EditorState& state, Host& host) {
+  if (state.ImageState != Image::NotLoaded && Has_Unsaved_Changes(state)) return Save_Changes_First(state, host);
+  return host.AskYesNo(kExitQuestion);
+}
+}  // namespace
+
+void Exit_Click(EditorState& state, Host& host) {
+  if (May_End(state, host)) host.EndProgram();
 }
 
-bool Form_QueryUnload(EditorState&, Host& host) { return host.AskYesNo(kExitQuestion); }
+bool Form_QueryUnload(EditorState& state, Host& host) { return May_End(state, host); }
 
 }  // namespace tessaly

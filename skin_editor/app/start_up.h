@@ -31,10 +31,12 @@ void Form_GotFocus(EditorState& state, Host& host);
 // y - GrabOffsetY); the canvas is repainted.
 void Form_DragDrop(EditorState& state, Host& host, Panel panel, double x, double y);
 
-// File menu "&Exit": asks "Exit Tessaly?"; Yes ends the program at once.
+// File menu "&Exit": asks "Exit Tessaly?"; Yes ends the program at once. With unsaved changes it
+// asks "Save changes to NAME?" instead (Save_Changes_First): the program ends after a save that was
+// made or on No.
 void Exit_Click(EditorState& state, Host& host);
-// The window's close request: asks "Exit Tessaly?"; returns true when the window may close
-// (Yes), false to cancel the closing (No).
+// The window's close request: the same question as "&Exit"; returns true when the window may close,
+// false to cancel the closing.
 bool Form_QueryUnload(EditorState& state, Host& host);
 
 }  // namespace tessaly

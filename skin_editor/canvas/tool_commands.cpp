@@ -1,10 +1,15 @@
 #include "canvas/tool_commands.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "document/current_colour.h"
 #include "document/editor_state.h"
 #include "document/host.h"
+#include "document/palette_display.h"
+#include "document/skin_pixels.h"
+#include "document/undo.h"
 
 namespace tessaly {
 
@@ -84,6 +89,63 @@ void Picture2_MouseDown(EditorState& state, Host& host, int button, int, double 
   state.Picture2.Visible = true;
   host.RefreshControl(Picture::PaletteDisplay);
   if (button == kRightButton && state.Tools.ToggleProtectedColour) state.Tools.ToggleProtectedColour(state, host);
+}
+
+void Colour_Fields_Entered(EditorState& state, Host& host, int red, int green, int blue) {
+  const RgbColor typed = MakeRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+  state.WorkColor = typed;
+  Temp_Color_Check(state);
+  state.CurrentColor = state.WorkColor;
+  host.SetControlColor(Picture::Swatch, state.CurrentColor);
+  RGB_Color(state, host);
+  if (state.Tools.MarkPaletteCell) state.Tools.MarkPaletteCell(state, host);
+  host.RefreshControl(Picture::PaletteDisplay);
+}
+
+void Picture2_DblClick(EditorState& state, Host& host, double x, double y) {
+  const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+  const PaletteTable& palette = state.SkinPalette;
+  int n = -1;
+  for (int k = 0; k < 256 && n < 0; ++k) {
+    const PaletteEntry& e = palette[static_cast<std::size_t>(k)];
+    if (e.Index == k && px >= e.CellX && px <= e.CellX + 10 && py >= e.CellY && py <= e.CellY + 10) n = k;
+  }
+  if (n < 0) return;
+  const PaletteEntry entry = palette[static_cast<std::size_t>(n)];
+  const RgbColor before = EntryColour(entry.R, entry.G, entry.B);
+  const std::optional<RgbColor> chosen = host.ColorDialog(before);
+  if (!chosen || *chosen == before) return;
+  const RgbColor c = *chosen;
+  {
+    HistoryStep step(state);
+    Record_Palette(state);
+    Draw_Palette_Cell(state, entry.CellX, entry.CellY, RedOf(c), GreenOf(c), BlueOf(c));
+    Store_Palette_Entry(state, n, entry.CellX, entry.CellY, RedOf(c), GreenOf(c), BlueOf(c));
+    // Every pixel of that index shows the entry's new colour.
+    for (std::int64_t y0 = 0; y0 < state.SkinHeight; ++y0) {
+      const std::int16_t* row = state.IndexAt(0, y0);
+      if (!row) continue;
+      for (std::int64_t x0 = 0; x0 < state.SkinWidth;) {
+        if (row[x0] != n) {
+          ++x0;
+          continue;
+        }
+        std::int64_t x1 = x0;
+        while (x1 + 1 < state.SkinWidth && row[x1 + 1] == n) ++x1;
+        Put_Skin_Run(state, y0, x0, x1, c, n, std::nullopt);
+        x0 = x1 + 1;
+      }
+    }
+  }
+  if (state.CurrentColor == before) {
+    state.CurrentColor = c;
+    host.SetControlColor(Picture::Swatch, c);
+    RGB_Color(state, host);
+  }
+  if (state.Tools.MarkPaletteCell) state.Tools.MarkPaletteCell(state, host);
+  host.RefreshControl(Picture::PaletteDisplay);
+  state.Picture7.Repaint();
+  host.RequestRepaint();
 }
 
 void Picture2_MouseUp(EditorState& state, Host& host, int, int, double, double) {

@@ -63,6 +63,17 @@ void bcolor_Click(EditorState& state, Host& host);
 // protected colour. A point that shows no colour changes nothing; a point on the marker's outline
 // is read as the cell's own colour, not as the inverted outline.
 void Picture2_MouseDown(EditorState& state, Host& host, int button, int shift, double x, double y);
+// The R, G and B fields (Text1..Text3) after the user typed into them: the colour they give (each
+// component clamped to 0..255), matched to the palette, becomes the current colour as a pick on the
+// palette display makes it (swatch, fields, marker).
+void Colour_Fields_Entered(EditorState& state, Host& host, int red, int green, int blue);
+
+// A double click on the palette display at (x, y): the colour dialog for the entry whose cell lies
+// there; the colour chosen becomes the entry's (its cell drawn again) and every skin pixel of that
+// palette index shows it, as one step of the history (Undo gives back the entry and the pixels). A
+// point on no cell, or leaving the dialog, changes nothing.
+void Picture2_DblClick(EditorState& state, Host& host, double x, double y);
+
 // The release (any button): the mask indicator (SSPanel4) is hidden again.
 void Picture2_MouseUp(EditorState& state, Host& host, int button, int shift, double x, double y);
 

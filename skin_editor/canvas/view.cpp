@@ -67,6 +67,13 @@ void Repaint_Canvas(EditorState& state, Host& host) {
   host.RequestRepaint();
 }
 
+void pGrid_Click(EditorState& state, Host& host) {
+  const bool on = !state.Picture7.GridOn();
+  state.Picture7.SetGrid(on);
+  SetChecked(state, host, MenuMark::PixelGrid, on);
+  host.RequestRepaint();
+}
+
 void ri_Click(EditorState& state, Host& host) {
   if (Canvas_Out_Of_View(state, host)) Place_Canvas_Centred(state, host);
   Repaint_Canvas(state, host);
@@ -91,6 +98,39 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in) {
   if (state.PixelHeight > 0) state.ZoomY = static_cast<double>(c.Height()) / state.PixelHeight;
   host.RequestRepaint();
   return true;
+}
+
+namespace {
+void ZoomAndCentre(EditorState& state, Host& host, bool zoom_in) {
+  if (state.ImageState != Image::Loaded || state.PixelWidth <= 0) return;
+  if (Zoom_Step(state, host, zoom_in)) frmCenter(state, host);
+}
+}  // namespace
+
+void ZoomIn_Click(EditorState& state, Host& host) { ZoomAndCentre(state, host, true); }
+void ZoomOut_Click(EditorState& state, Host& host) { ZoomAndCentre(state, host, false); }
+
+void ZoomFit_Click(EditorState& state, Host& host) {
+  if (state.ImageState != Image::Loaded || state.PixelWidth <= 0 || state.PixelHeight <= 0) return;
+  const TwipsSize window = host.WindowSize();
+  const double room = std::min(window.Width / (kTwipsPerPixel * state.PixelWidth),
+                               window.Height / (kTwipsPerPixel * state.PixelHeight));
+  double f = 1;
+  if (room >= 1) {
+    f = std::floor(room);
+  } else {
+    while (f > room && f > 1.0 / 64) f /= 2;
+  }
+  const double side = std::max(state.PixelWidth, state.PixelHeight) * f;
+  if (side > kMaxCanvasSide) f = std::floor(kMaxCanvasSide / std::max<double>(state.PixelWidth, state.PixelHeight));
+  if (f <= 0) return;
+  ZoomCanvas& c = state.Picture7;
+  state.ZoomFactor = f;
+  c.SetOuterSize(kTwipsPerPixel * state.PixelWidth * f, kTwipsPerPixel * state.PixelHeight * f);
+  c.Repaint();
+  state.ZoomX = static_cast<double>(c.Width()) / state.PixelWidth;
+  state.ZoomY = static_cast<double>(c.Height()) / state.PixelHeight;
+  frmCenter(state, host);
 }
 
 bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y) {

@@ -36,6 +36,10 @@ bool Canvas_Out_Of_View(const Surfaces& state, const Host& host);
 // been moved wholly out of the window comes back to the middle first (a pan cannot reach it).
 void ri_Click(EditorState& state, Host& host);
 
+// View menu "Pixel &Grid": the canvas's pixel grid on or off (shown at 800 % and above), the check
+// mark following, the canvas repainted.
+void pGrid_Click(EditorState& state, Host& host);
+
 // How far from a press the edge guard looks (the press and the points this many canvas units left,
 // above, right and below it must all lie on the canvas).
 inline constexpr int kEdgeGuardReach = 3;
@@ -54,6 +58,14 @@ bool Zoom_Step(EditorState& state, Host& host, bool zoom_in);
 // happens before a skin is loaded; no undo snapshot is taken. The canvas is repainted and a shown
 // wireframe drawn again at the new zoom. Returns whether the zoom changed (a refused step beeps).
 bool Zoom_At_Pointer(EditorState& state, Host& host, bool zoom_in, double x, double y);
+
+// View menu "Zoom &In" (+) and "Zoom &Out" (-): one zoom step, as the zoom tool's, the canvas then
+// centred. "Zoom to &Fit" (Ctrl+0): the largest zoom at which the whole skin fits the window (a
+// whole multiple of the skin's size from 100 % up, a power of two below it), centred. Nothing
+// happens before a skin is loaded.
+void ZoomIn_Click(EditorState& state, Host& host);
+void ZoomOut_Click(EditorState& state, Host& host);
+void ZoomFit_Click(EditorState& state, Host& host);
 
 // The mouse wheel alone (vertically) or with Shift (horizontally): moves the canvas by PanStep
 // twips per wheel step; steps_x, steps_y > 0 move it right / down (the wheel turned away from the

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "canvas/shapes/shapes.h"
+
 namespace tessaly {
 
 struct BrushState {
@@ -12,6 +14,13 @@ struct BrushState {
   bool BrushShaded = false;  // the paint brush draws "Dark"/"Light" shades
   int TintValue = 5;
   std::int64_t BrushX = 0, BrushY = 0;  // centre of a blur-brush dab
+  // Strokes of the pencil and the paint, tint and blur brushes are joined: a move paints the line
+  // from the last pointer position, each pixel once per stroke. View > "One Dab Per Event" turns
+  // this off: one dab where each event is, as the editor always painted.
+  bool OneDabPerEvent = false;
+  bool StrokeJoining = false;            // a joined stroke is in progress (press to release)
+  std::int64_t StrokeX = 0, StrokeY = 0;  // its last skin point
+  shapes::StrokeMarks StrokeMarks;        // the pixels it has painted
 };
 
 }  // namespace tessaly

@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, kPanelCount> kPanelNames = {
 constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "SSPanel3", "Label1", "Label2", "SSPanel6"};
 constexpr std::array<std::string_view, kMenuMarkCount> kMenuMarkNames = {
-    "PALE", "ActualPixels", "Mask", "ToolBar", "fil", "wF", "wiPop", "p1", "p9", "gd", "gl", "Pop1", "Pop9"};
+    "PALE", "ActualPixels", "Mask", "ToolBar", "fil", "wF", "wiPop", "p1", "p9", "gd", "gl", "Pop1", "Pop9", "oneDab", "pGrid"};
 constexpr std::array<std::string_view, kPictureCount> kPictureNames = {
     "Picture2", "Picture15", "picture1", "Picture7", "Picture24", "Picture26", "Picture25", "Picture13", "frmMain"};
 

@@ -72,9 +72,11 @@ enum class MenuMark : std::uint8_t {
   GradientLight,   // gl "&Light"
   Popup1,          // Pop1 "1 Pixels"
   Popup9,          // Pop9 "9 Pixels"
+  OneDab,          // oneDab "&One Dab Per Event"
+  PixelGrid,       // pGrid "Pixel &Grid"
 };
-inline constexpr std::size_t kMenuMarkCount = 13;
-static_assert(static_cast<std::size_t>(MenuMark::Popup9) + 1 == kMenuMarkCount, "kMenuMarkCount follows MenuMark");
+inline constexpr std::size_t kMenuMarkCount = 15;
+static_assert(static_cast<std::size_t>(MenuMark::PixelGrid) + 1 == kMenuMarkCount, "kMenuMarkCount follows MenuMark");
 
 // Pictures that the editor colours or asks to be redrawn at once.
 enum class Picture : std::uint8_t {

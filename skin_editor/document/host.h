@@ -52,6 +52,9 @@ struct PrintFormContent {
   const EditSurface* Skin = nullptr;
 };
 
+// The answer to a Yes / No / Cancel question.
+enum class Choice { Yes, No, Cancel };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -60,6 +63,8 @@ class Host {
   virtual void MessageBox(const std::string& text) = 0;
   // Question with Yes and No buttons; true means Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // Question with Yes, No and Cancel buttons (Cancel also when the box is closed).
+  virtual Choice AskYesNoCancel(const std::string& text) = 0;
 
   // File dialogs. The answer is the chosen path, or nullopt when the user left the dialog.
   virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;

@@ -14,6 +14,7 @@ struct RectangleDrag {
   bool BandActive = false;                    // from the first move of a drag until its release is handled
   std::int64_t BandEndX = -1, BandEndY = -1;  // far corner of the band shown; -1: none
   bool BoxFilled = false;
+  bool EllipseFilled = false;  // the ellipse tool ("Circle") fills its ellipse
   bool BoxGradient = false;
   bool GradientDark = false;
 };

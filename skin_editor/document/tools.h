@@ -35,15 +35,18 @@ enum class ToolMode {
   Blur,
   Mask,
   Box,
-  Circle,
+  Circle,  // the ellipse, outline or filled (EllipseFilled)
   Text,
+  Line,
+  Fill,  // the flood fill
 };
-inline constexpr std::size_t kToolModeCount = 13;
-static_assert(static_cast<std::size_t>(ToolMode::Text) + 1 == kToolModeCount, "kToolModeCount follows ToolMode");
+inline constexpr std::size_t kToolModeCount = 15;
+static_assert(static_cast<std::size_t>(ToolMode::Fill) + 1 == kToolModeCount, "kToolModeCount follows ToolMode");
 
 // Each mode's text, in the order of ToolMode.
 inline constexpr std::array<std::string_view, kToolModeCount> kToolModeNames = {
-    "", "Zoom", "Draw", "dPaint", "lPaint", "dTtint", "Extract", "Air", "Blur", "Mask", "Box", "Circle", "Text"};
+    "", "Zoom", "Draw", "dPaint", "lPaint", "dTtint", "Extract", "Air", "Blur", "Mask", "Box", "Circle", "Text",
+    "Line", "Fill"};
 static_assert(!kToolModeNames.back().empty(), "every mode has its name");
 
 // The mode's text as the editor names it ("Zoom", "dTtint" ...; "" for None).

@@ -22,6 +22,18 @@ bool End_Step(EditorState& state) { return state.History.End(History_Target(stat
 
 bool Has_Unsaved_Changes(const EditorState& state) { return state.History.Modified(); }
 
+std::string Document_Name(const EditorState& state) {
+  const std::string& path = state.DocumentFile;
+  if (path.empty()) return "Untitled";
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Window_Title(const EditorState& state) {
+  if (state.ImageState == Image::NotLoaded) return kWindowTitle;
+  return Document_Name(state) + (Has_Unsaved_Changes(state) ? "*" : "") + " - " + kWindowTitle;
+}
+
 void Mark_Saved(EditorState& state) {
   End_Step(state);
   state.History.MarkSaved();

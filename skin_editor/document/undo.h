@@ -11,6 +11,8 @@
 // own. A menu command, a button or a key that changes the skin or the palette begins its own step.
 #pragma once
 
+#include <string>
+
 #include "document/editor_state.h"
 #include "document/host.h"
 #include "document/skin_pixels.h"
@@ -49,6 +51,13 @@ class HistoryStep {
 // after a successful save.
 bool Has_Unsaved_Changes(const EditorState& state);
 void Mark_Saved(EditorState& state);
+
+// The window's title: the program's own, after the name of the skin's file (DocumentFile, without
+// its folder; "Untitled" for a new skin not saved yet) and, while it has unsaved changes, a "*":
+// "grunt.pcx* - Tessaly - ...". Before any skin, the program's title alone.
+std::string Window_Title(const EditorState& state);
+// The name the title and the save question give the skin.
+std::string Document_Name(const EditorState& state);
 
 // Edit menu "&Undo" (Ctrl+Z): the skin one step back (its indices, picture1 and, for a palette
 // import, the palette and its display), the canvas repainted from picture1. The first Undo after a

@@ -132,9 +132,25 @@ ZoomCanvas::Area ZoomCanvas::SkinToCanvas(std::int64_t x1, std::int64_t y1, std:
   return Area{static_cast<int>(cx1), static_cast<int>(cy1), static_cast<int>(cx2 - cx1), static_cast<int>(cy2 - cy1)};
 }
 
+void ZoomCanvas::SetBandRuns(std::vector<BandRun> runs) {
+  if (has_band_) Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
+  std::sort(runs.begin(), runs.end(),
+            [](const BandRun& a, const BandRun& b) { return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0; });
+  runs_ = std::move(runs);
+  band_runs_ = true;
+  has_band_ = !runs_.empty();
+  if (!has_band_) return;
+  band_x1_ = runs_.front().X0, band_x2_ = runs_.front().X1;
+  band_y1_ = runs_.front().Y, band_y2_ = runs_.back().Y;
+  for (const BandRun& r : runs_) band_x1_ = std::min(band_x1_, r.X0), band_x2_ = std::max(band_x2_, r.X1);
+  Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
+}
+
 void ZoomCanvas::SetBand(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   if (has_band_) Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
   has_band_ = true;
+  band_runs_ = false;
+  runs_.clear();
   band_x1_ = std::min(x1, x2), band_x2_ = std::max(x1, x2);
   band_y1_ = std::min(y1, y2), band_y2_ = std::max(y1, y2);
   Damage(SkinToCanvas(band_x1_, band_y1_, band_x2_, band_y2_));
@@ -147,6 +163,12 @@ void ZoomCanvas::ClearBand() {
 }
 
 bool ZoomCanvas::OnBand(std::int64_t sx, std::int64_t sy) const {
+  if (has_band_ && band_runs_) {
+    auto it = std::lower_bound(runs_.begin(), runs_.end(), sy, [](const BandRun& r, std::int64_t y) { return r.Y < y; });
+    for (; it != runs_.end() && it->Y == sy; ++it)
+      if (sx >= it->X0 && sx <= it->X1) return true;
+    return false;
+  }
   return has_band_ && sx >= band_x1_ && sx <= band_x2_ && sy >= band_y1_ && sy <= band_y2_ &&
          (sx == band_x1_ || sx == band_x2_ || sy == band_y1_ || sy == band_y2_);
 }
@@ -168,6 +190,13 @@ void ZoomCanvas::DrawBand(int rx, int ry, int rw, int rh, std::uint32_t* dst, st
       for (std::int64_t x = x1; x <= x2; ++x) row[x - rx] ^= 0xFFFFFFu;
     }
   };
+  if (band_runs_) {
+    for (const BandRun& r : runs_) {
+      if (r.Y < 0 || r.Y >= sh || CanvasRow(r.Y + 1) - 1 < cy1 || CanvasRow(r.Y) > cy2) continue;
+      invert(std::max<std::int64_t>(r.X0, 0), std::min<std::int64_t>(r.X1, sw - 1), r.Y, r.Y);
+    }
+    return;
+  }
   const std::int64_t left = std::max<std::int64_t>(band_x1_, 0), right = std::min<std::int64_t>(band_x2_, sw - 1);
   for (std::int64_t sy : {band_y1_, band_y2_}) {
     if (sy >= 0 && sy < sh) invert(left, right, sy, sy);
@@ -386,7 +415,47 @@ void ZoomCanvas::Render(int x, int y, int w, int h, std::uint32_t* dst, std::siz
   }
 
   if (!figures_.empty()) DrawFigures(x, y, w, h, dst, stride);
+  if (GridShown()) DrawGrid(x, y, w, h, dst, stride);
   DrawBand(x, y, w, h, dst, stride);
+}
+
+void ZoomCanvas::SetGrid(bool on) {
+  if (grid_ == on) return;
+  grid_ = on;
+  DamageAll();
+}
+
+bool ZoomCanvas::GridShown() const {
+  const std::int64_t sw = source_ ? source_->Width() : 0, sh = source_ ? source_->Height() : 0;
+  return grid_ && shows_picture_ && sw > 0 && sh > 0 && width_ >= kGridMinZoom * sw && height_ >= kGridMinZoom * sh;
+}
+
+void ZoomCanvas::DrawGrid(int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const {
+  const std::int64_t sw = source_->Width(), sh = source_->Height();
+  const std::int64_t cx1 = std::max(rx, 0), cy1 = std::max(ry, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(std::int64_t{rx} + rw, width_) - 1;
+  const std::int64_t cy2 = std::min<std::int64_t>(std::int64_t{ry} + rh, height_) - 1;
+  if (cx1 > cx2 || cy1 > cy2) return;
+  constexpr std::uint32_t kFlip = 0x808080u;
+  // The canvas columns where a skin column starts, inside the rectangle.
+  std::vector<std::int64_t> columns;
+  for (std::int64_t s = cx1 * sw / width_; s <= sw; ++s) {
+    const std::int64_t c = CanvasColumn(s);
+    if (c > cx2) break;
+    if (c >= cx1) columns.push_back(c);
+  }
+  std::int64_t next_row_skin = cy1 * sh / height_;
+  std::int64_t next_row = CanvasRow(next_row_skin);
+  if (next_row < cy1) next_row = CanvasRow(++next_row_skin);
+  for (std::int64_t y = cy1; y <= cy2; ++y) {
+    std::uint32_t* row = dst + static_cast<std::size_t>(y - ry) * stride_words;
+    if (y == next_row) {  // a skin row starts here: the whole row is grid
+      for (std::int64_t x = cx1; x <= cx2; ++x) row[x - rx] ^= kFlip;
+      next_row = CanvasRow(++next_row_skin);
+      continue;
+    }
+    for (const std::int64_t x : columns) row[x - rx] ^= kFlip;
+  }
 }
 
 void ZoomCanvas::DrawFigures(int x, int y, int w, int h, std::uint32_t* dst, std::size_t stride) const {

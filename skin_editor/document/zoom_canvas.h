@@ -78,6 +78,16 @@ class ZoomCanvas {
   // inner area get BackColor.
   void Render(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dst_stride_bytes) const;
 
+  // The pixel grid: while it is on and the canvas shows each skin pixel 8 or more canvas pixels
+  // wide and high (800 % and above), Render() draws a line along the top and the left edge of every
+  // skin pixel, each grid pixel's colour inverted in its top bit per channel (XOR 0x808080), so it
+  // shows on any colour. It is only what the window paints: Point() answers without it, so the tools
+  // never read it. Changing it damages the whole canvas.
+  static constexpr int kGridMinZoom = 8;
+  void SetGrid(bool on);
+  bool GridOn() const { return grid_; }
+  bool GridShown() const;
+
   std::size_t OverlayFigures() const { return figures_.size(); }
 
   // The rubber band: the outline of the skin rectangle between the two corners (both included, any
@@ -85,6 +95,13 @@ class ZoomCanvas {
   // Each such canvas pixel is inverted once, also for a band one pixel wide or high; parts of the
   // outline outside the skin are not shown. Repaint(), Clear() and size changes keep it.
   void SetBand(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  // A rubber band of any shape (a line's or an ellipse's pixels): runs of skin pixels, each row's
+  // runs apart from one another, shown like the box band (inverted in white, parts outside the skin
+  // left out).
+  struct BandRun {
+    std::int64_t Y = 0, X0 = 0, X1 = 0;
+  };
+  void SetBandRuns(std::vector<BandRun> runs);
   void ClearBand();
   bool HasBand() const { return has_band_; }
 
@@ -145,7 +162,11 @@ class ZoomCanvas {
   std::vector<std::vector<std::uint32_t>> cells_;  // figure ids per cell, ascending
 
   bool has_band_ = false;
-  std::int64_t band_x1_ = 0, band_y1_ = 0, band_x2_ = 0, band_y2_ = 0;  // ordered corners
+  std::int64_t band_x1_ = 0, band_y1_ = 0, band_x2_ = 0, band_y2_ = 0;  // ordered corners (the runs' bounds)
+  bool grid_ = false;
+  void DrawGrid(int rx, int ry, int rw, int rh, std::uint32_t* dst, std::size_t stride_words) const;
+  bool band_runs_ = false;                                              // the band is runs_, not a box
+  std::vector<BandRun> runs_;                                           // by row, then column
 
   Area damage_;
   bool noted_ = false, note_has_area_ = false;

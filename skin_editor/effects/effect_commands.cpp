@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "document/editor_state.h"
 #include "document/host.h"
@@ -82,5 +84,22 @@ void Slider1_Change(EditorState& state, Host& host, int position) {
 }
 
 CommandList EffectCommands() { return kRows; }
+
+std::string Armed_Status_Text(const EditorState& state) {
+  static constexpr std::pair<AreaEffect, std::string_view> kFilters[] = {
+      {AreaEffect::BlurA, "Blur"}, {AreaEffect::Sharp, "Sharpen"}, {AreaEffect::Emboss, "Emboss"},
+      {AreaEffect::Light, "Lighten"}, {AreaEffect::Tint, "Tint"},  {AreaEffect::Diffuse, "Diffuse"}};
+  std::string text;
+  if (state.CurrentTool == ToolMode::Box)
+    for (const auto& [effect, name] : kFilters)
+      if (state.AreaAction == effect) text = "Filter: " + std::string(name);
+  if (state.MaskColor) {
+    const RgbColor c = *state.MaskColor;
+    if (!text.empty()) text += "  |  ";
+    text += "Protected: " + std::to_string(RedOf(c) & 255) + " " + std::to_string(GreenOf(c) & 255) + " " +
+            std::to_string(BlueOf(c) & 255);
+  }
+  return text;
+}
 
 }  // namespace tessaly

@@ -2,6 +2,8 @@
 // panel and "&Blur Brush".
 #pragma once
 
+#include <string>
+
 #include <array>
 #include <string_view>
 
@@ -56,6 +58,12 @@ const TintStep& TintStepAt(int position);
 // The slider (Slider1) moved to position: TintValue := 6 - position, the preview (Picture13)
 // redrawn.
 void Slider1_Change(EditorState& state, Host& host, int position);
+
+// What the status bar says is armed: the area filter a rectangle drag applies ("Filter: Blur",
+// "Filter: Sharpen", "Filter: Emboss", "Filter: Lighten", "Filter: Tint", "Filter: Diffuse"; empty
+// while the rectangle tool draws plain rectangles or another tool is chosen), and the protected
+// colour of the colour mask ("Protected: R G B"; empty while the mask is off), joined by "  |  ".
+std::string Armed_Status_Text(const EditorState& state);
 
 CommandList EffectCommands();
 

@@ -48,6 +48,17 @@ Geometry GeometryOf(const Header& h) {
   return g;
 }
 
+std::int64_t ImageRows(const Header& h) { return std::max<std::int64_t>(static_cast<std::int64_t>(YMaxOf(h)) + 1, 0); }
+
+std::int64_t SavedRows(const Header& h, std::int64_t skin_height) {
+  return std::clamp<std::int64_t>(static_cast<std::int64_t>(YMaxOf(h)) + 1, 0, std::max<std::int64_t>(skin_height, 0));
+}
+
+bool IsSkinHeader(const Header& h) {
+  constexpr std::uint8_t kManufacturer = 10, kRunLength = 1, kBitsPerPixel = 8, kPlanes = 1;
+  return h[0] == kManufacturer && h[2] == kRunLength && h[3] == kBitsPerPixel && h[65] == kPlanes && YMaxOf(h) >= 0;
+}
+
 Decoder::Decoder(const Geometry& g, const DecodePalette& palette, std::span<std::int16_t> index,
                  std::span<std::uint32_t> words)
     : palette_(palette), index_(index), words_(words) {
@@ -176,7 +187,7 @@ void DecodeFile(std::span<const std::uint8_t> file, const Geometry& g, const Dec
 
 std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index, std::int64_t width,
                                  std::int64_t height, std::span<const std::array<std::int32_t, 3>, 256> palette) {
-  const std::int64_t pixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
+  const std::int64_t pixels = std::max<std::int64_t>(width, 0) * SavedRows(header, height);
   const std::size_t count =
       static_cast<std::size_t>(std::min<std::int64_t>(pixels, static_cast<std::int64_t>(index.size())));
   // Indices are 0..255; anything else is written by its low 8 bits, always as a valid pixel. The

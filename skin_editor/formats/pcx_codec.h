@@ -49,6 +49,18 @@ struct Geometry {
 };
 Geometry GeometryOf(const Header& h);
 
+// The rows of the image the header describes: YMax + 1 (0 for a negative YMax).
+std::int64_t ImageRows(const Header& h);
+
+// The rows a save writes for a skin of skin_height rows: the header's YMax + 1, at most skin_height,
+// at least none.
+std::int64_t SavedRows(const Header& h, std::int64_t skin_height);
+
+// Whether a header describes a skin this editor reads: manufacturer 10, run-length encoding 1,
+// 8 bits per pixel, one colour plane, and an image of at least one pixel (YMax not negative). Any
+// other file (another image format, a 16-colour or 24-bit PCX) is refused before it is decoded.
+bool IsSkinHeader(const Header& h);
+
 // What the decoder knows of the palette: each entry's colour (0x00BBGGRR) and whether it was loaded
 // (its Index field equals its number). A pixel whose entry was not loaded repeats the colour and
 // index of the pixel before it.
@@ -104,10 +116,12 @@ class Decoder {
 void DecodeFile(std::span<const std::uint8_t> file, const Geometry& g, const DecodePalette& palette,
                 std::span<std::int16_t> index, std::span<std::uint32_t> words);
 
-// The bytes of a saved skin: the header unchanged, then every pixel of rows 0 .. height - 1 of
-// index on its own by its low 8 bits v (v < 192: the byte v; otherwise 0xC1 and v; runs are never
-// compressed), then the marker 12 and 256 RGB triples (the low 8 bits of each component).
-// index must hold at least width * height elements.
+// The bytes of a saved skin: the header unchanged, then every pixel of the rows the header counts
+// (rows 0 .. YMax, never more than height; the rows a load holds below the image are not part of the
+// file) on its own by its low 8 bits v (v < 192: the byte v; otherwise 0xC1 and v; runs are never
+// compressed), then the marker 12 and 256 RGB triples (the low 8 bits of each component). Other
+// decoders expect the marker right after the image rows. index must hold at least width * height
+// elements.
 std::vector<std::uint8_t> Encode(const Header& header, std::span<const std::int16_t> index, std::int64_t width,
                                  std::int64_t height, std::span<const std::array<std::int32_t, 3>, 256> palette);
 

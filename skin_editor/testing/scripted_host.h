@@ -54,6 +54,7 @@ class ScriptedHost : public Host {
  public:
   // --- Script -----------------------------------------------------------------------------------
   std::deque<bool> YesNoAnswers;                       // next answers to AskYesNo (default No)
+  std::deque<Choice> ChoiceAnswers;                    // next answers to AskYesNoCancel (default Cancel)
   std::deque<std::optional<std::string>> FileAnswers;  // next answers to the file dialogs (default: left)
   std::deque<std::optional<RgbColor>> ColorAnswers;
   std::deque<std::optional<FontChoice>> FontAnswers;
@@ -118,6 +119,13 @@ class ScriptedHost : public Host {
     bool a = YesNoAnswers.front();
     YesNoAnswers.pop_front();
     return a;
+  }
+  Choice AskYesNoCancel(const std::string& text) override {
+    Questions.push_back(text);
+    if (ChoiceAnswers.empty()) return Choice::Cancel;
+    const Choice c = ChoiceAnswers.front();
+    ChoiceAnswers.pop_front();
+    return c;
   }
   std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override {
     Dialogs.push_back({"open", request});

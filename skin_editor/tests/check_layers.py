@@ -21,8 +21,9 @@ PURE = {
     "document/palette_mapping", "document/image_files", "document/controls", "document/text_renderer",
     "document/zoom_canvas", "document/effect_buffer", "document/wire_mesh",
 }
-# Whole folders of the pure tier: the codecs, the wire outline, the effect kernels.
-PURE_FOLDERS = {"formats", "model", "effects/kernels"}
+# Whole folders of the pure tier: the codecs, the wire outline, the effect kernels, the drawing
+# tools' shapes.
+PURE_FOLDERS = {"formats", "model", "effects/kernels", "canvas/shapes"}
 # The command tier, lowest first, then the window.
 # image_io reads and writes pictures through Qt beside the window; it sees only the pure tier.
 LEVELS = {"document": 1, "canvas": 2, "effects": 3, "app": 4, "image_io": 5, "ui": 5}

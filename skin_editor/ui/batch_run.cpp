@@ -23,6 +23,7 @@ public:
 
   void MessageBox(const std::string &text) override { std::fprintf(stderr, "tessaly: %s\n", text.c_str()); }
   bool AskYesNo(const std::string &) override { return false; }
+  tessaly::Choice AskYesNoCancel(const std::string &) override { return tessaly::Choice::No; }
   std::optional<std::string> OpenFileDialog(const tessaly::FileDialogRequest &) override { return std::nullopt; }
   std::optional<std::string> SaveFileDialog(const tessaly::FileDialogRequest &) override { return std::nullopt; }
   std::optional<tessaly::RgbColor> ColorDialog(tessaly::RgbColor) override { return std::nullopt; }

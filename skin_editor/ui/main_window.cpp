@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -47,6 +50,7 @@
 #include "ui/effect_panels.h"
 #include "ui/floating_panel.h"
 #include "ui/mask_panel.h"
+#include "ui/panel_placement.h"
 #include "ui/menus.h"
 #include "ui/model_panel.h"
 #include "ui/print_form.h"
@@ -223,11 +227,16 @@ void MainWindow::buildPalettePanel() {
     auto *label = new QLabel(QString::fromLatin1(labels[i - 1]), palettePanel_);
     auto *field = new QLineEdit(palettePanel_);
     field->setObjectName(designerName(colourFields[i - 1]));
-    field->setReadOnly(true);
-    // Display only, like the read-out: with the focus a line edit would take Ctrl+A (Pixel Edit)
-    // for itself as "select all".
-    field->setFocusPolicy(Qt::NoFocus);
+    // Typing the components (0 to 255) and Enter in any of the fields sets the current colour
+    // (matched once, to the three typed values). A field takes the focus only when clicked.
+    field->setValidator(new QIntValidator(0, 255, field));
+    field->setFocusPolicy(Qt::ClickFocus);
+    field->installEventFilter(this); // Ctrl keys stay the menus' shortcuts
     field->setFixedWidth(34);
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+      const int r = text_[1]->text().toInt(), g = text_[2]->text().toInt(), b = text_[3]->text().toInt();
+      run([&] { tessaly::Colour_Fields_Entered(*state_, *this, r, g, b); });
+    });
     field->setAlignment(Qt::AlignRight);
     text_[i] = field;
     row->addWidget(label, 0, 2 * i - 1, Qt::AlignRight);
@@ -240,6 +249,9 @@ void MainWindow::buildPalettePanel() {
   // A press picks the colour shown there; the release hides the mask indicator again.
   connect(picture2_, &SurfaceView::pressed, this, [this](int b, int s, double x, double y) {
     run([&] { tessaly::Picture2_MouseDown(*state_, *this, b, s, x, y); });
+  });
+  connect(picture2_, &SurfaceView::doubleClicked, this, [this](double x, double y) {
+    run([&] { tessaly::Picture2_DblClick(*state_, *this, x, y); });
   });
   connect(picture2_, &SurfaceView::released, this, [this](int b, int s, double x, double y) {
     run([&] { tessaly::Picture2_MouseUp(*state_, *this, b, s, x, y); });
@@ -289,6 +301,11 @@ void MainWindow::buildStatusBar() {
   status_->setObjectName(QStringLiteral("StatusPanel1"));
   status_->setMinimumWidth(220);
   bar->addWidget(status_, 1);
+  // The armed filter and the protected colour, kept up to date after every command.
+  armed_ = new QLabel(bar);
+  armed_->setObjectName(QStringLiteral("ArmedStatus"));
+  armed_->setToolTip(QStringLiteral("Armed filter and protected colour"));
+  bar->addPermanentWidget(armed_);
   // The zoom factor, kept up to date after every command.
   zoomFactor_ = new QLabel(bar);
   zoomFactor_->setObjectName(QStringLiteral("ZoomFactor"));
@@ -380,6 +397,12 @@ void MainWindow::dropPanel(QWidget *panel, QPoint global) {
   const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString());
   if (!name)
     return;
+  userPlaced_.insert(panel);
+  dropping_ = true;
+  struct DropEnds {
+    bool &flag;
+    ~DropEnds() { flag = false; }
+  } ends{dropping_};
   if (target == canvas_) {
     const QPointF p = canvas_->toCanvas(QPointF(canvas_->mapFrom(desk_, at)));
     run([&] { tessaly::Picture7_DragDrop(*state_, *this, *name, p.x(), p.y()); });
@@ -412,6 +435,8 @@ void MainWindow::syncFromState() {
   if (textPanel_)
     textPanel_->syncPreview();
   zoomFactor_->setText(QString::number(state_->ZoomFactor * 100, 'g', 8) + QLatin1Char('%'));
+  setWindowTitle(q(tessaly::Window_Title(*state_)));
+  armed_->setText(q(tessaly::Armed_Status_Text(*state_)));
   modelPanel_->follow();
 }
 
@@ -442,6 +467,22 @@ bool MainWindow::AskYesNo(const std::string &text) {
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+tessaly::Choice MainWindow::AskYesNoCancel(const std::string &text) {
+  const NormalPointer pointer(busy_ > 0);
+  QMessageBox box(QMessageBox::Question, kBoxTitle, q(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  this);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+  case QMessageBox::Yes:
+    return tessaly::Choice::Yes;
+  case QMessageBox::No:
+    return tessaly::Choice::No;
+  default:
+    return tessaly::Choice::Cancel;
+  }
 }
 
 std::optional<std::string> MainWindow::fileDialog(const tessaly::FileDialogRequest &request, bool save) {
@@ -549,8 +590,11 @@ void MainWindow::SetPanelVisible(tessaly::Panel name, bool visible) {
                           (desk_->height() - maskProgress_->height()) / 2);
     }
     w->setVisible(visible);
-    if (visible)
+    if (visible) {
       w->raise();
+      if (w->parentWidget() == desk_ && w != maskIndicator_ && w != maskProgress_)
+        keepPanelClear(w);
+    }
   }
 }
 
@@ -589,11 +633,44 @@ void MainWindow::SetPanelGeometry(tessaly::Panel name, double left, double top, 
         h, std::max(kActualPixelsSmallest.height(), std::min(room.height() - y, room.height() / kActualPixelsShare)));
   }
   panel->setGeometry(x, y, w, h);
+  userPlaced_.remove(panel); // placed by the program again
+  // A skin was opened or made: the canvas has its new size, and the panels make room for it.
+  keepPanelsClear();
 }
 
 void MainWindow::MovePanel(tessaly::Panel name, double left, double top) {
-  if (QWidget *panel = deskPanel(name))
+  if (QWidget *panel = deskPanel(name)) {
     panel->move(toPixels(left), toPixels(top));
+    if (panel != maskIndicator_ && panel != maskProgress_)
+      keepPanelClear(panel);
+  }
+}
+
+void MainWindow::keepPanelClear(QWidget *panel) {
+  if (!panel->isVisibleTo(desk_) || desk_->width() <= 0 || desk_->height() <= 0)
+    return;
+  QRect zone;
+  if (!dropping_ && !userPlaced_.contains(panel))
+    zone = CanvasCentreZone(QSize(state_->Picture7.Width(), state_->Picture7.Height()), desk_->rect());
+  const QRect placed = PlacePanel(panel->geometry(), panel->minimumSizeHint(), desk_->rect(), zone);
+  if (placed == panel->geometry())
+    return;
+  panel->setGeometry(placed);
+  if (const std::optional<tessaly::Panel> name = tessaly::PanelNamed(panel->objectName().toStdString())) {
+    tessaly::PanelLayout &layout = state_->Layout(*name);
+    layout.Left = placed.x() * kTwips;
+    layout.Top = placed.y() * kTwips;
+    layout.Width = placed.width() * kTwips;
+    layout.Height = placed.height() * kTwips;
+  }
+}
+
+void MainWindow::keepPanelsClear() {
+  for (QWidget *panel : {static_cast<QWidget *>(palettePanel_), static_cast<QWidget *>(toolPalette_),
+                         static_cast<QWidget *>(actualPanel_), static_cast<QWidget *>(textPanel_),
+                         static_cast<QWidget *>(brushOptions_), static_cast<QWidget *>(filterBar_),
+                         static_cast<QWidget *>(tintPanel_), static_cast<QWidget *>(maskPanel_)})
+    keepPanelClear(panel);
 }
 
 void MainWindow::SetMenuChecked(tessaly::MenuMark mark, bool checked) {
@@ -733,6 +810,14 @@ void MainWindow::wheelOverClientArea(QWheelEvent *event, QPointF at) {
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  // In the colour fields, Ctrl+A and the other Ctrl keys are the menus' shortcuts, not the line
+  // edit's own (select all, undo ...): the field declines them.
+  if (event->type() == QEvent::ShortcutOverride &&
+      (watched == text_[1] || watched == text_[2] || watched == text_[3]) &&
+      (static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
+    return true;
+  }
   if (watched == canvas_ && event->type() == QEvent::Wheel) {
     auto *wheel = static_cast<QWheelEvent *>(event);
     wheelOverClientArea(wheel, canvas_->mapTo(desk_, wheel->position()));
@@ -746,8 +831,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::Resize) {
       run([&] { tessaly::Form_Resize(*state_, *this); });
+      keepPanelsClear();
     } else if (event->type() == QEvent::FocusIn && userGaveFocus(static_cast<QFocusEvent *>(event)->reason())) {
-      run([&] { tessaly::Form_GotFocus(*state_, *this); });
+      // A click gives the focus while its press is still being delivered; the command pumps the
+      // window's events, and run there it would take the release before the press has reached the
+      // clicked button, which then never sees a click. So it runs once the press is delivered.
+      QTimer::singleShot(0, this, [this] { run([&] { tessaly::Form_GotFocus(*state_, *this); }); });
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -58,6 +58,7 @@ public:
   // --- tessaly::Host ---
   void MessageBox(const std::string &text) override;
   bool AskYesNo(const std::string &text) override;
+  tessaly::Choice AskYesNoCancel(const std::string &text) override;
   std::optional<std::string> OpenFileDialog(const tessaly::FileDialogRequest &request) override;
   std::optional<std::string> SaveFileDialog(const tessaly::FileDialogRequest &request) override;
   std::optional<tessaly::RgbColor> ColorDialog(tessaly::RgbColor initial) override;
@@ -118,6 +119,11 @@ private:
   void dropPanel(QWidget *panel, QPoint global);
   // A panel of the client area (a direct child of it), or nullptr for strips, buttons, surfaces.
   QWidget *deskPanel(tessaly::Panel name) const;
+  // Keeps a panel wholly inside the client area and, unless the user put it where it is, clear of
+  // the middle of the canvas (PlacePanel); the editor's layout follows.
+  void keepPanelClear(QWidget *panel);
+  // keepPanelClear for every shown panel (after the client area or the canvas changed).
+  void keepPanelsClear();
   // The mouse wheel over the client area or the canvas, at a point of the client area: Ctrl zooms
   // at the pointer, Shift pans sideways, alone it pans up and down.
   void wheelOverClientArea(QWheelEvent *event, QPointF at);
@@ -151,11 +157,14 @@ private:
   MaskIndicator *maskIndicator_ = nullptr;
   MaskProgress *maskProgress_ = nullptr;
   QLabel *zoomFactor_ = nullptr;
+  QLabel *armed_ = nullptr;  // the armed filter and the protected colour
   int zoomWheel_ = 0;       // wheel angle not yet turned into a zoom step
   QLineEdit *text_[6] = {}; // Text1 .. Text5
   int busy_ = 0;
   bool ending_ = false;
   bool shown_ = false;
+  bool dropping_ = false;             // a panel move that the user's drop asked for
+  QSet<const QWidget *> userPlaced_;  // panels the user dropped where they are
   mutable QSet<QString> warnedMissing_;
   TextPanel *textPanel_ = nullptr;
   ModelPanel *modelPanel_ = nullptr;

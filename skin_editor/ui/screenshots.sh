@@ -42,7 +42,7 @@ shot() { import -window root "$out/$1"; echo "wrote $out/$1"; }
 pid=$!
 win=
 for _ in $(seq 50); do
-  win=$(xdotool search --name '^Tessaly - 256 Color' 2>/dev/null | head -1) && [ -n "$win" ] && break
+  win=$(xdotool search --name 'Tessaly - 256 Color' 2>/dev/null | head -1) && [ -n "$win" ] && break
   sleep 0.2
 done
 [ -n "$win" ] || { echo "the editor's window did not appear" >&2; exit 1; }
@@ -132,6 +132,43 @@ drag $((cx - 240)) $((cy + 20)) $((cx + 120)) $((cy + 200))
 settle
 shot tessaly-band.png
 xdotool mouseup 1
+settle
+
+# The drawing tools: a line (Ctrl+L), an ellipse (Tools > Ellipse) and a flood fill (Ctrl+F) in a
+# colour taken from the skin; then View > Zoom In (+) to 800 % with View > Pixel Grid.
+xdotool mousemove --window "$win" $((cx + 430)) $((cy - 250)) keydown shift click 3 keyup shift
+settle 0.3
+xdotool key --clearmodifiers ctrl+l
+drag $((cx - 300)) $((cy + 230)) $((cx + 280)) $((cy + 60)) 20
+xdotool mouseup 1
+settle 0.3
+xdotool key --clearmodifiers alt+t
+settle 0.4
+xdotool key s
+settle 0.3
+drag $((cx + 60)) $((cy - 230)) $((cx + 330)) $((cy - 60)) 20
+xdotool mouseup 1
+settle 0.3
+xdotool key --clearmodifiers ctrl+f
+xdotool mousemove --window "$win" $((cx - 150)) $((cy + 150)) click 1
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-shapes.png
+xdotool key --clearmodifiers plus
+settle
+xdotool key --clearmodifiers alt+v
+settle 0.4
+xdotool key g
+settle
+xdotool mousemove 5 790
+settle 0.3
+shot tessaly-grid.png
+xdotool key --clearmodifiers alt+v
+settle 0.4
+xdotool key g
+settle 0.3
+xdotool key --clearmodifiers minus
 settle
 
 # View > 3D Model (Ctrl+3): the model of the wireframe wearing the skin just painted, turned a

@@ -70,6 +70,13 @@ void SurfaceView::mousePressEvent(QMouseEvent *event) {
                event->position().y());
 }
 
+void SurfaceView::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton)
+    emit doubleClicked(event->position().x(), event->position().y());
+  else
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void SurfaceView::mouseReleaseEvent(QMouseEvent *event) {
   emit released(editorButton(event->button()), editorShift(event->modifiers()), event->position().x(),
                 event->position().y());

@@ -21,11 +21,14 @@ signals:
   // position in surface pixels.
   void pressed(int button, int shift, double x, double y);
   void released(int button, int shift, double x, double y);
+  // A double click of the left button, position in surface pixels.
+  void doubleClicked(double x, double y);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
   const tessaly::EditSurface *surface_;

@@ -24,6 +24,7 @@ class QuietHost : public Host {
   void MessageBox(const std::string& text) override { LastMessage = text; }
   // The palette question as told; a save replaces the file it names.
   bool AskYesNo(const std::string& text) override { return text == kImportPaletteQuestion ? ImportPalette : true; }
+  Choice AskYesNoCancel(const std::string&) override { return Choice::No; }
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return SaveName; }
   std::optional<RgbColor> ColorDialog(RgbColor) override { return std::nullopt; }

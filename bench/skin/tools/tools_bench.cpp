@@ -10,6 +10,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/tools/box_tool.h"
+#include "canvas/tools/shape_tools.h"
 #include "canvas/view.h"
 #include "document/undo.h"
 #include "testing/scripted_host.h"
@@ -147,5 +148,64 @@ void BM_UndoSnapshot(benchmark::State &st) {
   st.SetItemsProcessed(st.iterations() * side * side);
 }
 BENCHMARK(BM_UndoSnapshot)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// Pencil moves on a 4096 x 4096 skin, each 30 skin pixels on from the last, with the repaint of
+// their damage: range(0) = zoom, range(1) = 1 for joined strokes (the line between the positions,
+// each pixel once per stroke), 0 for one dab per event (as the editor painted before strokes were
+// joined). A stroke is 100 moves; the press that starts the next is outside the timing.
+void BM_PencilMove4096(benchmark::State &st) {
+  Editor e(4096, static_cast<int>(st.range(0)));
+  e.s.CurrentTool = ToolMode::Draw;
+  e.s.OneDabPerEvent = st.range(1) == 0;
+  const double step = 30 * e.s.ZoomX;
+  int moves = 0;
+  double x = e.X(0, 1), y = e.Y(0, 1);
+  for (auto _ : st) {
+    if (moves % 100 == 0) {
+      st.PauseTiming();
+      Picture7_MouseUp(e.s, e.host, kLeftButton, 0, x, y);
+      x = e.X(0, 1), y = e.Y(0, 1) + (moves / 100 % 20) * 3 * e.s.ZoomY;
+      Picture7_MouseDown(e.s, e.host, kLeftButton, 0, x, y);
+      e.Repaint(false);
+      st.ResumeTiming();
+    }
+    x += step;
+    y += step / 3;
+    Picture7_MouseMove(e.s, e.host, kLeftButton, 0, x, y);
+    e.Repaint(false);
+    ++moves;
+  }
+  st.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PencilMove4096)->ArgsProduct({{1, 16}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The flood fill tool on a 4096 x 4096 skin of one colour: the press fills every pixel, through
+// the one pixel writer and the history, and the canvas repaint of the view follows.
+void BM_FloodFillTool(benchmark::State &st) {
+  Editor e(4096, 1);
+  for (std::size_t i = 0; i < 4096u * 4096u; ++i) e.s.SkinIndex[i] = 30;
+  e.s.picture1.Fill(MakeRgb(30, 30, 30));
+  mFill_Click(e.s, e.host);
+  int n = 0;
+  for (auto _ : st) {
+    e.s.CurrentRed = e.s.CurrentGreen = e.s.CurrentBlue = (n++ % 2) ? 30 : 77;
+    Picture7_MouseDown(e.s, e.host, kLeftButton, 0, e.X(1, 2), e.Y(1, 2));
+    Picture7_MouseUp(e.s, e.host, kLeftButton, 0, e.X(1, 2), e.Y(1, 2));
+    e.Repaint(false);
+  }
+  st.SetItemsProcessed(st.iterations() * 4096 * 4096);
+}
+BENCHMARK(BM_FloodFillTool)->Unit(benchmark::kMillisecond);
+
+// A full 1920 x 1080 repaint of the view at 800 % (range(0) = 8) or 1600 %, without (range(1) =
+// 0) and with the pixel grid.
+void BM_GridRepaint(benchmark::State &st) {
+  Editor e(1024, static_cast<int>(st.range(0)));
+  e.s.Picture7.SetGrid(st.range(1) != 0);
+  for (auto _ : st) e.Repaint(true);
+  st.SetItemsProcessed(st.iterations() * kViewW * kViewH);
+}
+BENCHMARK(BM_GridRepaint)->ArgsProduct({{8, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "file_controls.h"
 #include "main_window.h"
 #include "pictures.h"
+#include "store_lock_wait.h"
 #include "table_editor.h"
 #include "table_list.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -27,6 +29,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -1109,6 +1114,103 @@ TEST_F(MainWinTest, TheEditorStartsFromTheStoreAnotherProgramSavedAndHoldsItsLoc
     EXPECT_TRUE(locked);
     EXPECT_FALSE(QFileInfo::exists(box.Store() + QStringLiteral(".lock")));
     EXPECT_EQ(win->KonList->count(), 3 + kBuiltinTables);
+}
+
+// While another program holds the store's lock, the editor does not open and the window does not
+// wait in its own thread: a dialog says so (in Polish) and offers to wait or cancel; waiting, it
+// opens the editor by itself once the lock is free, the window handling its events meanwhile.
+TEST_F(MainWinTest, WhileAnotherProgramHoldsTheStoreTheWindowOffersToWait)
+{
+    auto win = Open();
+    verbena::StoreLock
+        other; // another open of the lock file: flock sets the two against each other
+    ASSERT_TRUE(other.Acquire(Sandbox::Bytes(box.Store())));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.Release();
+    });
+    bool asked = false, waited = false, ticked = false, editorLocked = false;
+    QString text;
+    dialogs.onExec = [&](QDialog& d) {
+        if (auto* wait = qobject_cast<TStoreLockWait*>(&d)) {
+            asked = true;
+            text = wait->Text->text();
+            EXPECT_EQ(wait->Czekaj->text(), QStringLiteral("Czekaj"));
+            EXPECT_EQ(wait->Anuluj->text(), QStringLiteral("Anuluj"));
+            QTimer::singleShot(50, [&] { ticked = true; });
+            wait->Czekaj->click();
+            waited = wait->Waiting();
+            return wait->exec();
+        }
+        if (qobject_cast<TD_KArr*>(&d))
+            editorLocked = QFileInfo::exists(box.Store() + QStringLiteral(".lock"));
+        return int(QDialog::Rejected);
+    };
+    win->M_ArraysClick();
+    releaser.join();
+    EXPECT_TRUE(asked) << "the window waited for the lock without a word";
+    EXPECT_TRUE(text.contains(QStringLiteral("inny program"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(box.Store())) << text.toStdString();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(ticked) << "the window's events stopped while it waited";
+    EXPECT_TRUE(editorLocked) << "the editor did not open under the lock once it was free";
+    EXPECT_FALSE(QFileInfo::exists(box.Store() + QStringLiteral(".lock")));
+}
+
+// Cancelled, before or while waiting, the editor never opens and the other program keeps its lock.
+TEST_F(MainWinTest, AWaitForTheStoreCanBeCancelled)
+{
+    auto win = Open();
+    const QByteArray before = Sandbox::ReadFile(box.Store());
+    verbena::StoreLock other;
+    ASSERT_TRUE(other.Acquire(Sandbox::Bytes(box.Store())));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        other.Release();
+    });
+    for (const bool whileWaiting : {false, true}) {
+        int editors = 0, waits = 0;
+        dialogs.onExec = [&](QDialog& d) {
+            if (auto* wait = qobject_cast<TStoreLockWait*>(&d)) {
+                ++waits;
+                if (!whileWaiting)
+                    return int(QDialog::Rejected); // Anuluj at once
+                wait->Czekaj->click();
+                QTimer::singleShot(200, wait->Anuluj, &QPushButton::click);
+                return wait->exec();
+            }
+            ++editors;
+            return int(QDialog::Rejected);
+        };
+        win->M_ArraysClick();
+        EXPECT_EQ(waits, 1) << whileWaiting;
+        EXPECT_EQ(editors, 0) << whileWaiting;
+        EXPECT_TRUE(other.Held());
+    }
+    releaser.join();
+    EXPECT_EQ(Sandbox::ReadFile(box.Store()), before);
+}
+
+// A lock that cannot be taken at all (here a directory in its place) is said in Polish, and the
+// editor does not open without it.
+TEST_F(MainWinTest, AStoreLockThatCannotBeTakenKeepsTheEditorClosed)
+{
+    auto win = Open();
+    ASSERT_TRUE(QDir().mkpath(box.Store() + QStringLiteral(".lock")));
+    int editors = 0;
+    dialogs.onExec = [&](QDialog&) {
+        ++editors;
+        return int(QDialog::Rejected);
+    };
+    win->M_ArraysClick();
+    EXPECT_EQ(editors, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Nie można założyć blokady")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(box.Store() + QStringLiteral(".lock")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("katalog")))
+        << dialogs.messages[0].text.toStdString();
 }
 
 TEST_F(MainWinTest, TableNamesAreShownAsUnicode)

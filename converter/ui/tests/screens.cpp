@@ -1,14 +1,15 @@
 // Shows one of Verbena's windows on a real X display with a small sample store and directory,
 // then photographs it with ImageMagick's import and quits.
 //   verbena_ui_screens
-//   main|catalog|editor|leftout|name|about|tree|question|damaged|summary|gone|files
-//                      OUTPUT.png
+//   main|catalog|editor|leftout|name|about|tree|question|damaged|summary|gone|files|lockwait|
+//   lockwaiting        OUTPUT.png
 // The tables are those of the store beside the program when there is one, else a small sample.
 #include "about_box.h"
 #include "dialogs.h"
 #include "file_controls.h"
 #include "main_window.h"
 #include "settings.h"
+#include "store_lock_wait.h"
 #include "table_editor.h"
 #include "table_list.h"
 #include "table_name_dialog.h"
@@ -34,15 +35,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallPolishQtTexts();
     const QStringList modes{
-        QStringLiteral("main"),    QStringLiteral("catalog"),  QStringLiteral("editor"),
-        QStringLiteral("leftout"), QStringLiteral("name"),     QStringLiteral("about"),
-        QStringLiteral("tree"),    QStringLiteral("question"), QStringLiteral("damaged"),
-        QStringLiteral("summary"), QStringLiteral("gone"),     QStringLiteral("files")};
+        QStringLiteral("main"),     QStringLiteral("catalog"),    QStringLiteral("editor"),
+        QStringLiteral("leftout"),  QStringLiteral("name"),       QStringLiteral("about"),
+        QStringLiteral("tree"),     QStringLiteral("question"),   QStringLiteral("damaged"),
+        QStringLiteral("summary"),  QStringLiteral("gone"),       QStringLiteral("files"),
+        QStringLiteral("lockwait"), QStringLiteral("lockwaiting")};
     const QString mode = argc == 3 ? QString::fromLatin1(argv[1]) : QString();
     if (!modes.contains(mode)) {
         std::fprintf(stderr, "usage: verbena_ui_screens "
                              "main|catalog|editor|leftout|name|about|tree|question|damaged|"
-                             "summary|gone|files OUTPUT.png\n");
+                             "summary|gone|files|lockwait|lockwaiting OUTPUT.png\n");
         return 2;
     }
     const QString output = QFile::decodeName(argv[2]);
@@ -166,6 +168,15 @@ int main(int argc, char** argv)
             QStringLiteral("Usuniecie pliku %1\r\nZgoda na to ?")
                 .arg(root.filePath(QStringLiteral("strona/index.html"))),
             QMessageBox::Yes | QMessageBox::No);
+    }
+    // Another program holds the store's lock: the question before the editor, and its wait.
+    verbena::StoreLock otherProgram, editorLock;
+    if (mode == QLatin1String("lockwait") || mode == QLatin1String("lockwaiting")) {
+        otherProgram.Acquire(QFile::encodeName(store).toStdString());
+        auto wait = std::make_unique<TStoreLockWait>(location, editorLock, nullptr);
+        if (mode == QLatin1String("lockwaiting"))
+            wait->CzekajClick();
+        dialog = std::move(wait);
     }
     if (dialog) {
         window.hide();

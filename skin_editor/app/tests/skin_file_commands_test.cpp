@@ -46,30 +46,32 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   const fs::path p = Skin("skin.pcx", 296, 181);
   Open(p);
   const EditorState& s = state();
+  // The skin is the image the header describes: 296 x 182, no rows below it.
   EXPECT_EQ(s.SkinWidth, 296);
-  EXPECT_EQ(s.SkinHeight, 185);
-  ASSERT_EQ(s.SkinIndex.size(), 296u * 185u + 1001u);
+  EXPECT_EQ(s.SkinHeight, 182);
+  ASSERT_EQ(s.SkinIndex.size(), 296u * 182u + 1001u);
+  EXPECT_EQ(s.picture1.Width(), 296);
+  EXPECT_EQ(s.picture1.Height(), 182);
   EXPECT_EQ(s.History.Bytes(), 0u) << "the history holds nothing after a load";
   EXPECT_EQ(s.Picture4.Width(), 0) << "the decoder's scratch picture is not kept";
   const auto pix = PatternPixels(296, 182);
   const auto ramp = RampPalette();
-  for (int y = 0; y < 185; ++y) {
+  for (int y = 0; y < 182; ++y) {
     for (int x = 0; x < 296; ++x) {
-      const int want = y < 182 ? pix[static_cast<std::size_t>(y) * 296 + x] : 0;
+      const int want = pix[static_cast<std::size_t>(y) * 296 + x];
       ASSERT_EQ(s.SkinIndex[static_cast<std::size_t>(y) * 296 + x], want) << x << "," << y;
       ASSERT_EQ(s.picture1.Point(x, y), ColourOf(ramp[want])) << x << "," << y;
     }
   }
+  for (std::size_t i = 296u * 182u; i < s.SkinIndex.size(); ++i) ASSERT_EQ(s.SkinIndex[i], 0) << "spare " << i;
   const Bytes file = ReadBytes(p);
   EXPECT_TRUE(std::equal(s.PcxHeader.begin(), s.PcxHeader.end(), file.begin()));
-  EXPECT_EQ(s.picture1.Width(), 296);
-  EXPECT_EQ(s.picture1.Height(), 185);
   EXPECT_EQ(s.Picture7.Width(), 296);
-  EXPECT_EQ(s.Picture7.Height(), 185);
+  EXPECT_EQ(s.Picture7.Height(), 182);
   EXPECT_EQ(s.PixelWidth, 296);
-  EXPECT_EQ(s.PixelHeight, 185);
+  EXPECT_EQ(s.PixelHeight, 182);
   EXPECT_EQ(s.ViewScaleWidth, 296);
-  EXPECT_EQ(s.ViewScaleHeight, 185);
+  EXPECT_EQ(s.ViewScaleHeight, 182);
   EXPECT_EQ(s.ImageState, Image::Loaded);
   EXPECT_EQ(s.CurrentTool, ToolMode::Zoom);
   EXPECT_EQ(s.SkinFileName, p.string());
@@ -90,14 +92,14 @@ TEST_F(PcxFiles, OpeningAQuake2SizedSkin) {
   EXPECT_EQ(h.ControlText.at(Field::ToolCaption), "Zoom");
   EXPECT_TRUE(h.PanelVisible.at(Panel::ActualPixels));
   EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Width, 296 * 15 + 100);
-  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Height, 185 * 15 + 450);
+  EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixels).Height, 182 * 15 + 450);
   EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixelsStrip).Width, 296 * 15 + 100 - 75);
   EXPECT_EQ(h.PanelGeometry.at(Panel::ActualPixelsClose).Left, 296 * 15 + 100 - 350);
   ASSERT_FALSE(h.BusyChanges.empty());
   EXPECT_FALSE(h.BusyChanges.back());
   // Centred in the window.
   EXPECT_DOUBLE_EQ(s.Picture7.Left, h.Window.Width / 2 - 296 * 15 / 2.0);
-  EXPECT_DOUBLE_EQ(s.Picture7.Top, h.Window.Height / 2 - 185 * 15 / 2.0);
+  EXPECT_DOUBLE_EQ(s.Picture7.Top, h.Window.Height / 2 - 182 * 15 / 2.0);
 }
 
 TEST_F(PcxFiles, ImportingThePaletteFromTheSkinColoursItsPixels) {
@@ -123,7 +125,7 @@ TEST_F(PcxFiles, OpeningByPathNeedsNoDialog) {
   EXPECT_TRUE(host().Dialogs.empty());
   EXPECT_EQ(host().Questions, std::vector<std::string>{"Import Palette From Skin?"});
   EXPECT_EQ(state().SkinWidth, 12);
-  EXPECT_EQ(state().SkinHeight, 8);
+  EXPECT_EQ(state().SkinHeight, 5);
   EXPECT_EQ(state().SkinFileName, p.string());
   EXPECT_EQ(host().LastStatus(), "Ready...");
 }
@@ -153,48 +155,85 @@ TEST_F(PcxFiles, OpeningEmptiesTheWireframeArrays) {
   EXPECT_EQ(state().WireVisible, Wire::Shown);
 }
 
-// Files that cannot be opened as a skin. Each ends with the load's fixed message and "Ready...",
-// and never with a crash or a huge allocation (the sanitizer build runs the same table).
-TEST_F(PcxFiles, BrokenFilesEndWithTheLoadMessage) {
-  Bytes header_only = PcxFile(8, 3, {}, RampPalette());
+// Files that are not a skin the editor reads and holds. Each is refused with the load's fixed
+// message and "Ready..." before anything changes: the palette question is not asked, the skin shown
+// before stays, with its views, and nothing is decoded or allocated (the sanitizer build runs the
+// same table).
+TEST_F(PcxFiles, FilesThatAreNotSkinsAreRefusedBeforeAnythingChanges) {
+  const Bytes good = PcxFile(8, 3, PatternPixels(8, 4), RampPalette());
+  Bytes header_only = good;
   header_only.resize(128);
   Bytes short_header = header_only;
   short_header.resize(60);
-  Bytes huge = PcxFile(8, 3, {}, RampPalette());
+  Bytes huge = good;
   huge[8] = 0xFF, huge[9] = 0xFF, huge[10] = 0xFF, huge[11] = 0x7F;  // 65536 x 32771
   Bytes tall = huge;
   tall[8] = 0, tall[9] = 0;  // 1 x 32771: too high
-  Bytes negative = PcxFile(8, 3, {}, RampPalette());
+  Bytes negative = good;
   negative[10] = 0x00, negative[11] = 0x80;  // YMax -32768
   Bytes many_pixels = huge;
   many_pixels[8] = 0xFF, many_pixels[9] = 0x1F, many_pixels[10] = 0xFF, many_pixels[11] = 0x1F;  // 8192 x 8195
+  // The first bytes of a PNG file, then enough for a header: as a PCX header it says 1 x 3329.
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+  png.resize(2000, 0x0D);
+  auto with = [&](std::size_t offset, std::uint8_t value) {
+    Bytes b = good;
+    b[offset] = value;
+    return b;
+  };
 
   struct Case {
     const char* name;
     std::optional<Bytes> bytes;  // nullopt: no such file
   };
   const Case cases[] = {
-      {"no such file", std::nullopt},   {"empty file", Bytes{}}, {"shorter than the header", short_header},
-      {"65536 x 32771", huge},          {"too high", tall},      {"negative height", negative},
+      {"no such file", std::nullopt},
+      {"empty file", Bytes{}},
+      {"shorter than the header", short_header},
+      {"65536 x 32771", huge},
+      {"too high", tall},
+      {"negative height", negative},
       {"too many pixels", many_pixels},
+      {"a PNG file", png},
+      {"manufacturer 0", with(0, 0)},
+      {"not run-length encoded", with(2, 0)},
+      {"16 colours: 4 bits per pixel", with(3, 4)},
+      {"1 bit per pixel", with(3, 1)},
+      {"24-bit colour: 3 planes", with(65, 3)},
+      {"16 colours: 4 planes", with(65, 4)},
+      {"no plane", with(65, 0)},
   };
+  Open(Skin("good.pcx", 10, 2));
+  const std::vector<std::int16_t> index = state().SkinIndex;
+  const RgbColor shown = state().picture1.Point(3, 1);
+  const std::string name = state().SkinFileName;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Open(Skin("good.pcx", 10, 2));
-    const std::vector<std::int16_t> index = state().SkinIndex;
     host().Messages.clear();
+    host().Questions.clear();
     const fs::path p = dir / "broken.pcx";
     fs::remove(p);
     if (c.bytes) WriteBytes(p, *c.bytes);
-    Open(p);
+    host().FileAnswers.push_back(p.string());
+    host().YesNoAnswers = {true};  // would import the file's palette if the question were asked
+    pcxIm_Click(state(), host());
     ASSERT_EQ(host().Messages.size(), 1u);
     EXPECT_EQ(host().Messages[0], "There was a problem loading the file. Check the filename and/or format.");
+    EXPECT_TRUE(host().Questions.empty()) << "nothing is asked about a file that is not a skin";
     EXPECT_EQ(host().LastStatus(), "Ready...");
-    EXPECT_FALSE(host().BusyChanges.back());
     EXPECT_EQ(state().SkinWidth, 10);
+    EXPECT_EQ(state().SkinHeight, 3);
     EXPECT_EQ(state().SkinIndex, index);
-    EXPECT_FALSE(state().Picture7.Visible) << "the views stay hidden until the next open";
+    EXPECT_EQ(state().SkinFileName, name);
+    EXPECT_EQ(state().picture1.Point(3, 1), shown);
+    EXPECT_TRUE(state().Picture7.Visible) << "the skin shown before stays on the canvas";
   }
+  // The good skin still opens after them, and a header-only file is a skin (its pixels are 0).
+  WriteBytes(dir / "broken.pcx", header_only);
+  host().Messages.clear();
+  Open(dir / "broken.pcx");
+  EXPECT_TRUE(host().Messages.empty());
+  EXPECT_EQ(state().SkinWidth, 8);
 }
 
 // Files that are damaged but describe a skin the editor can hold: they open, and whatever the data
@@ -220,11 +259,14 @@ TEST_F(PcxFiles, DamagedDataStillOpens) {
     Open(dir / "d.pcx");
     EXPECT_TRUE(host().Messages.empty());
     EXPECT_EQ(state().SkinWidth, c.width);
-    EXPECT_EQ(state().SkinHeight, c.ymax + 4);
-    const std::size_t pixels = static_cast<std::size_t>(c.width) * (c.ymax + 4);
+    EXPECT_EQ(state().SkinHeight, c.ymax + 1);
+    const std::size_t pixels = static_cast<std::size_t>(c.width) * (c.ymax + 1);
     ASSERT_EQ(state().SkinIndex.size(), pixels + 1001);
-    // The last rows are always index 0.
-    for (std::size_t i = pixels - 3 * c.width; i < pixels; ++i) ASSERT_EQ(state().SkinIndex[i], 0) << i;
+    // Where the data ends, the pixels are index 0.
+    if (c.keep == 128)
+      for (std::size_t i = 0; i < pixels; ++i) ASSERT_EQ(state().SkinIndex[i], 0) << i;
+    else
+      EXPECT_EQ(state().SkinIndex[0], PatternPixels(c.width, 1)[0]);
   }
 }
 
@@ -252,8 +294,7 @@ TEST(PcxUnloadedEntries, RepeatThePixelBefore) {
   }
 }
 
-// The size limit leaves room for the three rows a load holds below the image, so every skin up to
-// 4096 pixels a side opens; one pixel more on either side is refused with the load's message.
+// Every skin up to 4096 pixels a side opens; one pixel more on either side is refused with the load's message.
 TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
   struct Case {
     int w, h;
@@ -274,7 +315,7 @@ TEST_F(PcxFiles, EverySkinUpTo4096ASideOpensAndLargerOnesAreRefused) {
     }
     EXPECT_TRUE(host().Messages.empty());
     ASSERT_EQ(state().SkinWidth, c.w);
-    ASSERT_EQ(state().SkinHeight, c.h + 3);
+    ASSERT_EQ(state().SkinHeight, c.h);
     const std::size_t last = static_cast<std::size_t>(c.h) * c.w - 1;
     EXPECT_EQ(state().SkinIndex[last], 9);
     EXPECT_EQ(state().SkinIndex[last + 1], 0);
@@ -428,11 +469,12 @@ TEST_F(PcxFiles, SavingWritesHeaderEveryRowMarkerAndPalette) {
   const Bytes saved = ReadBytes(dir / "out.PCX");
   const Bytes original = ReadBytes(p);
 
-  // The opened header unchanged (XMax 295, YMax 181, filler included), then 185 rows of 296.
+  // The opened header unchanged (XMax 295, YMax 181, filler included), then the 182 rows it
+  // counts, not the three rows the editor holds below them.
   ASSERT_GE(saved.size(), 128u);
   EXPECT_TRUE(std::equal(original.begin(), original.begin() + 128, saved.begin()));
   std::size_t pixel_bytes = 0;
-  for (int i = 0; i < 296 * 185; ++i) pixel_bytes += state().SkinIndex[i] < 192 ? 1 : 2;
+  for (int i = 0; i < 296 * 182; ++i) pixel_bytes += state().SkinIndex[i] < 192 ? 1 : 2;
   ASSERT_EQ(saved.size(), 128 + pixel_bytes + 769);
   EXPECT_EQ(saved[128 + pixel_bytes], 12);
   const Bytes pal(saved.end() - 768, saved.end());
@@ -441,8 +483,22 @@ TEST_F(PcxFiles, SavingWritesHeaderEveryRowMarkerAndPalette) {
   // Opening the saved file gives back every index of the SkinHeight rows.
   const std::vector<std::int16_t> index = state().SkinIndex;
   Open(dir / "out.PCX");
-  EXPECT_EQ(state().SkinHeight, 185);
-  EXPECT_TRUE(std::equal(index.begin(), index.begin() + 296 * 185, state().SkinIndex.begin()));
+  EXPECT_EQ(state().SkinHeight, 182);
+  EXPECT_TRUE(std::equal(index.begin(), index.begin() + 296 * 182, state().SkinIndex.begin()));
+}
+
+// Files saved before the writer kept to the header's rows hold three rows more than the header
+// counts; they still open, with the image the header describes.
+TEST_F(PcxFiles, OldFilesWithThreeExtraRowsStillOpen) {
+  std::vector<std::uint8_t> pixels = PatternPixels(20, 8);
+  pixels.resize(20 * 11, 0);
+  WriteBytes(dir / "old.pcx", PcxFile(20, 7, pixels, RampPalette()));
+  Open(dir / "old.pcx");
+  ASSERT_TRUE(host().Messages.empty());
+  EXPECT_EQ(state().SkinHeight, 8);
+  EXPECT_EQ(state().picture1.Height(), 8);
+  const auto want = PatternPixels(20, 8);
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(state().SkinIndex[i], want[i]) << i;
 }
 
 TEST_F(PcxFiles, SavingBeforeAnySkinWritesTheTemplateAndThePalette) {
@@ -518,12 +574,10 @@ TEST_F(PcxFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-// A saved skin read by another decoder, as a game or an image tool would read it: every pixel of the
+// A saved skin read by other decoders, as a game or an image tool would read it: every pixel of the
 // image rows has the colour of its index. The skin uses all 256 indices and is wider than 1001
-// pixels. (The three rows a skin holds below the image are saved too; decoders that take the
-// palette from the end of the file, as the game does, read such files. netpbm's pcxtoppm expects
-// the palette right after the image rows, so it is run on new skins, whose header describes every
-// row saved: see the model tests.)
+// pixels. ImageMagick and netpbm's pcxtoppm expect the palette marker right after the rows the
+// header counts, so they catch a row too many.
 class PeerDecoders : public PcxFiles {
  protected:
   static constexpr int kWidth = 1030, kYMax = 40;
@@ -554,6 +608,20 @@ class PeerDecoders : public PcxFiles {
     }
   }
 };
+
+TEST_F(PeerDecoders, ImageMagickReadsTheSavedPixels) {
+  TESSALY_NEED_PEER(!peers::ImageMagickConvert().empty(), "ImageMagick");
+  const fs::path saved = SaveEdited();
+  std::string error;
+  ExpectSkinPixels(peers::DecodeWithImageMagick(saved, dir / "peer.ppm", &error), error);
+}
+
+TEST_F(PeerDecoders, PcxToPpmReadsTheSavedPixels) {
+  TESSALY_NEED_PEER(!peers::PcxToPpmTool().empty(), "pcxtoppm");
+  const fs::path saved = SaveEdited();
+  std::string error;
+  ExpectSkinPixels(peers::DecodeWithPcxToPpm(saved, dir / "peer.ppm", &error), error);
+}
 
 TEST_F(PeerDecoders, PillowReadsTheSavedPixels) {
   TESSALY_NEED_PEER(!peers::PillowPython().empty(), "a Python with Pillow");

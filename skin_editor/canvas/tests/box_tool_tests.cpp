@@ -142,11 +142,6 @@ TEST_F(Rectangles, NothingIsDrawnWithoutADragTheToolStarted) {
          t.Drag(12.5, 12.5);
          t.Release(12.5, 12.5);
        }},
-      {"the circle tool",
-       [](Rectangles& t) {
-         SSCommand34_Click(t.s, t.host);
-         t.DragBox({4, 4}, {10, 10});
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,7 +437,6 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
       {"mRect", ToolMode::Box, false, -1, nullptr},           {"mFrect", ToolMode::Box, true, -1, nullptr},
       {"Grf", ToolMode::Box, true, 1, "Gradient Fill"},       {"SSCommand17", ToolMode::Box, true, 1, "Gradient Fill"},
       {"SSCommand28", ToolMode::Box, false, -1, "Rectangle"}, {"SSCommand29", ToolMode::Box, true, 0, "Rectangle Fill"},
-      {"SSCommand34", ToolMode::Circle, false, -1, nullptr},
   };
   CommandList rows = RectangleDefinition().Commands;
   for (const Case& c : cases)
@@ -466,13 +460,6 @@ TEST_F(Rectangles, RectangleCommandsSetTheToolShapeAndCaption) {
         EXPECT_EQ(h.ControlText.count(Field::ToolCaption), 0u);
       EXPECT_FALSE(h.PanelVisible.at(Panel::BrushOptions));
     }
-  // "Line" is not there yet.
-  testing::StartedEditor st;
-  testing::ScriptedHost h;
-  st.CurrentTool = ToolMode::Draw;
-  SSCommand18_Click(st, h);
-  EXPECT_EQ(h.Messages, std::vector<std::string>{"Almost! I promise it'll be in 035"});
-  EXPECT_EQ(st.CurrentTool, ToolMode::Draw);
 }
 
 // "&Dark" and "&Light" both swap the direction, each judging by the marks: "&Light" is marked at

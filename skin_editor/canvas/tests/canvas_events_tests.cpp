@@ -289,9 +289,9 @@ TEST_F(Canvas, DispatchReachesTheCurrentToolOnPressLeftMoveAndRelease) {
   EXPECT_EQ(calls.back(), "press 4 20,20");
 }
 
-TEST_F(Canvas, AToolNotBuiltYetDoesNothing) {
+TEST_F(Canvas, AToolWithoutCanvasHandlersDoesNothing) {
   Load(64, 64);
-  for (ToolMode mode : {ToolMode::Circle, ToolMode::None, ToolMode::Text}) {
+  for (ToolMode mode : {ToolMode::None, ToolMode::Text}) {
     s.CurrentTool = mode;
     const auto indices = s.SkinIndex;
     Picture7_MouseDown(s, host, kLeftButton, 0, 10, 10);

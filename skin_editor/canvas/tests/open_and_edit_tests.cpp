@@ -28,6 +28,7 @@ std::string WriteSkin(const std::filesystem::path& dir, int w, int h) {
   bytes[9] = static_cast<unsigned char>((w - 1) >> 8);
   bytes[10] = static_cast<unsigned char>((h - 1) & 255);
   bytes[11] = static_cast<unsigned char>((h - 1) >> 8);
+  bytes[65] = 1;  // one colour plane
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bytes.push_back(static_cast<unsigned char>((x + 2 * y) % 150));
   bytes.push_back(12);

@@ -21,9 +21,12 @@ using paint::ScreenIsFile;
 
 constexpr RgbColor kRed = MakeRgb(255, 0, 0);
 
+// With View > "One Dab Per Event" the pencil paints where each event is, as it always did.
 TEST_F(Painting, PencilSetsOnePixelPerEventThroughTheZoomAndSkipsPointsOffTheSkin) {
   Load(40, 30);
   paint::UsePencil(s, host);
+  oneDab_Click(s, host);
+  ASSERT_TRUE(s.OneDabPerEvent);
   Zoom_Step(s, host, true);
   Zoom_Step(s, host, true);  // zoom 4: the canvas is 160 x 120
   Colour(100, 101, 99);      // matched to the grey 100
@@ -204,6 +207,7 @@ TEST_F(Painting, TintBlurAndAirBrushesHandTheirDabsTheRectangleOrPointUnderThePo
       {&paint::UseAirbrush, 3, {"air 10,12", "air 15,5"}},
       {[](EditorState& st, Host&) { st.CurrentTool = ToolMode::Blur; }, 1, {"blur 10,12", "blur 15,5"}},
   };
+  s.OneDabPerEvent = true;  // one dab per event (joined strokes: JoinedStrokes below)
   for (const Case& c : cases) {
     dabs.clear();
     c.choose(s, host);
@@ -326,5 +330,109 @@ TEST_F(Painting, BrushSizeItemsSwitchByTheirOwnCheckMark) {
     }
   }
 }
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// The skin pixels of the lines between successive skin points, by the line's plain rule.
+Pixels Polyline(const std::vector<std::pair<int, int>>& points) {
+  Pixels out;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const auto [x1, y1] = points[i];
+    const auto [x2, y2] = points[i + 1];
+    const int n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    for (int k = 0; k <= n; ++k) {
+      auto across = [&](int d) {
+        if (n == 0) return 0;
+        const int mag = (2 * k * std::abs(d) + n) / (2 * n);
+        return d < 0 ? -mag : mag;
+      };
+      out.insert({x1 + across(x2 - x1), y1 + across(y2 - y1)});
+    }
+  }
+  if (points.size() == 1) out.insert(points[0]);
+  return out;
+}
+
+struct JoinedStrokes : paint::Painting {};
+
+// Four moves across 30 pixels leave a line, not four dots, at any zoom; a move far off the skin
+// paints the part of its line on the skin and returns at once.
+TEST_F(JoinedStrokes, ThePencilPaintsTheLineBetweenSuccessivePositions) {
+  for (int zoom : {1, 2, 8}) {
+    SCOPED_TRACE(zoom);
+    Load(40, 30);
+    for (int z = 1; z < zoom; z *= 2) Zoom_Step(s, host, true);
+    paint::UsePencil(s, host);
+    Colour(100, 100, 100);
+    const auto before = s.SkinIndex;
+    const std::vector<std::pair<int, int>> points = {{4, 5}, {12, 9}, {20, 4}, {28, 18}, {34, 6}};
+    auto at = [&](std::pair<int, int> p) { return std::pair{(p.first + 0.5) * zoom, (p.second + 0.5) * zoom}; };
+    Press(at(points[0]).first, at(points[0]).second);
+    for (std::size_t i = 1; i < points.size(); ++i) Drag(at(points[i]).first, at(points[i]).second);
+    Release(at(points.back()).first, at(points.back()).second);
+    EXPECT_EQ(paint::Changed(s, before), Polyline(points));
+    EXPECT_TRUE(paint::ScreenIsFile(s));
+  }
+  Load(40, 30);
+  paint::UsePencil(s, host);
+  Colour(100, 100, 100);
+  const auto before = s.SkinIndex;
+  Press(10.5, 10.5);
+  Drag(-1e15, 10.5);  // far off to the left, then back
+  Drag(20.5, 10.5);
+  Release(20.5, 10.5);
+  Pixels row;
+  for (int x = 0; x <= 20; ++x) row.insert({x, 10});
+  EXPECT_EQ(paint::Changed(s, before), row);
+  EXPECT_TRUE(std::equal(s.SkinIndex.begin() + 40 * 30, s.SkinIndex.end(), before.begin() + 40 * 30));
+}
+
+// The tint brush tints each pixel once per stroke: going back and forth over the same pixels gives
+// what one pass gives; the next stroke tints again.
+TEST_F(JoinedStrokes, EachPixelOncePerStroke) {
+  auto stroke = [&](const std::vector<std::pair<double, double>>& path) {
+    Press(path[0].first, path[0].second);
+    for (std::size_t i = 1; i < path.size(); ++i) Drag(path[i].first, path[i].second);
+    Release(path.back().first, path.back().second);
+  };
+  Load(30, 20, [](int x, int y) { return 60 + (x + y) % 5; });
+  paint::UseTintBrush(s, host);
+  Colour(250, 250, 250);
+  stroke({{5.5, 10.5}, {24.5, 10.5}});
+  const auto once = s.SkinIndex;
+  Load(30, 20, [](int x, int y) { return 60 + (x + y) % 5; });
+  paint::UseTintBrush(s, host);
+  Colour(250, 250, 250);
+  stroke({{5.5, 10.5}, {24.5, 10.5}, {5.5, 10.5}, {24.5, 10.5}});
+  EXPECT_EQ(s.SkinIndex, once);
+  const auto before = s.SkinIndex;
+  stroke({{5.5, 10.5}, {24.5, 10.5}});
+  EXPECT_NE(s.SkinIndex, before) << "a new stroke tints again";
+  EXPECT_TRUE(paint::ScreenIsFile(s));
+}
+
+TEST_F(JoinedStrokes, OneDabPerEventIsAViewOptionWithItsCheckMark) {
+  Load(30, 20);
+  EXPECT_FALSE(s.OneDabPerEvent);
+  oneDab_Click(s, host);
+  EXPECT_TRUE(s.OneDabPerEvent);
+  EXPECT_TRUE(host.MenuChecked.at("oneDab"));
+  paint::UsePencil(s, host);
+  Colour(100, 100, 100);
+  const auto before = s.SkinIndex;
+  Press(4.5, 5.5);
+  Drag(20.5, 5.5);
+  Release(20.5, 5.5);
+  EXPECT_EQ(paint::Changed(s, before), (Pixels{{4, 5}, {20, 5}}));
+  oneDab_Click(s, host);
+  EXPECT_FALSE(s.OneDabPerEvent);
+  EXPECT_FALSE(host.MenuChecked.at("oneDab"));
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -166,8 +166,6 @@ void Grf_Click(EditorState& state, Host& host) {
 
 void SSCommand17_Click(EditorState& state, Host& host) { Grf_Click(state, host); }
 
-void SSCommand18_Click(EditorState&, Host& host) { host.MessageBox(kLineToolMessage); }
-
 void SSCommand28_Click(EditorState& state, Host& host) {
   ChooseBox(state, host, false);
   host.SetControlText(Field::ToolCaption, "Rectangle");
@@ -177,11 +175,6 @@ void SSCommand29_Click(EditorState& state, Host& host) {
   ChooseBox(state, host, true);
   state.BoxGradient = false;
   host.SetControlText(Field::ToolCaption, "Rectangle Fill");
-}
-
-void SSCommand34_Click(EditorState& state, Host& host) {
-  ChooseBox(state, host, false);
-  state.CurrentTool = ToolMode::Circle;
 }
 
 void gd_Click(EditorState& state, Host& host) { SwapGradientDirection(state, host); }
@@ -195,14 +188,13 @@ constexpr std::array kRectangleToolCommands = {
     CommandRow{"gd", gd_Click},
     CommandRow{"gl", gl_Click},
     CommandRow{"SSCommand17", SSCommand17_Click},
-    CommandRow{"SSCommand18", SSCommand18_Click},
     CommandRow{"SSCommand28", SSCommand28_Click},
     CommandRow{"SSCommand29", SSCommand29_Click},
-    CommandRow{"SSCommand34", SSCommand34_Click},
     CommandRow{"SSCommand35", No_Action_Click},
 };
-// Rectangle, filled, gradient ("Smudge"), the line that is not there yet, the circle and the second
-// filled rectangle, which does nothing.
+// Rectangle, filled, gradient ("Smudge"), then the line and the ellipse (their commands and canvas
+// handlers are the shape tools', canvas/tools/shape_tools.h; the buttons keep their places here) and
+// the second filled rectangle, which does nothing.
 constexpr PaletteButton kButtons[] = {
     {"SSCommand28", "Rectangle", "rectangle", "Rectangle"},
     {"SSCommand29", "Filled Rectangle", "filled_rectangle", "Filled Rectangle"},
@@ -213,7 +205,6 @@ constexpr PaletteButton kButtons[] = {
 };
 }  // namespace
 
-// "Circle" is chosen by its button but handles nothing on the canvas.
 ToolDefinition RectangleDefinition() {
   return {{ToolMode::Box}, RectangleTool(), kRectangleToolCommands, kButtons, nullptr};
 }

@@ -42,18 +42,12 @@ void mRect_Click(EditorState& state, Host& host);
 void mFrect_Click(EditorState& state, Host& host);
 void Grf_Click(EditorState& state, Host& host);
 void SSCommand17_Click(EditorState& state, Host& host);
-// Tool palette "Line" (SSCommand18): not there yet, says so.
-void SSCommand18_Click(EditorState& state, Host& host);
-// Tool palette "Rectangle" (SSCommand28, caption "Rectangle"), "Filled Rectangle" (SSCommand29,
-// caption "Rectangle Fill", no gradient) and the second "Rectangle" (SSCommand34, the circle tool,
-// which does nothing on the canvas).
+// Tool palette "Rectangle" (SSCommand28, caption "Rectangle") and "Filled Rectangle" (SSCommand29,
+// caption "Rectangle Fill", no gradient). The line and the ellipse buttons: canvas/tools/shape_tools.h.
 void SSCommand28_Click(EditorState& state, Host& host);
 void SSCommand29_Click(EditorState& state, Host& host);
-void SSCommand34_Click(EditorState& state, Host& host);
 // Options menu "&Gradient Fill": "&Dark" and "&Light" both swap the gradient's direction.
 void gd_Click(EditorState& state, Host& host);
 void gl_Click(EditorState& state, Host& host);
-
-inline constexpr const char* kLineToolMessage = "Almost! I promise it'll be in 035";
 
 }  // namespace tessaly

@@ -54,4 +54,8 @@ void p9_Click(EditorState& state, Host& host);
 void Pop1_Click(EditorState& state, Host& host);
 void Pop9_Click(EditorState& state, Host& host);
 
+// View menu "&One Dab Per Event": the pencil's and the brushes' strokes no longer joined (one dab
+// where each pointer event is), or joined again; the item's check mark follows.
+void oneDab_Click(EditorState& state, Host& host);
+
 }  // namespace tessaly

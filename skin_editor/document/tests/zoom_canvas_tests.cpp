@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <random>
 #include <vector>
@@ -325,6 +326,42 @@ TEST(ZoomCanvas, TheDamageCoversEveryChangedPixelAndNoMoreThanANotedChangeNeeds)
     EXPECT_GT(changed, 0);
     EXPECT_EQ(damage == (ZoomCanvas::Area{0, 0, 64, 64}), c.whole);
     EXPECT_TRUE(canvas.TakeDamage().Empty());  // taken
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// The pixel grid at 800 % and above: every canvas pixel on the first row or column of a skin pixel
+// is flipped (XOR 0x808080) in what Render paints, whatever rectangle is rendered; below 800 % and
+// while it is off nothing changes; Point() never shows it.
+TEST(ZoomCanvasGrid, LinesAtEverySkinPixelsTopAndLeftFromEightHundredPercent) {
+  EditSurface skin = Gradient(5, 4);
+  for (int zoom : {4, 8, 12}) {
+    SCOPED_TRACE(zoom);
+    ZoomCanvas canvas(&skin);
+    canvas.SetInnerSize(5 * zoom, 4 * zoom);
+    canvas.Repaint();
+    const std::vector<std::uint32_t> plain = RenderRect(canvas, 0, 0, 5 * zoom, 4 * zoom);
+    canvas.SetGrid(true);
+    EXPECT_EQ(canvas.GridShown(), zoom >= 8);
+    // The whole canvas, and a rectangle that starts inside a skin pixel.
+    for (const auto& [rx, ry, rw, rh] : {std::array{0, 0, 5 * zoom, 4 * zoom}, std::array{3, 5, 2 * zoom, zoom + 3}}) {
+      const std::vector<std::uint32_t> grid = RenderRect(canvas, rx, ry, rw, rh);
+      for (int y = 0; y < rh; ++y)
+        for (int x = 0; x < rw; ++x) {
+          const int cx = rx + x, cy = ry + y;
+          const bool line = zoom >= 8 && (cx % zoom == 0 || cy % zoom == 0);
+          const std::uint32_t want = plain[static_cast<std::size_t>(cy) * 5 * zoom + cx] ^ (line ? 0x808080u : 0u);
+          ASSERT_EQ(grid[static_cast<std::size_t>(y) * rw + x], want) << cx << "," << cy;
+        }
+    }
+    EXPECT_EQ(canvas.Point(0, 0), skin.Pixel(0, 0)) << "the tools read the skin, not the grid";
+    canvas.SetGrid(false);
+    EXPECT_EQ(RenderRect(canvas, 0, 0, 5 * zoom, 4 * zoom), plain);
   }
 }
 

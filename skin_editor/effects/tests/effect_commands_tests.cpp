@@ -110,3 +110,28 @@ TEST(EffectCommands, TheSliderSetsTheTintValueAndRedrawsThePreview) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(ArmedStatus, NamesTheArmedFilterAndTheProtectedColour) {
+  testing::StartedEditor s;
+  testing::ScriptedHost host;
+  EXPECT_EQ(Armed_Status_Text(s), "");
+  const std::pair<void (*)(EditorState&, Host&), const char*> filters[] = {
+      {Blur_Click, "Filter: Blur"},     {Sharpen_Click, "Filter: Sharpen"}, {Emboss_Click, "Filter: Emboss"},
+      {Tint_Click, "Filter: Tint"},     {Diffuse_Click, "Filter: Diffuse"}, {SSCommand37_Click, "Filter: Lighten"}};
+  for (const auto& [choose, text] : filters) {
+    choose(s, host);
+    EXPECT_EQ(Armed_Status_Text(s), text);
+  }
+  s.MaskColor = MakeRgb(12, 34, 56);
+  EXPECT_EQ(Armed_Status_Text(s), "Filter: Lighten  |  Protected: 12 34 56");
+  s.CurrentTool = ToolMode::Draw;  // another tool: no filter is armed
+  EXPECT_EQ(Armed_Status_Text(s), "Protected: 12 34 56");
+  s.MaskColor.reset();
+  EXPECT_EQ(Armed_Status_Text(s), "");
+}
+
+}  // namespace
+}  // namespace tessaly

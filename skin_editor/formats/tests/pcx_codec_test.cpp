@@ -290,7 +290,7 @@ std::array<std::array<std::int32_t, 3>, 256> TestPalette() {
 
 TEST(PcxEncoder, EachPixelOnItsOwnWithC1AboveOneNinetyOne) {
   const std::vector<std::int16_t> index = {0, 191, 192, 255, 5, 5, 5, 5, 77, 77};
-  const Header h = HeaderFor(4, 0);
+  const Header h = HeaderFor(4, 1);
   auto pal = TestPalette();
   pal[3] = {256 + 9, -1, 511};  // components from a text palette: only the low 8 bits are written
   const std::vector<std::uint8_t> f = Encode(h, index, 4, 2, pal);  // 8 pixels; the rest is not saved
@@ -308,6 +308,41 @@ TEST(PcxEncoder, EachPixelOnItsOwnWithC1AboveOneNinetyOne) {
   EXPECT_EQ(f[marker + 1 + 11], 255);
 }
 
+// Only the rows the header counts are written, however many rows the skin holds: a load holds three
+// more, and decoders of other programs take the palette marker right after the counted rows.
+TEST(PcxEncoder, WritesExactlyTheRowsTheHeaderCounts) {
+  const std::vector<std::int16_t> index(6 * 9 + 1001, 7);
+  struct Case {
+    int ymax;
+    std::int64_t skin_height;
+    std::size_t rows;
+  } cases[] = {{5, 9, 6}, {5, 6, 6}, {8, 9, 9}, {9, 9, 9}, {0, 9, 1}, {5, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ymax) + " in " + std::to_string(c.skin_height));
+    EXPECT_EQ(SavedRows(HeaderFor(6, c.ymax), c.skin_height), static_cast<std::int64_t>(c.rows));
+    const std::vector<std::uint8_t> f = Encode(HeaderFor(6, c.ymax), index, 6, c.skin_height, TestPalette());
+    ASSERT_EQ(f.size(), 128 + 6 * c.rows + 769);
+    EXPECT_EQ(f[128 + 6 * c.rows], kPaletteMarker);
+  }
+}
+
+// The headers the reader takes: an 8-bit, single-plane, run-length PCX of at least one row.
+TEST(PcxHeader, OnlyEightBitSinglePlaneRunLengthHeadersAreSkins) {
+  EXPECT_TRUE(IsSkinHeader(TemplateHeader()));
+  EXPECT_TRUE(IsSkinHeader(HeaderFor(1, 0)));
+  struct Case {
+    const char* name;
+    std::size_t offset;
+    std::uint8_t value;
+  } cases[] = {{"manufacturer", 0, 11}, {"encoding", 2, 0}, {"bits per pixel", 3, 4}, {"bits per pixel", 3, 24},
+               {"planes", 65, 3},       {"planes", 65, 0},  {"negative YMax", 11, 0xFF}};
+  for (const Case& c : cases) {
+    Header h = TemplateHeader();
+    h[c.offset] = c.value;
+    EXPECT_FALSE(IsSkinHeader(h)) << c.name << " " << int(c.value);
+  }
+}
+
 TEST(PcxEncoder, EmptySkinIsHeaderMarkerAndPalette) {
   const std::vector<std::int16_t> index(1001, 3);
   const std::vector<std::uint8_t> f = Encode(TemplateHeader(), index, 0, 0, TestPalette());
@@ -322,7 +357,9 @@ TEST(PcxEncoder, SavedThenDecodedGivesTheSameIndices) {
   for (int i = 0; i < w * h; ++i) index[i] = static_cast<std::int16_t>(rng() % 256);
   const std::vector<std::uint8_t> f = Encode(HeaderFor(w, ymax), index, w, h, TestPalette());
   const Decoded d = Decode(f, FullPalette());
-  for (int i = 0; i < w * h; ++i) ASSERT_EQ(d.index[i], index[i]) << i;
+  // The image rows come back; the three rows below them are not saved and decode as index 0.
+  for (int i = 0; i < w * (ymax + 1); ++i) ASSERT_EQ(d.index[i], index[i]) << i;
+  for (int i = w * (ymax + 1); i < w * h; ++i) ASSERT_EQ(d.index[i], 0) << i;
 }
 
 }  // namespace

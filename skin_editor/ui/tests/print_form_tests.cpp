@@ -177,8 +177,8 @@ TEST(PrintForm, ThePreviewIsMaximisedCentredAndAClickClosesIt) {
   EXPECT_EQ(
       form->layout.footer,
       QStringLiteral("%1 Printed By Tessaly on 12-22-2026").arg(QString::fromStdString(s.w->state().SkinFileName)));
-  // The height as the PCX loader reports it (YMax + 4).
-  EXPECT_EQ(form->layout.dimensions, QStringLiteral("Skin Dimensions = Width:  40 Height:  33"));
+  // The height of the image the header describes (YMax + 1), not of rows below it.
+  EXPECT_EQ(form->layout.dimensions, QStringLiteral("Skin Dimensions = Width:  40 Height:  30"));
   const QSize outer = s.w->screen()->availableGeometry().size();
   const QPointF centred(outer.width() * 7.5 - kW * 7.5, outer.height() * 7.5 - form->layout.picture.height() * 7.5);
   EXPECT_EQ(form->layout.pictureAt, centred);

@@ -26,6 +26,8 @@
 #include "ui/canvas_view.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
+#include "document/skin_pixels.h"
+#include "document/undo.h"
 
 using fixtures::ModalAnswerer;
 
@@ -100,7 +102,7 @@ TEST(WindowOpen, SkinNamedAtStartIsShownCentredAtActualSize) {
   EXPECT_EQ(w.state().SkinWidth, kW);
   EXPECT_TRUE(s.canvas()->isVisible());
   // Three rows more than the file's image, as every PCX load holds.
-  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH));
   expectCentred(s);
   EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("SSPanel11"))->isVisible());
   EXPECT_TRUE(w.menus().checked(QStringLiteral("ActualPixels")));
@@ -137,7 +139,7 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
         << scroll->viewport()->width() << "x" << scroll->viewport()->height();
   };
   open(300, 200);
-  expectWhole(300, 203);
+  expectWhole(300, 200);
 
   open(1024, 1024);
   EXPECT_TRUE(desk->rect().contains(panel->geometry())) << panel->width() << "x" << panel->height();
@@ -150,11 +152,11 @@ TEST(WindowOpen, ALargeSkinsActualPixelsPanelScrollsInsideTheWindow) {
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
   const QImage view = scroll->viewport()->grab().toImage();
   const QPoint corner(view.width() - 1, view.height() - 1);
-  EXPECT_EQ(view.pixelColor(corner - QPoint(0, 3)), paletteColour(skinIndex(1023, 1023)));
-  EXPECT_EQ(view.pixelColor(corner - QPoint(5, 3)), paletteColour(skinIndex(1018, 1023)));
+  EXPECT_EQ(view.pixelColor(corner), paletteColour(skinIndex(1023, 1023)));
+  EXPECT_EQ(view.pixelColor(corner - QPoint(5, 0)), paletteColour(skinIndex(1018, 1023)));
 
   open(200, 100);
-  expectWhole(200, 103);
+  expectWhole(200, 100);
 }
 
 // The first click on a panel's close box after the start-up question closes the panel.
@@ -239,7 +241,7 @@ TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   MainWindow &w = *s.w;
   QTest::mouseClick(s.canvas(), Qt::LeftButton, Qt::NoModifier, s.canvasCentreOnScreen());
   EXPECT_EQ(w.state().ZoomFactor, 2);
-  EXPECT_EQ(s.canvas()->size(), QSize(2 * kW, 2 * (kH + 3)));
+  EXPECT_EQ(s.canvas()->size(), QSize(2 * kW, 2 * kH));
   expectCentred(s);
   // Each skin pixel is now a 2 x 2 block.
   for (const QPoint p : {QPoint(20, 7), QPoint(5, 25)}) {
@@ -248,7 +250,7 @@ TEST(WindowZoom, LeftClickDoublesRightClickHalvesAndTheCanvasStaysCentred) {
   }
   QTest::mouseClick(s.canvas(), Qt::RightButton, Qt::NoModifier, s.canvasCentreOnScreen());
   EXPECT_EQ(w.state().ZoomFactor, 1);
-  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(s.canvas()->size(), QSize(kW, kH));
   expectCentred(s);
 }
 
@@ -342,7 +344,7 @@ TEST(WindowCanvas, APanPastTheWindowsEdgeComesBackWhileTheButtonIsHeld) {
   releaseAt(grab);
   EXPECT_EQ(canvas->canvasOrigin(), before);
   EXPECT_TRUE(canvas->isVisible());
-  EXPECT_EQ(canvas->size(), QSize(kW, kH + 3));
+  EXPECT_EQ(canvas->size(), QSize(kW, kH));
   EXPECT_EQ(s.at(20, 7), paletteColour(skinIndex(20, 7)));
 
   // Released out of sight, the canvas stays there and nothing of it is shown.
@@ -443,12 +445,9 @@ TEST(WindowSave, SaveWritesTheSkinWithItsHeaderAndPalette) {
   QFile source(s.skin);
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   const QByteArray original = source.readAll();
-  // The header as opened; every pixel of the image as in the file, then the three extra rows of 0.
-  const qsizetype pixels = original.size() - 128 - 769;
-  ASSERT_EQ(bytes.size(), original.size() + 3 * kW);
-  EXPECT_EQ(bytes.left(128 + pixels), original.left(128 + pixels));
-  EXPECT_EQ(bytes.mid(128 + pixels, 3 * kW), QByteArray(3 * kW, '\0'));
-  EXPECT_EQ(bytes.right(769), original.right(769));
+  // The header as opened, every pixel of the image as in the file (the rows the header counts and
+  // no more), the marker and the palette.
+  EXPECT_EQ(bytes, original);
 }
 
 TEST(WindowSave, ANameWithoutExtensionAsksBeforeReplacingTheSkinOfThatName) {
@@ -612,6 +611,8 @@ TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesN
   const QPoint background(5, w.clientArea()->height() - 5);
   QTest::mouseClick(w.clientArea(), Qt::LeftButton, Qt::NoModifier, background);
   ASSERT_TRUE(w.clientArea()->hasFocus());
+  // The refresh runs once the click has been delivered, from the event loop.
+  QCoreApplication::processEvents();
   EXPECT_EQ(s.at(17, 4), paletteColour(skinIndex(17, 4)));
 
   // Focus that only comes back (after a menu, a pop-up, a dialog, or with the window) or that the
@@ -631,6 +632,7 @@ TEST(WindowWireframe, FocusTheUserGivesRefreshesTheCanvasFocusThatComesBackDoesN
     elsewhere->setFocus(Qt::OtherFocusReason);
     w.clientArea()->setFocus(c.reason);
     ASSERT_TRUE(w.clientArea()->hasFocus());
+    QCoreApplication::processEvents();
     EXPECT_EQ(s.at(17, 4), c.refreshes ? paletteColour(skinIndex(17, 4)) : wire) << int(c.reason);
   }
 }
@@ -752,12 +754,10 @@ TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWith
     std::vector<ModalAnswerer::Answer> answers;
   };
   const Case cases[] = {
-      // The palette question comes while the open shows the busy pointer.
+      // The palette question comes while the open shows the busy pointer; a file that is not a skin
+      // is refused before it.
       {"open a skin", open, {ModalAnswerer::chooseFile(s.skin), ModalAnswerer::clickButton(QStringLiteral("&Yes"))}},
-      {"open a broken file",
-       open,
-       {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("&No")),
-        ModalAnswerer::clickButton(QStringLiteral("OK"))}},
+      {"open a broken file", open, {ModalAnswerer::chooseFile(broken), ModalAnswerer::clickButton(QStringLiteral("OK"))}},
       {"save", save, {ModalAnswerer::chooseFile(s.dir.filePath(QStringLiteral("copy")))}},
   };
   for (const Case &c : cases) {
@@ -773,4 +773,33 @@ TEST(WindowPointer, BoxesAndDialogsShowTheNormalPointerAndTheBusyPointerEndsWith
   }
   EXPECT_EQ(s.w->state().SkinWidth, kW);
   EXPECT_TRUE(QFile::exists(s.dir.filePath(QStringLiteral("copy.PCX"))));
+}
+
+// The real window: its title names the skin and marks unsaved changes; closing it with unsaved
+// changes asks "Save changes to skin.pcx?" (Yes / No / Cancel), and Cancel keeps it open.
+TEST(WindowUnsaved, TheTitleMarksChangesAndClosingAsksToSaveThem) {
+  Session s;
+  s.openSkin();
+  const QString program = QStringLiteral(" - ") + QString::fromLatin1(tessaly::kWindowTitle);
+  EXPECT_EQ(s.w->windowTitle(), QStringLiteral("skin.pcx") + program);
+  {
+    tessaly::HistoryStep step(s.w->state());
+    tessaly::Put_Skin_Pixel(s.w->state(), 3, 3, 0xFFFFFF, 15);
+  }
+  s.w->menus().action(QStringLiteral("ri"))->trigger();  // any command brings the window in line
+  EXPECT_EQ(s.w->windowTitle(), QStringLiteral("skin.pcx*") + program);
+
+  {
+    ModalAnswerer cancel;
+    cancel.then(ModalAnswerer::clickButton(QStringLiteral("&Cancel")));
+    EXPECT_FALSE(s.w->close());
+    EXPECT_EQ(cancel.seen(), QStringList{QStringLiteral("Tessaly|Save changes to skin.pcx?")});
+    EXPECT_TRUE(s.w->isVisible());
+  }
+
+  ModalAnswerer no;
+  no.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+  s.w->menus().action(QStringLiteral("Exit"))->trigger();
+  EXPECT_EQ(no.seen(), QStringList{QStringLiteral("Tessaly|Save changes to skin.pcx?")});
+  EXPECT_FALSE(s.w->isVisible());
 }

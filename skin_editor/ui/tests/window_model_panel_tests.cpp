@@ -62,8 +62,9 @@ TEST(WindowModelPanel, WithoutOpenGlThePanelSaysSoAndTheEditorWorksOn) {
   EXPECT_EQ(panel->notice(), QString::fromLatin1(kNoOpenGlNotice));
   w.menus().action(QStringLiteral("ri"))->trigger();
   // Dragged by its title strip like the other panels, it lands with the grab point under the
-  // pointer; the close box hides it and takes the mark away; it comes back where it was.
-  const QPoint grab(30, 6), target(420, 260);
+  // pointer (a place where it lies wholly inside the window: panels stay on screen); the close box
+  // hides it and takes the mark away; it comes back where it was.
+  const QPoint grab(30, 6), target(60, 50);
   QTest::mousePress(panel->strip(), Qt::LeftButton, Qt::NoModifier, grab);
   const QPoint release = panel->strip()->mapFrom(w.clientArea(), target);
   QTest::mouseMove(panel->strip(), release);

@@ -19,6 +19,7 @@
 
 #include "fixtures.h"
 #include "ui/canvas_view.h"
+#include "ui/floating_panel.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
 #include "ui/toolbar_widget.h"
@@ -376,3 +377,118 @@ TEST(WindowPalette, ARightClickedColourIsLeftAloneByThePencil) {
 }
 
 } // namespace
+
+namespace {
+
+// Every panel the window shows lies wholly inside the client area, and none covers the middle of
+// the canvas, where a zoom click goes.
+void expectPanelsBesideTheCanvas(MainWindow &w, const std::string &what) {
+  QWidget *desk = w.clientArea();
+  const tessaly::ZoomCanvas &c = w.state().Picture7;
+  const QPoint centre = w.canvas()->canvasOrigin() + QPoint(c.Width() / 2, c.Height() / 2);
+  ASSERT_TRUE(desk->rect().contains(centre)) << what;
+  int shown = 0;
+  for (QWidget *panel : desk->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!panel->isVisible())
+      continue;
+    ++shown;
+    const QRect r = panel->geometry();
+    const std::string name = what + ": " + panel->objectName().toStdString();
+    EXPECT_TRUE(desk->rect().contains(r)) << name << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                          << r.height() << " in " << desk->width() << "x" << desk->height();
+    EXPECT_FALSE(r.contains(centre)) << name << " covers the canvas centre " << centre.x() << "," << centre.y();
+  }
+  EXPECT_GE(shown, 4) << what;
+  // The tool palette's last row can be reached: inside the client area, or scrolled to.
+  QWidget *last = w.findChild<QWidget *>(QStringLiteral("SSCommand26"));
+  ASSERT_NE(last, nullptr);
+  const QRect button(last->mapTo(desk, QPoint(0, 0)), last->size());
+  EXPECT_TRUE(desk->rect().contains(button) || !last->visibleRegion().isEmpty()) << what << ": the tool palette's last row";
+}
+
+} // namespace
+
+TEST(WindowPanels, PanelsStartBesideTheCanvasCentreAndStayInTheClientArea) {
+  struct Case {
+    int windowW, windowH, skinW, skinH;
+  } cases[] = {{1600, 1000, 1024, 1024}, {700, 500, 296, 182}, {1100, 760, 296, 182}, {1100, 760, 1024, 1024}};
+  for (const Case &c : cases) {
+    const std::string what = std::to_string(c.skinW) + "x" + std::to_string(c.skinH) + " skin in a " +
+                             std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + " window";
+    Window win;
+    win.w->resize(c.windowW, c.windowH);
+    QCoreApplication::processEvents();
+    const QString skin = win.dir.filePath(QStringLiteral("skin.pcx"));
+    fixtures::writePcx(skin, c.skinW, c.skinH, [](int x, int y) { return (x / 8 + y / 8) % 256; });
+    ModalAnswerer boxes;
+    boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+    win.w->openSkinAtStart(skin);
+    QCoreApplication::processEvents();
+    expectPanelsBesideTheCanvas(*win.w, what);
+    // The panels opened later start clear of it too.
+    win.choose("tValue");
+    win.choose("Mask");
+    QCoreApplication::processEvents();
+    expectPanelsBesideTheCanvas(*win.w, what + ", tint and mask panels shown");
+  }
+}
+
+// A window made smaller brings the panels that would lie outside it back in.
+TEST(WindowPanels, AWindowMadeSmallerKeepsThePanelsInside) {
+  Window win;
+  win.w->resize(1100, 760);
+  QCoreApplication::processEvents();
+  win.w->resize(640, 420);
+  QCoreApplication::processEvents();
+  QWidget *desk = win.w->clientArea();
+  for (const char *name : {"SSPanel1", "SSPanel13", "SSPanel15"}) {
+    QWidget *panel = win.child(name);
+    ASSERT_TRUE(panel->isVisible()) << name;
+    EXPECT_TRUE(desk->rect().contains(panel->geometry())) << name;
+  }
+}
+
+// The keys every editor has: save, open, new, and the zoom keys beside the zoom tool.
+TEST(WindowKeys, SaveOpenNewAndTheZoomKeys) {
+  Window win;
+  const std::pair<const char *, QList<QKeySequence>> keys[] = {
+      {"ex", {QKeySequence(QStringLiteral("Ctrl+S"))}},
+      {"pcxIm", {QKeySequence(QStringLiteral("Ctrl+O"))}},
+      {"NewSkin", {QKeySequence(QStringLiteral("Ctrl+N"))}},
+      {"ZoomIn", {QKeySequence(QStringLiteral("+")), QKeySequence(QStringLiteral("="))}},
+      {"ZoomOut", {QKeySequence(QStringLiteral("-"))}},
+      {"ZoomFit", {QKeySequence(QStringLiteral("Ctrl+0"))}},
+      {"mLine", {QKeySequence(QStringLiteral("Ctrl+L"))}},
+      {"mFill", {QKeySequence(QStringLiteral("Ctrl+F"))}},
+  };
+  for (const auto &[item, want] : keys) {
+    QAction *a = win.w->menus().action(QString::fromLatin1(item));
+    ASSERT_NE(a, nullptr) << item;
+    EXPECT_TRUE(a->isEnabled()) << item;
+    EXPECT_EQ(a->shortcuts(), want) << item;
+  }
+}
+
+// Typing into the R, G and B fields sets the current colour, matched to the palette.
+TEST(WindowColourFields, TypedComponentsSetTheCurrentColour) {
+  Window win;
+  win.w->activateWindow();
+  auto *r = win.child<QLineEdit>("Text1");
+  auto *g = win.child<QLineEdit>("Text2");
+  auto *b = win.child<QLineEdit>("Text3");
+  ASSERT_TRUE(r && g && b);
+  auto type = [&](QLineEdit *field, const char *digits) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(digits));
+  };
+  // Entry 10 of the test palette is (10, 245, 70). Nothing is matched until Enter.
+  type(r, "10");
+  type(g, "245");
+  EXPECT_EQ(r->text(), QStringLiteral("10"));
+  type(b, "71");  // one off: matched to the entry
+  QTest::keyClick(b, Qt::Key_Return);
+  EXPECT_EQ(win.w->state().CurrentColor, tessaly::MakeRgb(10, 245, 70));
+  EXPECT_EQ(b->text(), QStringLiteral("70")) << "the fields show the matched colour";
+  EXPECT_EQ(win.child<QLabel>("Picture15")->palette().color(QPalette::Window), QColor(10, 245, 70));
+}

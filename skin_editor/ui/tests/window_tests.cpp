@@ -303,13 +303,23 @@ TEST(WindowPanels, DraggedByItsTitleStripThePaletteLandsWithTheGrabPointUnderThe
   const QPoint grab(30, 6);
   const QPoint grabInPanel = strip->mapTo(panel, grab);
   // Drop over the empty client area, and then over the canvas.
-  const QPoint targets[] = {QPoint(120, 400), w->canvas()->geometry().center()};
+  const QPoint targets[] = {QPoint(120, 200), w->canvas()->geometry().center()};
   for (const QPoint &target : targets) {
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grab);
     const QPoint release = strip->mapFrom(w->clientArea(), target);
     QTest::mouseMove(strip, release);
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, release);
     EXPECT_EQ(panel->pos(), target - grabInPanel);
+  }
+  // Dropped so that it would hang over the bottom edge, it stays wholly inside the client area.
+  {
+    const QPoint target(120, w->clientArea()->height() - 10);
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint release = strip->mapFrom(w->clientArea(), target);
+    QTest::mouseMove(strip, release);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, release);
+    EXPECT_EQ(panel->x(), target.x() - grabInPanel.x());
+    EXPECT_EQ(panel->geometry().bottom(), w->clientArea()->rect().bottom());
   }
   // Released over another panel, it lands there too (the panels float over the window).
   w->menus().action(QStringLiteral("ActualPixels"))->trigger();
