@@ -420,6 +420,8 @@ TEST_F(Engine, ByteTextTablesConvertFilesAsTheLineFunctionsDo) {
       {"marker", {{"\x01", marker}, {"\x02", "<!--"}, {"\xB9", "\xB1\xB1"}}},
       {"deleting", {{"\x03", ""}, {"\xB9", "ab"}}},
       {"bytes", {{"\xB9", "\xB1"}, {"<", "{"}}},
+      // Texts longer than what is copied whole, and long enough to split a block into pieces.
+      {"long", {{"\x9C", std::string(5000, 'L')}, {"a", std::string(17, 'A')}}},
   };
   std::vector<std::string> contents = {
       "",
