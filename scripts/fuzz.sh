@@ -9,6 +9,7 @@
 #   scripts/fuzz.sh 120 pak              # only the PAK target, 120 s
 #   scripts/fuzz.sh --parallel 1800      # every target at once, one per core, 30 minutes each
 #   scripts/fuzz.sh --parallel 600 md2 pak
+#   FUZZ_RUNS=10000000 scripts/fuzz.sh --parallel 1800   # each stops at 10 million runs or 30 minutes
 #
 # At the end it prints, per target, the executions, executions per second, the coverage (edges
 # and features) and the corpus size. JOBS sets the build's parallel jobs (default: the number of
@@ -60,11 +61,14 @@ run_target() {
   if [ -n "$core" ] && command -v taskset >/dev/null; then
     pin=(taskset -c "$core")
   fi
-  local status=ok
-  "${pin[@]}" "$program" -max_total_time="$seconds" -print_final_stats=1 \
+  local status=ok start
+  local limit=()
+  [ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
+  start=$(date +%s)
+  "${pin[@]}" "$program" -max_total_time="$seconds" "${limit[@]}" -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${args[@]}" "$corpus" "$seeds" >"$build/fuzz-$name.log" 2>&1 ||
     status=FAILED
-  echo "$status" >"$build/fuzz-$name.status"
+  echo "$status $(($(date +%s) - start))" >"$build/fuzz-$name.status"
 }
 
 if $parallel; then
@@ -86,10 +90,10 @@ else
 fi
 
 failed=()
-printf '%-22s %-7s %12s %10s %8s %8s %8s\n' target status executions "exec/s" edges features corpus
+printf '%-22s %-7s %8s %12s %10s %8s %8s %8s\n' target status seconds executions "exec/s" edges features corpus
 for name in "${names[@]}"; do
   log="$build/fuzz-$name.log"
-  status=$(cat "$build/fuzz-$name.status")
+  read -r status took <"$build/fuzz-$name.status"
   if [ "$status" != ok ]; then
     failed+=("$name")
     tail -n 40 "$log"
@@ -100,7 +104,7 @@ for name in "${names[@]}"; do
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
   edges=$(echo "$cov" | awk '{print $2}')
   features=$(echo "$cov" | awk '{print $4}')
-  printf '%-22s %-7s %12s %10s %8s %8s %8s\n' "$name" "$status" "${runs:-?}" "${rate:-?}" \
+  printf '%-22s %-7s %8s %12s %10s %8s %8s %8s\n' "$name" "$status" "$took" "${runs:-?}" "${rate:-?}" \
     "${edges:-?}" "${features:-?}" "$(find "$build/fuzz-corpus/$name" -type f | wc -l)"
 done
 if [ ${#failed[@]} -gt 0 ]; then

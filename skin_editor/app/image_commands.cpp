@@ -284,6 +284,12 @@ void Import_Image_File(EditorState& state, Host& host, const std::string& path) 
     host.SetStatusText("Ready...");
     return;
   }
+  // A picture of another size replaces the skin shown as opening a file does: unsaved changes are
+  // asked about first.
+  if (!same_size && !Save_Changes_First(state, host)) {
+    host.SetStatusText("Ready...");
+    return;
+  }
 
   host.SetBusy(true);
   host.ProcessEvents();
@@ -293,6 +299,9 @@ void Import_Image_File(EditorState& state, Host& host, const std::string& path) 
     ReplaceSkinPixels(state, host, width, height, mapping.Indices);
   } else {
     BecomeNewSkin(state, host, path, width, height, mapping.Indices);
+    // The new skin is in no file yet: "Untitled", and unsaved until it is saved.
+    state.DocumentFile.clear();
+    Mark_Unsaved(state);
   }
   host.SetBusy(false);
   host.SetStatusText(MappingSummary(mapping));

@@ -2,6 +2,7 @@
 // last blur-brush dab.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "canvas/shapes/shapes.h"
@@ -22,5 +23,9 @@ struct BrushState {
   std::int64_t StrokeX = 0, StrokeY = 0;  // its last skin point
   shapes::StrokeMarks StrokeMarks;        // the pixels it has painted
 };
+
+// How far a blur step reaches from its centre (the blur brush's dab, the airbrush's mixing): one
+// pixel, or two with the larger brush size code.
+inline std::int64_t BlurDabReach(const BrushState& brush) { return std::clamp(brush.BrushSizeCode, 1, 2); }
 
 }  // namespace tessaly

@@ -295,6 +295,9 @@ void EditHistory::Clear() {
 
 void EditHistory::MarkSaved() { saved_id_ = CurrentId(); }
 
+// No state of the history has this id: nothing counts as saved until the next MarkSaved.
+void EditHistory::MarkUnsaved() { saved_id_ = ~std::uint64_t{0}; }
+
 bool EditHistory::Modified() const { return CurrentId() != saved_id_ || (open_ && !open_step_.Empty()); }
 
 }  // namespace tessaly

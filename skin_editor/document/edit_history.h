@@ -112,6 +112,9 @@ class EditHistory {
   void Clear();
   // The skin as it is now counts as saved; Modified() is false until the next change.
   void MarkSaved();
+  // The skin as it is now counts as never saved (a picture that became a new skin); Modified() is
+  // true until the next MarkSaved.
+  void MarkUnsaved();
   bool Modified() const;
 
   // Memory held by the kept steps (Undo and Redo), and the bound.

@@ -23,6 +23,8 @@ bool End_Step(EditorState& state) { return state.History.End(History_Target(stat
 bool Has_Unsaved_Changes(const EditorState& state) { return state.History.Modified(); }
 
 std::string Document_Name(const EditorState& state) {
+  // A skin inside an archive is named by the archive and its member: "pak0.pak: players/male/grunt.pcx".
+  if (state.ArchiveSource) return state.SkinFileName;
   const std::string& path = state.DocumentFile;
   if (path.empty()) return "Untitled";
   const std::size_t slash = path.rfind('/');
@@ -37,6 +39,11 @@ std::string Window_Title(const EditorState& state) {
 void Mark_Saved(EditorState& state) {
   End_Step(state);
   state.History.MarkSaved();
+}
+
+void Mark_Unsaved(EditorState& state) {
+  End_Step(state);
+  state.History.MarkUnsaved();
 }
 
 namespace {

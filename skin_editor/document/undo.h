@@ -51,6 +51,8 @@ class HistoryStep {
 // after a successful save.
 bool Has_Unsaved_Changes(const EditorState& state);
 void Mark_Saved(EditorState& state);
+// The skin shown counts as unsaved until it is saved: a picture imported as a new skin, in no file yet.
+void Mark_Unsaved(EditorState& state);
 
 // The window's title: the program's own, after the name of the skin's file (DocumentFile, without
 // its folder; "Untitled" for a new skin not saved yet) and, while it has unsaved changes, a "*":

@@ -30,7 +30,7 @@ static_assert(NoCentre(kRing) && NoCentre(kCross), "the ring and the cross list 
 
 void BlurBr(EditorState& state) {
   const std::int64_t bx = state.BrushX, by = state.BrushY;
-  const std::int64_t r = std::clamp(state.BrushSizeCode, 1, 2);
+  const std::int64_t r = BlurDabReach(state);
   const SkinRect block{bx - kBlockReach, by - kBlockReach, bx + kBlockReach, by + kBlockReach};
   Leave_Last_Copied(state, block);
   const SkinRect square = ClipToSkin(state, SkinRect{bx - r, by - r, bx + r, by + r});

@@ -96,6 +96,29 @@ BENCHMARK(BM_PencilStroke)
     ->ArgsProduct({{1, 8, 64}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// 100 moves of one blur-brush or airbrush stroke on a 1024 x 1024 skin at zoom
+// 8, each with its repaint (what the dab changed). range(0) = 0 the blur brush,
+// 1 the airbrush; range(1) = 1 one dab per event (0: joined strokes).
+void BM_BrushStroke(benchmark::State &st) {
+  Editor e(1024, 8);
+  e.s.CurrentTool = st.range(0) == 0 ? ToolMode::Blur : ToolMode::Air;
+  e.s.OneDabPerEvent = st.range(1) != 0;
+  Picture7_MouseDown(e.s, e.host, kLeftButton, 0, e.X(0, 100), e.Y(0, 100));
+  for (auto _ : st) {
+    for (int i = 0; i < 100; ++i) {
+      Picture7_MouseMove(e.s, e.host, kLeftButton, 0, e.X(i, 100), e.Y(i, 100));
+      e.Repaint(false);
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * 100);
+  st.counters["per_move"] = benchmark::Counter(st.iterations() * 100,
+                                               benchmark::Counter::kIsRate |
+                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BrushStroke)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
 // 100 moves of a rubber-band drag from near the view's top-left corner, each
 // with its repaint.
 void BM_BandMove(benchmark::State &st) {

@@ -117,6 +117,7 @@ TEST_F(ArchiveSkins, TheChooserListsThePcxMembersAndTheChosenOneOpensAsASkin) {
       ASSERT_EQ(s.SkinIndex[static_cast<std::size_t>(y) * 32 + x], pixels[static_cast<std::size_t>(y) * 32 + x])
           << x << "," << y;
   EXPECT_EQ(s.SkinFileName, "pak0.pak: players/male/grunt.pcx");
+  EXPECT_EQ(Window_Title(s), std::string("pak0.pak: players/male/grunt.pcx - ") + kWindowTitle);
   ASSERT_TRUE(s.ArchiveSource);
   EXPECT_EQ(s.ArchiveSource->Archive, pak.string());
   EXPECT_EQ(s.ArchiveSource->Member, "players/male/grunt.pcx");
@@ -138,6 +139,7 @@ TEST_F(ArchiveSkins, SaveSkinWritesTheMemberBackAndLeavesEveryOtherMemberAsItWas
   Paint(3, 4, 200);
   Paint(31, 23, 17);
   ASSERT_TRUE(Has_Unsaved_Changes(state()));
+  EXPECT_EQ(Window_Title(state()), std::string("pak0.pak: players/male/grunt.pcx* - ") + kWindowTitle);
   const std::size_t dialogs = host().Dialogs.size();
 
   ex_Click(state(), host());

@@ -228,6 +228,41 @@ TEST_F(Painting, TintBlurAndAirBrushesHandTheirDabsTheRectangleOrPointUnderThePo
   }
 }
 
+// A dab repaints only the canvas pixels that show what it changed, as the pencil's pixel does: at
+// zoom 8 a move of the blur brush or the airbrush damages its square, not the whole view.
+TEST_F(Painting, ABrushDabDamagesOnlyTheCanvasPixelsOfItsSquare) {
+  Load(64, 64);
+  for (int i = 0; i < 3; ++i) Zoom_Step(s, host, true);
+  ASSERT_EQ(s.Picture7.Width(), 512);
+  s.OneDabPerEvent = true;
+  struct Case {
+    const char* name;
+    ToolMode tool;
+    int size_code;
+    int reach;  // skin pixels around the centre the dab may change
+  } cases[] = {
+      {"pencil", ToolMode::Draw, 2, 0},
+      {"blur, small", ToolMode::Blur, 1, 1},
+      {"blur, large", ToolMode::Blur, 2, 2},
+      {"airbrush", ToolMode::Air, 2, 2},
+  };
+  for (const Case& c : cases) {
+    s.CurrentTool = c.tool;
+    s.BrushSizeCode = c.size_code;
+    Press(8 * 20 + 4, 8 * 20 + 4);
+    s.Picture7.TakeDamage();
+    Drag(8 * 30 + 4, 8 * 25 + 4);
+    const ZoomCanvas::Area damage = s.Picture7.TakeDamage();
+    Release(8 * 30 + 4, 8 * 25 + 4);
+    EXPECT_FALSE(damage.Empty()) << c.name;
+    EXPECT_GE(damage.X, 8 * (30 - c.reach)) << c.name;
+    EXPECT_GE(damage.Y, 8 * (25 - c.reach)) << c.name;
+    EXPECT_LE(damage.X + damage.W, 8 * (30 + c.reach + 1)) << c.name;
+    EXPECT_LE(damage.Y + damage.H, 8 * (25 + c.reach + 1)) << c.name;
+    EXPECT_TRUE(ScreenIsFile(s)) << c.name;
+  }
+}
+
 // The eye-dropper, from its tool and with Shift and the right button: the canvas colour, matched,
 // becomes current; fields, marker and swatch follow. Off the canvas there is no colour and nothing
 // changes. A continuous pick leaves exactly one cell marked.

@@ -13,6 +13,9 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
   state.AreaX2 = sx;
   state.AreaY2 = sy;
   if (ShowsMaskColour(state, state.Picture7.Point(ev.X, ev.Y))) return;
+  // The deposit around the point and the blur step's square: the canvas repaints only those.
+  const std::int64_t r = BlurDabReach(state);
+  state.Picture7.NoteSkinChange(sx - r, sy - r, sx + r, sy + r);
   if (state.Tools.AirbrushDab) state.Tools.AirbrushDab(state, host, sx, sy);
 }
 }  // namespace

@@ -14,6 +14,10 @@ void Dab(EditorState& state, Host& host, const CanvasEvent& ev) {
   state.AreaY2 = sy;
   state.BrushX = sx;
   state.BrushY = sy;
+  // The dab changes picture1 only in its square (one or two pixels around the centre, as the
+  // brush size says): the canvas repaints that, not the whole view.
+  const std::int64_t r = BlurDabReach(state);
+  state.Picture7.NoteSkinChange(sx - r, sy - r, sx + r, sy + r);
   if (state.Tools.BlurBrush) state.Tools.BlurBrush(state, host);
 }
 }  // namespace

@@ -225,5 +225,34 @@ TEST(ImportImage, LeavingTheDialogChangesNothing) {
   EXPECT_EQ(ed.host.LastStatus(), "Ready...");
 }
 
+// A picture of another size replaces the skin as opening a file does: unsaved changes are asked
+// about first (Cancel keeps them), and the new skin is "Untitled" and unsaved until it is saved.
+TEST(ImportImage, APictureOfAnotherSizeAsksAboutUnsavedChangesAndIsUnsavedItself) {
+  TESSALY_NEED_PEER(!peers::PillowPython().empty(), "Pillow");
+  fixtures::TempDir dir;
+  fixtures::WriteBytes(dir / "red.raw", fixtures::Bytes(6 * 3 * 3, 200));
+  ASSERT_TRUE(PillowSave(dir / "red.raw", "RGB", 6, 3, dir / "red.png", "RGB"));
+  PictureEditor ed;
+  testing::PutSkin(ed.state, 4, 4, [](int x, int y) { return x + 4 * y; });
+  Begin_Step(ed.state);
+  Record_Rect(ed.state, SkinRect{0, 0, 0, 0});
+  ed.state.SkinIndex[0] = 77;
+  End_Step(ed.state);
+  ASSERT_TRUE(Has_Unsaved_Changes(ed.state));
+  const std::vector<std::int16_t> painted = ed.state.SkinIndex;
+
+  ed.host.ChoiceAnswers = {Choice::Cancel};
+  Import_Image_File(ed.state, ed.host, (dir / "red.png").string());
+  ASSERT_EQ(ed.host.Questions.size(), 1u);
+  EXPECT_EQ(ed.host.Questions[0].rfind("Save changes to ", 0), 0u) << ed.host.Questions[0];
+  EXPECT_EQ(ed.state.SkinIndex, painted) << "Cancel keeps the skin and its changes";
+
+  ed.host.ChoiceAnswers = {Choice::No};
+  Import_Image_File(ed.state, ed.host, (dir / "red.png").string());
+  EXPECT_EQ(ed.state.SkinWidth, 6);
+  EXPECT_TRUE(Has_Unsaved_Changes(ed.state)) << "the picture is in no file yet";
+  EXPECT_EQ(Window_Title(ed.state), std::string("Untitled* - ") + kWindowTitle);
+}
+
 }  // namespace
 }  // namespace tessaly::pictures
