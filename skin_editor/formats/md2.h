@@ -3,7 +3,7 @@
 // coordinates (S, T: 16-bit signed, 4 bytes per record) and each triangle's three texture-coordinate
 // indices (bytes 6..11 of its 12-byte record). Nothing is checked against the format's magic or
 // version: any file is read the same way. The reader returns values; the editor copies them into its
-// state (model/wireframe.h).
+// state (app/model_commands.h).
 //
 // The 3D view reads the whole mesh with Read_Md2_Model: besides the records above each triangle's
 // three vertex indices (bytes 0..5), and the animation frames (frame size, vertex count, frame count
