@@ -235,6 +235,7 @@ void TCSTREAM::BufferWrites() {
 void TCSTREAM::BufferReads() {
   (void)FlushWrites();
   readAhead_ = true;
+  aheadNext_ = 4096;
 }
 
 void TCSTREAM::EndReadBuffer() {
@@ -302,16 +303,19 @@ bool TCSTREAM::Transfer(void* buffer, int count, bool write) {
   if (!write && !FlushWrites()) return false;
   if (write && readAhead_) EndReadBuffer();
   if (!write && readAhead_) {
-    // Served from the block read ahead; the next block is read when it runs out.
+    // Served from the block read ahead; the next block is read when it runs out. The blocks grow
+    // from 4 KiB to 1 MiB, so that a small store never costs a megabyte of memory to clear.
     constexpr std::size_t kAhead = 1 << 20;
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(count)) {
       if (aheadUsed_ == ahead_.size()) {
-        ahead_.resize(kAhead);
+        const std::size_t size = aheadNext_;
+        aheadNext_ = std::min(2 * aheadNext_, kAhead);
+        ahead_.resize(size);
         aheadUsed_ = 0;
         ssize_t n;
         do {
-          n = ::read(fd_, ahead_.data(), kAhead);
+          n = ::read(fd_, ahead_.data(), size);
         } while (n < 0 && errno == EINTR);
         ahead_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         if (n <= 0) {

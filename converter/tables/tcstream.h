@@ -125,6 +125,7 @@ class TCSTREAM {
   bool readAhead_ = false;
   std::string ahead_;          // read ahead while buffering reads
   std::size_t aheadUsed_ = 0;  // how much of ahead_ was read
+  std::size_t aheadNext_ = 4096;  // how much the next block read ahead asks for
 };
 
 // Writes the whole set: version 2.0, LastId, the tables. Failures are recorded in the stream's
