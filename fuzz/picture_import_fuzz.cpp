@@ -3,6 +3,9 @@
 // gives one index per pixel, the plain scan's entry for every pixel without dithering, and the
 // picture's own indices when its colour table is the palette.
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
 
 #include <unistd.h>
 
@@ -52,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
+  // A picture the reader would take whole but that is larger than 128 x 128 is not decoded: its
+  // size is read from its header as the reader reads it, and decoding megapixels only takes the
+  // fuzzer's time (a header claiming more than the editor takes is still given to the reader,
+  // which refuses it from the header).
+  {
+    const QSize claimed = QImageReader(QString::fromStdString(path)).size();
+    if (claimed.isValid() && claimed.width() <= 4096 && claimed.height() <= 4096 &&
+        static_cast<std::int64_t>(claimed.width()) * claimed.height() > 128 * 128) {
+      ::unlink(path.c_str());
+      return 0;
+    }
+  }
   const ImageFileRead read = ReadImageWithQt(path);
   ::unlink(path.c_str());
   if (!read.Image) {
@@ -62,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ImageSizeRefusal(image.Width, image.Height)) std::abort();
   const std::size_t count = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height);
   if (image.Pixels.size() != count || (image.Indexed() && image.Indices.size() != count)) std::abort();
-  if (count > 64 * 64) return 0;  // the mapping of large pictures adds nothing but time
+  // The mapping is checked on pictures of up to 1,024 pixels: each pixel costs three scans of the
+  // palette, and larger pictures only take the fuzzer's time.
+  if (count > 32 * 32) return 0;
 
   static const PaletteTable palette = FuzzPalette();
   ColourMatchCache cache(64);
