@@ -36,8 +36,8 @@ convert() { cp "$1" "$work/check.${1##*.}"; "$cli" --store "$store" --table "$2"
 # Lines that hold a declaration or the converter's mark differ by design; the rest must not.
 body() { grep -a -v -i -e 'charset' -e 'Converted by Verbena' "$1" || true; }
 
-# iconv's result, with the line end that the converter gives a last line without one (CR LF).
-expected() { iconv -f CP1250 -t ISO-8859-2 "$1"; [ -z "$(tail -c 1 "$1" | tr -d '\n')" ] || printf '\r\n'; }
+# iconv's result: a table that names its code pages keeps the bytes as they are, line ends and all.
+expected() { iconv -f CP1250 -t ISO-8859-2 "$1"; }
 for f in crlf.txt lf.txt one-line.txt; do
   convert "$work/$f" "$plain"
   expected "$work/$f" | cmp - "$work/check.txt"

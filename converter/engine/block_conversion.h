@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/text_input.h"
@@ -20,11 +21,21 @@ enum class BlockRun {
                // written: `out` holds nothing useful, convert line by line instead
 };
 
-// Reads `input` from its start in blocks and writes it to `out` converted by `map` (which must
-// leave CR and LF as they are), exactly as ForEachLine, converting each line and TextOutput::Put
+// Reads `input` from its start in blocks and writes it to `out` converted byte by byte by `map`
+// (which must leave CR and LF as they are), exactly as ForEachLine, converting each line and TextOutput::Put
 // would. Only a line that may hold the charset declaration is given to `take` as ForEachLine
 // gives it, to convert and put. Memory stays bounded by the block size, except for such a line.
-BlockRun ConvertBlocks(TextInput& input, const std::array<unsigned char, 256>& map, TextOutput& out,
-                       const std::function<void(std::string_view)>& take);
+// In an HTML file (out.Html()) a line that becomes the marker line is left out, and kMetaTag goes
+// before line `metaTag` (counted as ForEachLine gives them), as a line of its own; `take` then
+// puts no meta tag itself.
+BlockRun ConvertBlocks(TextInput& input, const ByteTexts& map, TextOutput& out,
+                       const std::function<void(std::string_view)>& take,
+                       std::optional<std::size_t> metaTag = std::nullopt);
+
+// The same for a byte map.
+inline BlockRun ConvertBlocks(TextInput& input, const std::array<unsigned char, 256>& map, TextOutput& out,
+                              const std::function<void(std::string_view)>& take) {
+  return ConvertBlocks(input, ByteTexts(map), out, take);
+}
 
 }  // namespace verbena

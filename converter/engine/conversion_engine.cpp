@@ -81,10 +81,18 @@ Scanned Scan(TextInput& input, const std::string& path) {
   Scanned scanned;
   if (!IsHtmlName(path)) return scanned;
   scanned.done = true;
-  input.ForEachLine([&](std::string_view line) {
-    scanned.metaTag.Add(line);
-    ++scanned.lines;
-  });
+  // Only a line that begins with '<' can be the title line or the meta tag.
+  std::size_t others = 0;
+  input.ForEachLineBeginningWith(
+      '<',
+      [&](std::size_t before, std::string_view line) {
+        scanned.metaTag.AddOthers(before);
+        scanned.metaTag.Add(line);
+        scanned.lines += before + 1;
+      },
+      others);
+  scanned.metaTag.AddOthers(others);
+  scanned.lines += others;
   return scanned;
 }
 
@@ -102,20 +110,29 @@ FileOutcome LoadOutcome(LoadError error) {
 
 // ConvertLines and SaveTextFile without holding the file's lines: the first reading found where
 // the meta tag goes (from the lines as read), the second converts and writes line by line, or, for
-// a table that turns bytes into bytes and a file without marker line and meta tag, block by block.
+// a table whose pairs each search for one byte, block by block.
 // The new file goes into `batch`; `done` hears how it ended.
 void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, const std::string& path,
                     const Scanned& scanned, const std::string& target, const std::string& backupOf, ReplaceBatch& batch,
                     const ReplaceBatch::Done& done) {
   const std::optional<std::size_t> metaTag = scanned.metaTag.Index(table.AddIsoTag);
-  std::optional<std::array<unsigned char, 256>> map = table.ByteMap();
-  if (map && ((*map)['\r'] != '\r' || (*map)['\n'] != '\n')) map.reset();
-  const bool blocks = map && !input->HasHtmlLine() && !metaTag;
+  // A table whose pairs each search for one byte, leaving CR and LF as they are, converts byte by
+  // byte: by a byte map when each byte becomes one byte.
+  std::optional<ByteTexts> texts;
+  if (const std::optional<std::array<unsigned char, 256>> map = table.ByteMap()) {
+    if ((*map)['\r'] == '\r' && (*map)['\n'] == '\n') texts.emplace(*map);
+  } else if (const std::optional<std::array<std::string, 256>> images = table.ByteImages()) {
+    if ((*images)['\r'] == "\r" && (*images)['\n'] == "\n") texts.emplace(*images);
+  }
+  // An HTML file's lines are looked at one by one for the marker line, which a byte that becomes
+  // no text could make of a longer line.
+  const bool blocks = texts && !(input->HasHtmlLine() && texts->Shrinks());
   auto write = [&](TextOutput& out) -> std::optional<FileError> {
     std::string converted;
     std::size_t i = 0;
+    bool inBlocks = blocks;  // the meta tag is the block converter's to put
     auto put = [&](std::string_view line) {
-      if (metaTag == i) out.Put(kMetaTag);
+      if (!inBlocks && metaTag == i) out.Put(kMetaTag);
       ++i;
       converted.assign(line);
       table.ConvertLineInPlace(converted);
@@ -124,11 +141,12 @@ void WriteConverted(T_KArr& table, const std::shared_ptr<TextInput>& input, cons
     bool read = true;
     bool byLines = !blocks;
     if (blocks) {
-      const BlockRun run = ConvertBlocks(*input, *map, out, put);
+      const BlockRun run = ConvertBlocks(*input, *texts, out, put, metaTag);
       read = run != BlockRun::Failed;
       if (run == BlockRun::NeedsLines) {
         if (!out.Restart()) return std::nullopt;  // the sink's failure is reported when it is flushed
         byLines = true;
+        inBlocks = false;
         i = 0;
       }
     }

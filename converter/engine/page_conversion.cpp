@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "engine/byte_lookup.h"
 #include "engine/declarations.h"
+#include "engine/text_output.h"
 
 namespace verbena {
 
@@ -42,41 +43,43 @@ class CharacterConverter {
 // A table whose pairs turn one byte into one byte.
 class MapConverter : public CharacterConverter {
  public:
-  MapConverter(const std::array<unsigned char, 256>& map, FileSink& sink) : map_(map), sink_(sink) {
-    asciiStays_ = true;
-    for (std::size_t b = 0; b < 128; ++b) asciiStays_ = asciiStays_ && map_[b] == b;
-  }
+  MapConverter(const std::array<unsigned char, 256>& map, FileSink& sink) : lookup_(map), sink_(sink) {}
   std::optional<FileError> Put(std::string_view bytes) override {
     char* out = sink_.Extend(bytes.size());
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    if (asciiStays_) {
-      // Sixteen bytes at a time: copied when all are ASCII, their bytes above 127 looked up
-      // otherwise.
-#ifdef __SSE2__
-      for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-        while (mask) {
-          const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask));
-          out[k] = static_cast<char>(map_[in[k]]);
-          mask &= mask - 1;
-        }
-      }
-#endif
+    lookup_.Apply(reinterpret_cast<const unsigned char*>(bytes.data()), reinterpret_cast<unsigned char*>(out),
+                  bytes.size());
+    sink_.Extended(bytes.size());
+    return std::nullopt;
+  }
+  std::optional<FileError> Finish() override { return std::nullopt; }
+  // Bytes read straight into the sink's buffer (at `data`, from Extend) converted where they lie.
+  void ConvertInPlace(char* data, std::size_t size) const {
+    auto* bytes = reinterpret_cast<unsigned char*>(data);
+    lookup_.Apply(bytes, bytes, size);
+  }
+
+ private:
+  ByteLookup lookup_;
+  FileSink& sink_;
+};
+
+// A table whose pairs each search for one byte: every byte becomes its text, in pieces of the
+// block small enough that their texts fit a bounded room.
+class ImageConverter : public CharacterConverter {
+ public:
+  ImageConverter(const std::array<std::string, 256>& images, FileSink& sink) : texts_(images), sink_(sink) {}
+  std::optional<FileError> Put(std::string_view bytes) override {
+    for (std::size_t at = 0; at < bytes.size(); at += texts_.Piece()) {
+      const std::string_view piece = bytes.substr(at, texts_.Piece());
+      sink_.Extended(texts_.Convert(piece, false, sink_.Extend(texts_.Room(piece.size()))));
     }
-    for (; i < n; ++i) out[i] = static_cast<char>(map_[in[i]]);
-    sink_.Extended(n);
     return std::nullopt;
   }
   std::optional<FileError> Finish() override { return std::nullopt; }
 
  private:
-  std::array<unsigned char, 256> map_;
+  ByteTexts texts_;
   FileSink& sink_;
-  bool asciiStays_ = false;
 };
 
 // Any other table: each line (up to its line feed, a CR before that belonging to the line end)
@@ -248,6 +251,10 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     converter = std::move(iconv);
   } else if (const std::optional<std::array<unsigned char, 256>> map = table.ByteMap()) {
     converter = std::make_unique<MapConverter>(*map, sink);
+  } else if (std::optional<std::array<std::string, 256>> images = table.ByteImages();
+             images && (*images)['\r'] == "\r" && (*images)['\n'] == "\n") {
+    // Line by line, a line's CR and LF stay as they are: so they must for the texts too.
+    converter = std::make_unique<ImageConverter>(*images, sink);
   } else {
     converter = std::make_unique<LineConverter>(table, sink);
   }
@@ -262,7 +269,23 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     if (!plan.InsertDeclaration) markup.Declares = true;  // nothing is added
     rewriter = std::make_unique<DeclarationRewriter>(plan.Source, plan.Target, markup, put);
   }
-  std::string block(BlockFor(fd), '\0');
+  auto* const inPlace = rewriter ? nullptr : dynamic_cast<MapConverter*>(converter.get());
+  const std::size_t blockSize = BlockFor(fd);
+  if (inPlace) {
+    // Each block read into the sink's own buffer, converted there and written from there.
+    for (off_t offset = 0;;) {
+      char* room = sink.Extend(blockSize);
+      const ssize_t got = ::pread(fd, room, blockSize, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return FileError{FileError::Kind::Read, "reading failed: " + ErrorText(errno)};
+      if (got == 0) break;
+      offset += got;
+      inPlace->ConvertInPlace(room, static_cast<std::size_t>(got));
+      sink.Extended(static_cast<std::size_t>(got));
+    }
+    return converter->Finish();
+  }
+  std::string block(blockSize, '\0');
   for (off_t offset = 0; !failure;) {
     const ssize_t got = ::pread(fd, block.data(), block.size(), offset);
     if (got < 0 && errno == EINTR) continue;

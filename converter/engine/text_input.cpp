@@ -24,6 +24,20 @@ namespace {
 constexpr std::string_view kCharsetMarker1250 = "\"text/html; charset=windows-1250\"";
 constexpr std::size_t kBlock = 1 << 18;
 
+// How often `byte` stands in [data, data + size).
+std::size_t CountByte(const char* data, std::size_t size, char byte) {
+  std::size_t count = 0, i = 0;
+#ifdef __SSE2__
+  const __m128i wanted = _mm_set1_epi8(byte);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))));
+  }
+#endif
+  for (; i < size; ++i) count += data[i] == byte;
+  return count;
+}
+
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 const std::string& UpperMarker() {
@@ -217,6 +231,93 @@ bool TextInput::ForEachLine(const std::function<void(std::string_view)>& take) {
   }
 }
 
+bool TextInput::ForEachLineBeginningWith(char first, const std::function<void(std::size_t, std::string_view)>& take,
+                                         std::size_t& others) {
+  others = 0;
+  if (failed_) return false;
+  hasHtmlLine_ = false;
+  const bool crlf = ends_ == LineEnd::CrLf;
+  const char endChar = crlf ? '\r' : '\n';
+  auto given = [&](std::string_view line) {
+    if (!line.empty() && line[0] == first) {
+      take(others, line);
+      others = 0;
+    } else {
+      ++others;
+    }
+  };
+  auto count = [&](std::size_t from, std::size_t to) {
+    others += CountByte(buffer_.data() + from, to - from, endChar);
+  };
+  // The whole lines of [from, to): counted, and those that may matter taken one by one.
+  auto lines = [&](std::size_t from, std::size_t to) {
+    const char* const data = buffer_.data();
+    std::size_t p = from;
+    std::size_t declaration = std::string::npos;  // where the next declaration ends, once searched
+    while (p < to) {
+      std::size_t next = to;  // the next line that begins with `first`
+      for (std::size_t q = p; q < to;) {
+        const void* hit = std::memchr(data + q, first, to - q);
+        if (!hit) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        const bool lineStart = at == p || (crlf ? data[at - 1] == '\r' ||
+                                                      (data[at - 1] == '\n' && at - 1 > p && data[at - 2] == '\r')
+                                                : data[at - 1] == '\n');
+        if (lineStart) {
+          next = at;
+          break;
+        }
+        q = at + 1;
+      }
+      if (declaration == std::string::npos || declaration < p) {
+        const std::size_t found = FindDeclarationEnd(data + p, to - p);
+        declaration = found == std::string::npos ? to : p + found;
+      }
+      if (declaration < next) {
+        // The line that holds it.
+        std::size_t start = p;
+        if (const void* before = ::memrchr(data + p, endChar, declaration - p)) {
+          start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
+          if (crlf && data[start] == '\n') ++start;
+        }
+        next = std::min(next, start);
+      }
+      if (next >= to) {
+        count(p, to);
+        return;
+      }
+      count(p, next);
+      const std::size_t lineEnd =
+          static_cast<std::size_t>(static_cast<const char*>(std::memchr(data + next, endChar, to - next)) - data);
+      Take(std::string_view(buffer_).substr(next, lineEnd - next), given);
+      p = lineEnd + 1;
+      if (crlf && p < to && data[p] == '\n') ++p;
+    }
+  };
+  buffer_.clear();
+  std::size_t pos = 0;  // start of the current line in buffer_
+  bool end = false;
+  off_t offset = 0;
+  for (;;) {
+    if (!ReadBlock(offset, end)) return false;
+    // The whole lines held; a CR as the last byte read may have its LF in the next block.
+    std::size_t limit = buffer_.size();
+    if (crlf && !end && limit > pos && buffer_[limit - 1] == '\r') --limit;
+    if (const void* last = limit > pos ? ::memrchr(buffer_.data() + pos, endChar, limit - pos) : nullptr) {
+      std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(last) - buffer_.data()) + 1;
+      if (crlf && stop < buffer_.size() && buffer_[stop] == '\n') ++stop;
+      lines(pos, stop);
+      pos = stop;
+    }
+    if (end) {
+      if (pos < buffer_.size()) Take(std::string_view(buffer_).substr(pos), given);
+      return true;
+    }
+    buffer_.erase(0, pos);
+    pos = 0;
+  }
+}
+
 // How much one read asks for: a block, or less for a file whose rest is smaller (one byte more
 // than the rest, so that the read that finds the end is the same one), so that a small file never
 // costs a whole block of memory to clear.
@@ -249,7 +350,8 @@ bool TextInput::ReadBlock(off_t& offset, bool& end) {
 }
 
 void TextInput::StartBlocks() {
-  hasHtmlLine_ = false;
+  // Whether there is a "<html>" line stays as the last reading by lines found it: the blocks do
+  // not look at every line.
   buffer_.clear();
   blockOffset_ = 0;
 }

@@ -72,6 +72,13 @@ class TextInput {
   // False, with failure() set, when reading fails.
   bool ForEachLine(const std::function<void(std::string_view)>& take);
 
+  // As ForEachLine, for a reader that looks only at the lines beginning with `first` (as kept):
+  // `take` hears each of them and how many other lines came since the one before; `others` ends
+  // as the number of other lines behind the last. Only the lines that begin with `first` or hold
+  // the charset declaration are looked at one by one.
+  bool ForEachLineBeginningWith(char first, const std::function<void(std::size_t, std::string_view)>& take,
+                                std::size_t& others);
+
   // Block by block, for a step that works on the bytes as read (block_conversion.h): StartBlocks
   // reads from the start again with nothing held; ReadNextBlock appends the next block to Held()
   // (end set at the end of the file or its byte 26; false, with failure() set, when reading

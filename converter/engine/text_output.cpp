@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "engine/file_names.h"
 
@@ -30,52 +27,91 @@ TextOutput::TextOutput(FileSink& sink, bool hasHtmlLine, LineEnd ends)
   }
 }
 
+bool TextOutput::Restart() {
+  if (!sink_.Restart()) return false;
+  if (html_) {
+    sink_.Put(MarkerLine());
+    sink_.Put(end_);
+  }
+  return true;
+}
+
 void TextOutput::Put(std::string_view line) {
   if (html_ && line == MarkerLine()) return;
   sink_.Put(line);
   sink_.Put(end_);
 }
 
-namespace {
 
-// Converts `in` by `map` into `out` (room for twice its size); with `crlf`, a CR that no LF
-// follows gets one (the last byte's CR counts as such). Returns the bytes written.
-std::size_t MapBytes(std::string_view in, const std::array<unsigned char, 256>& map, bool crlf, char* out) {
-  const char* p = in.data();
-  const std::size_t n = in.size();
-  std::size_t i = 0, o = 0;
-#ifdef __SSE2__
-  // Sixteen bytes at a time while no bare CR is among them; a table lookup for every byte, as
-  // branches on the bytes' values would be mispredicted all the time.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + 17 <= n; i += 16) {
-    if (crlf) {
-      const int crs = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), cr));
-      if (crs & ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf))) {
-        break;
-      }
-    }
-    for (std::size_t k = 0; k < 16; ++k) out[o + k] = static_cast<char>(map[static_cast<unsigned char>(p[i + k])]);
-    o += 16;
+ByteTexts::ByteTexts(const std::array<unsigned char, 256>& map) : map_(map) {
+  single_.fill(true);
+  std::array<std::string, 256> texts;
+  for (std::size_t b = 0; b < 256; ++b) texts[b] = std::string(1, static_cast<char>(map[b]));
+  expander_.emplace(texts);
+}
+
+ByteTexts::ByteTexts(const std::array<std::string, 256>& images) : images_(images) {
+  for (std::size_t b = 0; b < 256; ++b) {
+    single_[b] = images_[b].size() == 1;
+    map_[b] = single_[b] ? static_cast<unsigned char>(images_[b][0]) : 0;
+    allSingle_ = allSingle_ && single_[b];
+    shrinks_ = shrinks_ || images_[b].empty();
+    longest_ = std::max(longest_, images_[b].size());
   }
-#endif
-  for (; i < n; ++i) {
-    const char c = p[i];
-    out[o++] = static_cast<char>(map[static_cast<unsigned char>(c)]);
-    if (crlf && c == '\r' && (i + 1 == n || p[i + 1] != '\n')) out[o++] = '\n';
+  if (longest_ <= ByteExpander::kSlot) expander_.emplace(images_);
+}
+
+std::size_t ByteTexts::Convert(std::string_view in, bool crlf, char* out) const {
+  std::size_t o = 0;
+  const std::size_t n = in.size();
+  if (expander_) return expander_->Convert(reinterpret_cast<const unsigned char*>(in.data()), n, crlf, out);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (single_[c]) {
+      out[o++] = static_cast<char>(map_[c]);
+      if (crlf && c == '\r' && (i + 1 == n || in[i + 1] != '\n')) out[o++] = '\n';
+    } else {
+      const std::string& image = images_[c];
+      std::memcpy(out + o, image.data(), image.size());
+      o += image.size();
+    }
   }
   return o;
 }
 
-}  // namespace
+namespace {
 
-void TextOutput::PutMapped(std::string_view lines, const std::array<unsigned char, 256>& map) {
-  sink_.Extended(MapBytes(lines, map, end_ == "\r\n", sink_.Extend(lines.size() * 2)));
+// Where the piece of `in` from `from` ends: a CR and the LF behind it stay in one piece.
+std::size_t PieceEnd(std::string_view in, std::size_t from, std::size_t piece) {
+  std::size_t end = std::min(in.size(), from + piece);
+  while (end < in.size() && in[end - 1] == '\r') ++end;
+  return end;
 }
 
-void TextOutput::PutMappedPart(std::string_view part, const std::array<unsigned char, 256>& map) {
-  sink_.Extended(MapBytes(part, map, false, sink_.Extend(part.size() * 2)));
+}  // namespace
+
+void TextOutput::PutMapped(std::string_view lines, const ByteTexts& texts) {
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = PieceEnd(lines, at, texts.Piece());
+    const std::string_view piece = lines.substr(at, end - at);
+    sink_.Extended(texts.Convert(piece, end_ == "\r\n", sink_.Extend(texts.Room(piece.size()))));
+    at = end;
+  }
+}
+
+void TextOutput::PutMappedLine(std::string_view line, const ByteTexts& texts) {
+  char* const room = sink_.Extend(texts.Room(line.size()));
+  const std::size_t written = texts.Convert(line, end_ == "\r\n", room);
+  const std::string_view converted(room, written);
+  if (html_ && converted.size() == MarkerLine().size() + end_.size() && converted.starts_with(MarkerLine())) return;
+  sink_.Extended(written);
+}
+
+void TextOutput::PutMappedPart(std::string_view part, const ByteTexts& texts) {
+  for (std::size_t at = 0; at < part.size(); at += texts.Piece()) {
+    const std::string_view piece = part.substr(at, texts.Piece());
+    sink_.Extended(texts.Convert(piece, false, sink_.Extend(texts.Room(piece.size()))));
+  }
 }
 
 ReplaceOptions TextFileOptions(const std::string& backupOf) {

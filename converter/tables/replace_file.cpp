@@ -320,13 +320,20 @@ bool FileSink::Flush() {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
   size_ = 0;
+  if (!failed() && written_ - started_ >= kStartWriteback) {
+    (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                            SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
   return !failed();
 }
 
 bool FileSink::Restart() {
   size_ = 0;
+  written_ = started_ = 0;
   if (!failed() && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) error_ = errno;
   return !failed();
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -105,8 +106,12 @@ class FileSink {
 
  private:
   static constexpr std::size_t kChunk = 1 << 20;
+  // Every this many bytes written, the disk is asked to start on them, so that it works while the
+  // rest is made and the last flush waits only for the tail.
+  static constexpr std::uint64_t kStartWriteback = std::uint64_t{8} << 20;
   int fd_;
   int error_ = 0;
+  std::uint64_t written_ = 0, started_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0, capacity_ = 0;
 };

@@ -406,6 +406,21 @@ std::optional<std::array<unsigned char, 256>> T_KArr::ByteMap() const {
   return map;
 }
 
+std::optional<std::array<std::string, 256>> T_KArr::ByteImages(std::size_t limit) const {
+  std::array<std::string, 256> images;
+  for (std::size_t b = 0; b < 256; ++b) images[b] = std::string(1, static_cast<char>(b));
+  for (const Step& step : CurrentPlan().steps) {
+    if (step.kind != ConvertPlan::Kind::Bytes) return std::nullopt;
+    for (std::string& image : images) {
+      std::string next;
+      for (const char c : image) next += step.images[static_cast<unsigned char>(c)];
+      if (next.size() > limit) return std::nullopt;
+      image = std::move(next);
+    }
+  }
+  return images;
+}
+
 void T_KArr::ConvertLineInPlace(std::string& line) const {
   const ConvertPlan& plan = CurrentPlan();
   for (const Step& step : plan.steps) ApplyStep(line, step);

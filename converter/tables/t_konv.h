@@ -40,6 +40,8 @@ enum class BuiltinTable { None, Cp1250ToUtf8, Iso88592ToUtf8 };
 class MetaTagScan {
  public:
   void Add(std::string_view line);
+  // `count` lines that begin with no '<' (so neither with kMetaTag nor with "<TITLE>").
+  void AddOthers(std::size_t count) { lines_ += count; }
   // The index of the line the tag goes before, or none (always none without addIsoTag).
   std::optional<std::size_t> Index(bool addIsoTag) const;
 
@@ -124,6 +126,10 @@ class T_KArr {
   // In the current direction: what each byte becomes, when the pairs only ever turn one byte
   // into one byte (so that ConvertLine is that map applied to every byte); none otherwise.
   std::optional<std::array<unsigned char, 256>> ByteMap() const;
+  // In the current direction: the text each byte becomes, when every pair searches for one byte
+  // (so that ConvertLine is the concatenation of the texts of the line's bytes, each byte replaced
+  // at most once by the table as a whole); none otherwise, or when a text would exceed `limit`.
+  std::optional<std::array<std::string, 256>> ByteImages(std::size_t limit = 1 << 16) const;
 
   // Converts the lines of one file in place: every line by ConvertLine; then, when AddIsoTag is
   // set, no line began with kMetaTag and some line began with "<TITLE>" (letters a-z folded),

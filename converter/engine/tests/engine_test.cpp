@@ -398,6 +398,77 @@ TEST_F(Engine, BlockConversionWritesWhatTheLineFunctionsWrite) {
   EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"fast.txt", "ref.txt"}));
 }
 
+// A table whose pairs each search for one byte converts text and HTML files block by block, each
+// byte to its text; the result must be what reading the lines, converting them and writing them
+// gives, byte for byte: the marker line on top of an HTML file and any line that becomes it left
+// out (also one made by a byte's text), the meta tag before the last title line, the charset
+// declaration left out, long lines, both kinds of line ends and bare carriage returns.
+TEST_F(Engine, ByteTextTablesConvertFilesAsTheLineFunctionsDo) {
+  const std::string marker = MarkerLine();
+  const std::string declaration = "<meta content=\"text/html; charset=windows-1250\">";
+  const std::string longLine(1536 * 1024, '\xB9');
+  struct TableCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+  };
+  const std::vector<TableCase> tables = {
+      // Entities; the ampersand's own pair first, so that the entities' ampersands stay.
+      {"entities", {{"&", "&amp;"}, {"\xB9", "&#261;"}, {"\x9C", "&#347;"}, {"<", "&lt;"}}},
+      // ... and last: the texts of the earlier pairs are rewritten by it.
+      {"chained", {{"\xB9", "&#261;"}, {"\x9C", "<&"}, {"&", "&amp;"}}},
+      // Bytes whose texts make the marker line, whole or begun, and a byte that goes.
+      {"marker", {{"\x01", marker}, {"\x02", "<!--"}, {"\xB9", "\xB1\xB1"}}},
+      {"deleting", {{"\x03", ""}, {"\xB9", "ab"}}},
+      {"bytes", {{"\xB9", "\xB1"}, {"<", "{"}}},
+      // Texts longer than what is copied whole, and long enough to split a block into pieces.
+      {"long", {{"\x9C", std::string(5000, 'L')}, {"a", std::string(17, 'A')}}},
+  };
+  std::vector<std::string> contents = {
+      "",
+      "<html>\r\n<title>a \xB9</title>\r\n" + marker + "\r\n<title>b</title>\r\nend",
+      "<HTML>\n" + marker + "\n" + declaration + "\n<TITLE>x</TITLE>\n\x01\n\x02" + marker.substr(4) + "\n",
+      "<html>\r\n" + std::string(33, 'p') + "\r\n\x01\r\x01\r\n\x03" + marker + "\r\n" + marker + "\x03\r\n<<" + marker + "\r\n",
+      "<html>\n<title>t</title>\n" + longLine + marker + "\n" + marker + "\n" + longLine + "\n\x01",
+      "<html>\r\n" + longLine + declaration + " rest\r\n<title>late</title>\r\n" + marker,
+      "plain \xB9&\x9C<\r\nsecond\rthird\n" + longLine + "\x01",
+  };
+  std::uint32_t seed = 2024;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const std::string pieces[] = {"a",  "\xB9", "\x9C",        "&",         "\x01",   "\x02",  "\x03",
+                                "\r", "\n",   "\r\n",        declaration, "<title>", "<html>", marker};
+  for (int f = 0; f < 30; ++f) {
+    std::string text = f % 2 ? "<html>\r\n" : "<html>\n";
+    text += std::string(33, 'p');  // passes the text check, whatever follows
+    const std::size_t count = next() % 300;
+    for (std::size_t k = 0; k < count; ++k) text += pieces[next() % std::size(pieces)];
+    contents.push_back(text);
+  }
+  for (const TableCase& t : tables) {
+    const std::int32_t id = tables_.AddNew(t.name);
+    T_KArr& table = *tables_.FindById(id);
+    for (const auto& [from, to] : t.pairs) table.AddPair(from, to);
+    ASSERT_TRUE(table.ByteImages()) << t.name;
+    host_.settings.SelectedTableId = id;
+    for (std::size_t c = 0; c < contents.size(); ++c) {
+      for (const auto& [name, ref] : {std::pair{"fast.html", "ref.html"}, std::pair{"fast.txt", "ref.txt"}}) {
+        for (bool addIso : {true, false}) {
+          host_.settings.AddIsoTag = addIso;
+          Write(name, contents[c]);
+          Write(ref, contents[c]);
+          ASSERT_EQ(Convert(name).Outcome, FileOutcome::Converted) << t.name << " " << c;
+          LoadResult loaded = LoadTextFile(Path(ref));
+          ASSERT_TRUE(loaded.File);
+          table.AddIsoTag = loaded.File->HasHtmlLine && addIso;
+          table.Reverse = false;
+          table.ConvertLines(loaded.File->Lines);
+          ASSERT_EQ(SaveTextFile(loaded.File->Lines, Path(ref), loaded.File->HasHtmlLine, {}, loaded.File->Ends), "");
+          ASSERT_EQ(Read(name), Read(ref)) << t.name << ", content " << c << ", " << name << ", tag " << addIso;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Engine, FilesLeftAloneAreReported) {
   EXPECT_EQ(Convert("missing.txt").Outcome, FileOutcome::Missing);
   MakeDir("adir");

@@ -282,6 +282,29 @@ TEST_F(Pages, BytesStayExactlyAsTheyAreButTheLetters) {
   EXPECT_EQ(Read("a.txt"), Cp1250(text));
 }
 
+// A table naming its code pages whose pairs each search for one byte, some giving longer texts:
+// every byte becomes its text, line ends, byte 26 and all kept, also in lines longer than a block
+// and with a CR as the very last byte; what the table's own ConvertLine makes of the whole file.
+TEST_F(Pages, BytesBecomeTheirTextsThroughLongLinesAndBlockEdges) {
+  const std::int32_t id = set_.AddNew("Encje");
+  T_KArr& table = *set_.FindById(id);
+  table.AddPair("&", "&amp;");
+  for (const char* letter : {"ą", "ś", "ź"}) table.AddPair(Cp1250(letter), "&#" + std::string(letter) + ";");
+  table.AddPair(Cp1250("ż"), Iso("ż"));
+  table.FromPage = CodePage::Windows1250;
+  table.ToPage = CodePage::Iso88592;
+  const std::string letters = Cp1250("Zażółć gęślą jaźń & ");
+  std::string longLine;
+  while (longLine.size() < (3 << 20)) longLine += letters;
+  for (const std::string& text : {letters + "\r\n" + letters + "\n\x1A" + letters + "\r", longLine + "\r\n" + longLine,
+                                  longLine + "\n" + letters + "\r"}) {
+    Write("e.txt", text);
+    ASSERT_EQ(Convert("e.txt", id).Outcome, FileOutcome::Converted);
+    table.Reverse = false;
+    EXPECT_EQ(Read("e.txt"), table.ConvertLine(text)) << text.size();
+  }
+}
+
 TEST_F(Pages, AUtf8PageGivenASingleByteTableStaysByteForByteUnlessForced) {
   const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>Zaťółć Zażółć</body></html>\n";
   Write("u.html", page);
