@@ -236,28 +236,27 @@ void EditHistory::Apply(HistoryTarget target, Step& step, bool forward) {
   if (step.Palette) SwapPalette(target, *step.Palette);
 }
 
-bool EditHistory::Undo(HistoryTarget target, bool* palette_changed) {
+// Undo and Redo: the newest step of one stack is applied (backwards or forwards) and moves to the
+// other stack.
+bool EditHistory::Move(HistoryTarget target, std::deque<Step>& from, std::deque<Step>& to, bool forward,
+                       bool* palette_changed) {
   End(target);
   if (palette_changed) *palette_changed = false;
-  if (undo_.empty()) return false;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
-  Apply(target, step, false);
+  if (from.empty()) return false;
+  Step step = std::move(from.back());
+  from.pop_back();
+  Apply(target, step, forward);
   if (palette_changed) *palette_changed = step.Palette != nullptr;
-  redo_.push_back(std::move(step));
+  to.push_back(std::move(step));
   return true;
 }
 
+bool EditHistory::Undo(HistoryTarget target, bool* palette_changed) {
+  return Move(target, undo_, redo_, false, palette_changed);
+}
+
 bool EditHistory::Redo(HistoryTarget target, bool* palette_changed) {
-  End(target);
-  if (palette_changed) *palette_changed = false;
-  if (redo_.empty()) return false;
-  Step step = std::move(redo_.back());
-  redo_.pop_back();
-  Apply(target, step, true);
-  if (palette_changed) *palette_changed = step.Palette != nullptr;
-  undo_.push_back(std::move(step));
-  return true;
+  return Move(target, redo_, undo_, true, palette_changed);
 }
 
 void EditHistory::DropRedo() {

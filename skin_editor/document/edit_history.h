@@ -164,6 +164,7 @@ class EditHistory {
   static bool PointUnchanged(HistoryTarget target, const Point& point);
   static void Apply(HistoryTarget target, Step& step, bool forward);
   static std::size_t BytesOf(const Step& step);
+  bool Move(HistoryTarget target, std::deque<Step>& from, std::deque<Step>& to, bool forward, bool* palette_changed);
   void DropRedo();
   void Trim();
   std::uint64_t CurrentId() const { return undo_.empty() ? base_id_ : undo_.back().Id; }
