@@ -40,6 +40,15 @@ std::string ScratchFile() {
 
 }  // namespace
 
+// libpng sizes a chunk's buffer by the length the chunk claims: a 444-byte PNG whose text chunk
+// after the pixels claims 2 GB gets a 2 GB allocation, which it gives back when the file ends
+// short. The process then stays near the fuzzer's 2 GB memory limit. An allocation over 256 MB
+// (more than the largest picture the editor takes, four times over) fails here instead, as it
+// would in a process with bounded memory; libpng and Qt refuse the picture when it does.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=256";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Qt's image plugins (TGA, JPEG) are found through the application object.
   static QCoreApplication app(*argc, *argv);
