@@ -2,18 +2,19 @@
 // refuses it with a reason or gives a raster that fills its size, and the mapping onto the palette
 // gives one index per pixel, the plain scan's entry for every pixel without dithering, and the
 // picture's own indices when its colour table is the palette.
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QMessageLogContext>
+#include <QtGlobal>
 #include <QSize>
 #include <QString>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+#include <span>
 
 #include "document/colour_match.h"
 #include "document/palette_mapping.h"
@@ -34,10 +35,6 @@ PaletteTable FuzzPalette() {
   return p;
 }
 
-std::string ScratchFile() {
-  return "/dev/shm/tessaly-picture-fuzz-" + std::to_string(::getpid());
-}
-
 }  // namespace
 
 // libpng sizes a chunk's buffer by the length the chunk claims: a 444-byte PNG whose text chunk
@@ -52,32 +49,32 @@ extern "C" const char* __asan_default_options() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Qt's image plugins (TGA, JPEG) are found through the application object.
   static QCoreApplication app(*argc, *argv);
+  // The decoders' warnings about damaged data (nearly every input) would cost a write each.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // The first byte picks the file name's extension (the reader's first guess at the format).
-  static const char* const kExtensions[] = {".png", ".tga", ".bmp", ".jpg"};
-  const std::string path = ScratchFile() + kExtensions[data[0] % 4];
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  // The first byte picks the file name's suffix (the reader's first guess at the format).
+  static const char* const kSuffixes[] = {"png", "tga", "bmp", "jpg"};
+  const char* const suffix = kSuffixes[data[0] % 4];
+  const std::span<const std::uint8_t> bytes(data + 1, size - 1);
   // A picture the reader would take whole but that is larger than 128 x 128 is not decoded: its
   // size is read from its header as the reader reads it, and decoding megapixels only takes the
   // fuzzer's time (a header claiming more than the editor takes is still given to the reader,
   // which refuses it from the header).
   {
-    const QSize claimed = QImageReader(QString::fromStdString(path)).size();
+    QByteArray held = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&held);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize claimed = QImageReader(&buffer, suffix).size();
     if (claimed.isValid() && claimed.width() <= 4096 && claimed.height() <= 4096 &&
-        static_cast<std::int64_t>(claimed.width()) * claimed.height() > 128 * 128) {
-      ::unlink(path.c_str());
+        static_cast<std::int64_t>(claimed.width()) * claimed.height() > 128 * 128)
       return 0;
-    }
   }
-  const ImageFileRead read = ReadImageWithQt(path);
-  ::unlink(path.c_str());
+  const ImageFileRead read = ReadImageFromBytes(bytes, suffix);
   if (!read.Image) {
     if (read.Error.empty()) std::abort();  // a refusal always says why
     return 0;
@@ -86,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ImageSizeRefusal(image.Width, image.Height)) std::abort();
   const std::size_t count = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height);
   if (image.Pixels.size() != count || (image.Indexed() && image.Indices.size() != count)) std::abort();
-  // The mapping is checked on pictures of up to 1,024 pixels: each pixel costs three scans of the
+  // The mapping is checked on pictures of up to 64 pixels: each pixel costs three scans of the
   // palette, and larger pictures only take the fuzzer's time.
-  if (count > 32 * 32) return 0;
+  if (count > 8 * 8) return 0;
 
   static const PaletteTable palette = FuzzPalette();
   ColourMatchCache cache(64);

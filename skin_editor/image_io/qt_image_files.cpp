@@ -1,5 +1,7 @@
 #include "image_io/qt_image_files.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -7,6 +9,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <cstring>
+#include <optional>
 
 namespace tessaly {
 
@@ -25,28 +28,7 @@ QRgb QRgbOf(RgbColor c) { return qRgb(c & 255, (c >> 8) & 255, (c >> 16) & 255);
 
 ImageFileRead Refused(std::string why) { return ImageFileRead{std::nullopt, std::move(why)}; }
 
-}  // namespace
-
-ImageFileRead ReadImageWithQt(const std::string& path) {
-  const QFileInfo info(Path(path));
-  if (!info.exists()) return Refused("The file does not exist.");
-  if (!info.isFile()) return Refused("It is not a regular file.");
-  if (!info.isReadable()) return Refused("The file cannot be read.");
-  if (info.size() == 0) return Refused("The file is empty.");
-
-  QImageReader reader(info.filePath());
-  reader.setAutoTransform(true);
-  if (!reader.canRead()) return Refused("It is not a picture the editor can read (PNG, TGA, BMP or JPEG).");
-  const QSize size = reader.size();
-  if (size.isValid())
-    if (const std::optional<std::string> refusal = ImageSizeRefusal(size.width(), size.height()))
-      return Refused(*refusal);
-  QImage image;
-  if (!reader.read(&image) || image.isNull())
-    return Refused("The picture data is damaged (" + reader.errorString().toStdString() + ").");
-  if (const std::optional<std::string> refusal = ImageSizeRefusal(image.width(), image.height()))
-    return Refused(*refusal);
-
+ImageRaster RasterOf(const QImage& image) {
   ImageRaster raster;
   raster.Width = image.width();
   raster.Height = image.height();
@@ -65,7 +47,7 @@ ImageFileRead ReadImageWithQt(const std::string& path) {
             n < raster.ColourTable.size() ? raster.ColourTable[n] : 0xFF000000u;
       }
     }
-    return ImageFileRead{std::move(raster), {}};
+    return raster;
   }
   const QImage rgba = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < raster.Height; ++y) {
@@ -73,7 +55,59 @@ ImageFileRead ReadImageWithQt(const std::string& path) {
     std::uint32_t* out = raster.Pixels.data() + static_cast<std::size_t>(y) * w;
     for (std::size_t x = 0; x < w; ++x) out[x] = RgbaOf(line[x]);
   }
-  return ImageFileRead{std::move(raster), {}};
+  return raster;
+}
+
+// Decodes the picture the device holds. The guess (the file name's suffix) picks the reader
+// tried first; when that reader cannot read the data, the content picks one, so a PNG named .jpg
+// still reads.
+ImageFileRead DecodePicture(QIODevice& device, const QByteArray& guess) {
+  std::optional<QImageReader> chosen(std::in_place, &device, guess);
+  if (!chosen->canRead() && !guess.isEmpty()) {
+    chosen.reset();
+    device.seek(0);
+    chosen.emplace(&device);
+  }
+  QImageReader& reader = *chosen;
+  reader.setAutoTransform(true);
+  // Only the four formats the editor names are decoded: a file that holds another picture (MNG,
+  // TIFF, a portable pixmap ...) is refused like one that holds none.
+  const QByteArray format = reader.canRead() ? reader.format().toLower() : QByteArray();
+  if (format != "png" && format != "tga" && format != "bmp" && format != "jpeg" && format != "jpg")
+    return Refused("It is not a picture the editor can read (PNG, TGA, BMP or JPEG).");
+  const QSize size = reader.size();
+  if (size.isValid())
+    if (const std::optional<std::string> refusal = ImageSizeRefusal(size.width(), size.height()))
+      return Refused(*refusal);
+  QImage image;
+  if (!reader.read(&image) || image.isNull())
+    return Refused("The picture data is damaged (" + reader.errorString().toStdString() + ").");
+  if (const std::optional<std::string> refusal = ImageSizeRefusal(image.width(), image.height()))
+    return Refused(*refusal);
+  return ImageFileRead{RasterOf(image), {}};
+}
+
+}  // namespace
+
+ImageFileRead ReadImageWithQt(const std::string& path) {
+  const QFileInfo info(Path(path));
+  if (!info.exists()) return Refused("The file does not exist.");
+  if (!info.isFile()) return Refused("It is not a regular file.");
+  if (!info.isReadable()) return Refused("The file cannot be read.");
+  if (info.size() == 0) return Refused("The file is empty.");
+  QFile file(info.filePath());
+  if (!file.open(QIODevice::ReadOnly)) return Refused("The file cannot be read.");
+  return DecodePicture(file, info.suffix().toLower().toLatin1());
+}
+
+ImageFileRead ReadImageFromBytes(std::span<const std::uint8_t> bytes, std::string_view suffix) {
+  if (bytes.empty()) return Refused("The file is empty.");
+  // The buffer reads the caller's bytes where they are.
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  return DecodePicture(buffer, QByteArray(suffix.data(), static_cast<qsizetype>(suffix.size())));
 }
 
 std::optional<std::string> WritePngWithQt(const std::string& path, const PngPicture& picture) {

@@ -2,8 +2,11 @@
 // into an ImageRaster, and a PngPicture written as a paletted or an RGB PNG.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "document/image_files.h"
 
@@ -14,6 +17,10 @@ namespace tessaly {
 // header, before any pixel is decoded), and damaged picture data. A picture in indexed colour also
 // gives its indices and colour table.
 ImageFileRead ReadImageWithQt(const std::string& path);
+
+// The same reading of a picture file's bytes held in memory; suffix is the file name's ("png",
+// "tga", ...), the reader's first guess at the format.
+ImageFileRead ReadImageFromBytes(std::span<const std::uint8_t> bytes, std::string_view suffix);
 
 // Writes the picture as a PNG file: paletted (all 256 colours in order, the indices as they are)
 // or, with TrueColour, RGB. The file is written beside the target and renamed over it once

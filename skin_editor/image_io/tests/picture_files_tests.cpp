@@ -79,5 +79,53 @@ TEST(QtPictureFiles, AWrittenPngKeepsDuplicatedColoursApartAndEveryEntry) {
   EXPECT_EQ(rgb.Image->Pixels, (std::vector<std::uint32_t>{0xFF000000u, 0xFF000000u, 0xFF030201u, 0xFF000000u}));
 }
 
+// Bytes in memory read as the file holding them reads: a TGA, which has no signature, by the
+// suffix's guess; a PNG whatever the suffix says.
+TEST(QtPictureFiles, BytesInMemoryReadAsTheirFileDoes) {
+  fixtures::TempDir dir;
+  // An uncompressed true-colour TGA, 2 x 1, its rows from the top: blue-green-red per pixel,
+  // then the footer that names the format's second version.
+  fixtures::Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0x20,
+                         0x30, 0x20, 0x10, 0x01, 0x02, 0x03, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const char c : std::string_view("TRUEVISION-XFILE.")) tga.push_back(static_cast<std::uint8_t>(c));
+  tga.push_back(0);
+  fixtures::WriteBytes(dir / "t.tga", tga);
+  const ImageFileRead from_file = ReadImageWithQt((dir / "t.tga").string());
+  const ImageFileRead from_bytes = ReadImageFromBytes(tga, "tga");
+  ASSERT_TRUE(from_file.Image) << from_file.Error;
+  ASSERT_TRUE(from_bytes.Image) << from_bytes.Error;
+  EXPECT_EQ(from_bytes.Image->Pixels, (std::vector<std::uint32_t>{0xFF302010u, 0xFF010203u}));
+  EXPECT_EQ(from_bytes.Image->Pixels, from_file.Image->Pixels);
+
+  PngPicture p;
+  p.Width = 2;
+  p.Height = 1;
+  p.Indices = {7, 9};
+  for (std::size_t n = 0; n < 256; ++n) p.Palette[n] = MakeRgb(n, 0, 0);
+  ASSERT_FALSE(WritePngWithQt((dir / "p.png").string(), p));
+  const fixtures::Bytes png = fixtures::ReadBytes(dir / "p.png");
+  fixtures::WriteBytes(dir / "named-wrong.jpg", png);
+  for (const ImageFileRead& read : {ReadImageFromBytes(png, "jpg"), ReadImageWithQt((dir / "named-wrong.jpg").string())}) {
+    ASSERT_TRUE(read.Image) << read.Error;
+    EXPECT_EQ(read.Image->Indices, p.Indices);
+  }
+
+  EXPECT_EQ(ReadImageFromBytes({}, "png").Error, "The file is empty.");
+}
+
+// A picture in a format the editor does not name is refused, whatever its file is called.
+TEST(QtPictureFiles, APictureInAnotherFormatIsRefusedUnderAnyName) {
+  fixtures::TempDir dir;
+  const std::string pixmap = "P6\n2 1\n255\n\x10\x20\x30\x01\x02\x03";
+  const fixtures::Bytes bytes(pixmap.begin(), pixmap.end());
+  for (const char* name : {"p.ppm", "p.png", "p.jpg"}) {
+    fixtures::WriteBytes(dir / name, bytes);
+    const ImageFileRead read = ReadImageWithQt((dir / name).string());
+    EXPECT_FALSE(read.Image) << name;
+    EXPECT_EQ(read.Error, "It is not a picture the editor can read (PNG, TGA, BMP or JPEG).") << name;
+  }
+  EXPECT_FALSE(ReadImageFromBytes(bytes, "png").Image);
+}
+
 }  // namespace
 }  // namespace tessaly::pictures
