@@ -10,36 +10,56 @@
 
 namespace {
 
-// An in-memory file holding `bytes`, positioned at its start.
-int MemoryFile(const std::uint8_t* bytes, std::size_t size) {
-  const int fd = ::memfd_create("verbena-store", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
+// An in-memory file made once and refilled for every input, so that an input costs a few system
+// calls rather than making, naming and removing files.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const char* name) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
+    if (fd_ < 0) std::abort();
   }
-  ::lseek(fd, 0, SEEK_SET);
-  return fd;
-}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
 
-std::string Contents(int fd) {
-  std::string bytes;
-  char block[65536];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(n));
-  return bytes;
-}
+  int Descriptor() const { return fd_; }
 
-// The set written to a fresh in-memory file, and its bytes.
-std::string Written(const verbena::T_Konv& set) {
-  const int fd = MemoryFile(nullptr, 0);
+  // Holds exactly `bytes` afterwards, positioned at its start.
+  void Fill(const void* bytes, std::size_t size) {
+    if (::ftruncate(fd_, 0) != 0) std::abort();
+    const char* at = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; done < size;) {
+      const ssize_t n = ::pwrite(fd_, at + done, size - done, static_cast<off_t>(done));
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd_, 0, SEEK_SET);
+  }
+
+  std::string Contents() const {
+    std::string bytes(static_cast<std::size_t>(::lseek(fd_, 0, SEEK_END)), '\0');
+    if (::pread(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+    return bytes;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads the store the file holds, as the program reads its store file.
+verbena::StoreRead ReadFrom(MemoryFile& file) {
   verbena::TCSTREAM stream;
-  stream.Attach(fd, "written");
-  if (!verbena::WriteSet(stream, set)) std::abort();
-  std::string bytes = Contents(fd);
-  ::close(fd);
-  return bytes;
+  stream.Attach(file.Descriptor(), "store");
+  return verbena::ReadStoreStream(stream, "store");
+}
+
+// The set written to the file, and the file's bytes then.
+std::string Written(MemoryFile& file, const verbena::T_Konv& set) {
+  file.Fill(nullptr, 0);
+  {
+    verbena::TCSTREAM stream;
+    stream.Attach(file.Descriptor(), "written");
+    if (!verbena::WriteSet(stream, set)) std::abort();
+  }
+  return file.Contents();
 }
 
 bool Same(const verbena::T_Konv& a, const verbena::T_Konv& b) {
@@ -55,19 +75,17 @@ bool Same(const verbena::T_Konv& a, const verbena::T_Konv& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Read as the program reads its store: by name (the in-memory file's name under /proc).
-  const int fd = MemoryFile(data, size);
-  const verbena::StoreRead read = verbena::ReadStoreFile("/proc/self/fd/" + std::to_string(fd));
-  ::close(fd);
+  static MemoryFile file("verbena-store");
+  file.Fill(data, size);
+  const verbena::StoreRead read = ReadFrom(file);
   if (read.Condition == verbena::StoreRead::State::Whole && !read.Problem.empty()) std::abort();
   if (!verbena::CheckStorable(read.Set).empty()) return 0;
 
-  const std::string saved = Written(read.Set);
-  const int again = MemoryFile(reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size());
-  const verbena::StoreRead reread = verbena::ReadStoreFile("/proc/self/fd/" + std::to_string(again));
-  ::close(again);
+  const std::string saved = Written(file, read.Set);
+  ::lseek(file.Descriptor(), 0, SEEK_SET);
+  const verbena::StoreRead reread = ReadFrom(file);
   if (reread.Condition != verbena::StoreRead::State::Whole) std::abort();
   if (!Same(read.Set, reread.Set)) std::abort();
-  if (Written(reread.Set) != saved) std::abort();
+  if (Written(file, reread.Set) != saved) std::abort();
   return 0;
 }

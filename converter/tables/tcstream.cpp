@@ -547,22 +547,24 @@ class SetReader {
 T_Konv ReadSet(TCSTREAM& stream, StoreDamage* damage) { return SetReader(stream).Read(damage); }
 
 std::string CheckStorable(const T_Konv& set) {
-  auto check = [](const std::string& text, const std::string& what) -> std::string {
+  // What is wrong with one text, or nothing; the message naming where it stands is only made for
+  // a text that is wrong.
+  auto fault = [](const std::string& text) -> std::string {
     if (text.size() > static_cast<std::size_t>(kMaxStoreText)) {
-      return what + " is " + std::to_string(text.size()) + " bytes long; a stored text holds at most " +
+      return " is " + std::to_string(text.size()) + " bytes long; a stored text holds at most " +
              std::to_string(kMaxStoreText) + " bytes";
     }
-    if (text.find('\0') != std::string::npos) return what + " holds a zero byte, which a stored text can't hold";
+    if (text.find('\0') != std::string::npos) return " holds a zero byte, which a stored text can't hold";
     return {};
   };
   for (int t = 0; t < set.Count(); ++t) {
     const T_KArr& table = set.Table(t);
     const std::string where = "table " + std::to_string(table.Id);
-    if (auto e = check(table.Name, "the name of " + where); !e.empty()) return e;
+    if (auto e = fault(table.Name); !e.empty()) return "the name of " + where + e;
     for (int p = 0; p < table.PairCount(); ++p) {
-      const std::string pair = "pair " + std::to_string(p + 1) + " of " + where;
-      if (auto e = check(table.Pair(p).FromText, "the search text of " + pair); !e.empty()) return e;
-      if (auto e = check(table.Pair(p).ToText, "the replacement of " + pair); !e.empty()) return e;
+      const auto pair = [&] { return "pair " + std::to_string(p + 1) + " of " + where; };
+      if (auto e = fault(table.Pair(p).FromText); !e.empty()) return "the search text of " + pair() + e;
+      if (auto e = fault(table.Pair(p).ToText); !e.empty()) return "the replacement of " + pair() + e;
     }
   }
   return {};
@@ -581,17 +583,8 @@ T_Konv LoadStoreFile(const std::string& path) {
   return set;
 }
 
-StoreRead ReadStoreFile(const std::string& path) {
+StoreRead ReadStoreStream(TCSTREAM& stream, const std::string& path) {
   StoreRead read;
-  TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
-  if (!stream.IsOpen()) {
-    const int e = stream.LastError();
-    read.Condition = e == ENOENT ? StoreRead::State::Missing : StoreRead::State::Unreadable;
-    read.SystemError = e;
-    read.Problem = e == ENOENT ? "The table store " + path + " does not exist."
-                               : "The table store " + path + " can't be read: " + ErrorText(e) + ".";
-    return read;
-  }
   struct stat st;
   if (::fstat(stream.Descriptor(), &st) != 0) st.st_size = 0;
   StoreDamage damage;
@@ -605,6 +598,21 @@ StoreRead ReadStoreFile(const std::string& path) {
     read.Damage = damage;
     read.Problem = "The table store " + path + " is damaged: " + DamageText(damage) + ".";
   }
+  return read;
+}
+
+StoreRead ReadStoreFile(const std::string& path) {
+  TCSTREAM stream(path, false, TCSTREAM::OpenExisting);
+  if (!stream.IsOpen()) {
+    StoreRead read;
+    const int e = stream.LastError();
+    read.Condition = e == ENOENT ? StoreRead::State::Missing : StoreRead::State::Unreadable;
+    read.SystemError = e;
+    read.Problem = e == ENOENT ? "The table store " + path + " does not exist."
+                               : "The table store " + path + " can't be read: " + ErrorText(e) + ".";
+    return read;
+  }
+  StoreRead read = ReadStoreStream(stream, path);
   try {
     stream.Close();
   } catch (const std::system_error&) {

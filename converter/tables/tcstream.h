@@ -181,6 +181,9 @@ struct StoreRead {
   std::string CodePagesProblem;
 };
 StoreRead ReadStoreFile(const std::string& path);
+// The same reading of a store already open in `stream` (from its start), without the code pages
+// beside it; `path` names the store in the problem's sentence.
+StoreRead ReadStoreStream(TCSTREAM& stream, const std::string& path);
 // Reads an import file; none, with errno, when it can't be opened (or is not a regular file).
 std::optional<T_Konv> ReadImportFile(const std::string& path);
 // Writes the set to `path` in mode 2 with a backup of the previous file (its ".BAK" name, an older
