@@ -5,5 +5,6 @@ add_fuzz_target(verbena_store SOURCE verbena_store_fuzz.cpp LIBS verbena_tables 
 add_fuzz_target(verbena_convert_line SOURCE verbena_convert_line_fuzz.cpp LIBS verbena_tables verbena_test_support
                 ARGS -max_len=1024)
 add_fuzz_target(verbena_text_input SOURCE verbena_text_input_fuzz.cpp LIBS verbena_engine ARGS -max_len=16384)
-# The examination of a page and the rewriting of its declarations, fed in blocks of any size.
-add_fuzz_target(verbena_pages SOURCE verbena_pages_fuzz.cpp LIBS verbena_engine ARGS -max_len=8192)
+# The examination of a page and the rewriting of its declarations, fed in blocks of any size;
+# 4 KiB pages are four times the head a declaration is looked for in.
+add_fuzz_target(verbena_pages SOURCE verbena_pages_fuzz.cpp LIBS verbena_engine ARGS -max_len=4096)
