@@ -590,6 +590,8 @@ void MainWindow::SetPanelVisible(tessaly::Panel name, bool visible) {
                           (desk_->height() - maskProgress_->height()) / 2);
     }
     w->setVisible(visible);
+    if (visible && w == modelPanel_ && !modelPanelShown_ && !userPlaced_.contains(w))
+      placeModelPanel();
     if (visible) {
       w->raise();
       if (w->parentWidget() == desk_ && w != maskIndicator_ && w != maskProgress_)
@@ -874,6 +876,26 @@ tessaly::CalendarDate MainWindow::Today() const {
 }
 
 // --- The 3D model view ---------------------------------------------------------------------------
+
+// The first time it shows, the panel opens in the left column below Actual Pixels (when that is
+// open), where no panel open from the start lies; keepPanelClear then fits it into the client area
+// and off the canvas's middle.
+void MainWindow::placeModelPanel() {
+  modelPanelShown_ = true;
+  const int x = 8, y = actualPanel_->isVisibleTo(desk_) ? actualPanel_->geometry().bottom() + 8 : 8;
+  modelPanel_->move(x, y);
+  // Above the filter bar at the bottom left, when it is open and the panel can be that short.
+  if (filterBar_->isVisibleTo(desk_)) {
+    const int room = filterBar_->y() - 8 - y;
+    if (room >= modelPanel_->minimumSizeHint().height() && room < modelPanel_->height())
+      modelPanel_->resize(modelPanel_->width(), room);
+  }
+  tessaly::PanelLayout &layout = state_->Layout(tessaly::Panel::ModelPanel);
+  layout.Left = x * kTwips;
+  layout.Top = y * kTwips;
+  layout.Width = modelPanel_->width() * kTwips;
+  layout.Height = modelPanel_->height() * kTwips;
+}
 
 void MainWindow::buildModelPanel() {
   modelPanel_ = new ModelPanel(*state_, *state_, *state_, desk_);

@@ -134,6 +134,7 @@ private:
   std::optional<std::string> fileDialog(const tessaly::FileDialogRequest &request, bool save);
   void buildTextPanel();
   void buildModelPanel();
+  void placeModelPanel();
   // Every button of panel whose name has a command row runs that command when clicked.
 
   std::unique_ptr<tessaly::EditorState> state_;
@@ -168,6 +169,7 @@ private:
   mutable QSet<QString> warnedMissing_;
   TextPanel *textPanel_ = nullptr;
   ModelPanel *modelPanel_ = nullptr;
+  bool modelPanelShown_ = false;  // shown at least once (placeModelPanel has placed it)
   std::unique_ptr<QtTextRenderer> textRenderer_;
   std::unique_ptr<::PrintForm> printForm_;
   QDate today_;

@@ -21,6 +21,7 @@
 #include "ui/canvas_view.h"
 #include "ui/floating_panel.h"
 #include "ui/main_window.h"
+#include "ui/model_panel.h"
 #include "ui/menus.h"
 #include "ui/toolbar_widget.h"
 
@@ -430,6 +431,36 @@ TEST(WindowPanels, PanelsStartBesideTheCanvasCentreAndStayInTheClientArea) {
     win.choose("Mask");
     QCoreApplication::processEvents();
     expectPanelsBesideTheCanvas(*win.w, what + ", tint and mask panels shown");
+  }
+}
+
+// The 3D model panel opens where it covers none of the panels open from the start (before, it
+// opened over Actual Pixels), in a window of a common size and in a small one.
+TEST(WindowPanels, TheModelPanelOpensWhereNoOtherPanelLies) {
+  for (const QSize size : {QSize(1400, 900), QSize(1100, 760)}) {
+    const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " window";
+    Window win;
+    win.w->resize(size);
+    QCoreApplication::processEvents();
+    const QString skin = win.dir.filePath(QStringLiteral("skin.pcx"));
+    fixtures::writePcx(skin, 296, 182, [](int x, int y) { return (x / 8 + y / 8) % 256; });
+    {
+      ModalAnswerer boxes;
+      boxes.then(ModalAnswerer::clickButton(QStringLiteral("&No")));
+      win.w->openSkinAtStart(skin);
+    }
+    QCoreApplication::processEvents();
+    win.w->menus().action(QStringLiteral("ModelView3D"))->trigger();
+    QCoreApplication::processEvents();
+    QWidget *model = win.w->modelPanel();
+    ASSERT_TRUE(model->isVisible()) << what;
+    expectPanelsBesideTheCanvas(*win.w, what);
+    for (QWidget *panel : win.w->clientArea()->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (panel == model || !panel->isVisible())
+        continue;
+      EXPECT_FALSE(model->geometry().intersects(panel->geometry()))
+          << what << ": the 3D panel covers " << panel->objectName().toStdString();
+    }
   }
 }
 
