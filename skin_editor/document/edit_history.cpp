@@ -65,22 +65,80 @@ void EditHistory::KeepTile(HistoryTarget target, std::size_t t) {
   tile.Top = static_cast<std::int32_t>((t / tiles_across_) * kHistoryTile);
   tile.Width = static_cast<std::int32_t>(std::min<std::int64_t>(kHistoryTile, columns_ - tile.Left));
   tile.Height = static_cast<std::int32_t>(std::min<std::int64_t>(kHistoryTile, rows_ - tile.Top));
-  const std::size_t cells = static_cast<std::size_t>(tile.Width) * static_cast<std::size_t>(tile.Height);
+  ReadTile(target, tile);
+  open_step_.Tiles.push_back(std::move(tile));
+}
+
+namespace {
+
+// Rows of a tile's place in the skin: the indices' and picture1's first cell of row r.
+struct TileRows {
+  std::int16_t* Index;
+  std::uint32_t* Bits;
+  std::size_t Stride, PictureStride;
+  std::int16_t* IndexRow(std::int32_t top, std::int32_t left, std::int32_t r) const {
+    return Index + static_cast<std::size_t>(top + r) * Stride + static_cast<std::size_t>(left);
+  }
+  std::uint32_t* BitsRow(std::int32_t top, std::int32_t left, std::int32_t r) const {
+    return Bits + static_cast<std::size_t>(top + r) * PictureStride + static_cast<std::size_t>(left);
+  }
+};
+
+TileRows RowsOf(HistoryTarget target) {
+  return TileRows{target.Skin.SkinIndex.data(), target.Picture.Bits(), static_cast<std::size_t>(target.Skin.SkinWidth),
+                  static_cast<std::size_t>(target.Picture.Width())};
+}
+
+}  // namespace
+
+bool EditHistory::PlaceIsFlat(HistoryTarget target, const Tile& tile, std::int16_t index, std::uint32_t pixel) {
+  const TileRows rows = RowsOf(target);
+  for (std::int32_t r = 0; r < tile.Height; ++r) {
+    const std::int16_t* cells = rows.IndexRow(tile.Top, tile.Left, r);
+    const std::uint32_t* words = rows.BitsRow(tile.Top, tile.Left, r);
+    if (std::any_of(cells, cells + tile.Width, [index](std::int16_t c) { return c != index; }) ||
+        std::any_of(words, words + tile.Width, [pixel](std::uint32_t w) { return w != pixel; }))
+      return false;
+  }
+  return true;
+}
+
+void EditHistory::ReadTile(HistoryTarget target, Tile& tile) {
+  const TileRows rows = RowsOf(target);
+  tile.FlatIndex = *rows.IndexRow(tile.Top, tile.Left, 0);
+  tile.FlatPixel = *rows.BitsRow(tile.Top, tile.Left, 0);
+  tile.Flat = PlaceIsFlat(target, tile, tile.FlatIndex, tile.FlatPixel);
+  if (tile.Flat) {
+    std::vector<std::int16_t>().swap(tile.Indices);
+    std::vector<std::uint32_t>().swap(tile.Pixels);
+    return;
+  }
+  const std::size_t width = static_cast<std::size_t>(tile.Width);
+  const std::size_t cells = width * static_cast<std::size_t>(tile.Height);
   tile.Indices.resize(cells);
   tile.Pixels.resize(cells);
-  const std::int16_t* index = target.Skin.SkinIndex.data();
-  const std::uint32_t* bits = target.Picture.Bits();
-  const std::size_t stride = static_cast<std::size_t>(target.Skin.SkinWidth);
-  const std::size_t picture_stride = static_cast<std::size_t>(target.Picture.Width());
   for (std::int32_t r = 0; r < tile.Height; ++r) {
-    const std::size_t y = static_cast<std::size_t>(tile.Top + r);
-    const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(tile.Width);
-    std::memcpy(&tile.Indices[at], index + y * stride + static_cast<std::size_t>(tile.Left),
-                static_cast<std::size_t>(tile.Width) * sizeof(std::int16_t));
-    std::memcpy(&tile.Pixels[at], bits + y * picture_stride + static_cast<std::size_t>(tile.Left),
-                static_cast<std::size_t>(tile.Width) * sizeof(std::uint32_t));
+    const std::size_t at = static_cast<std::size_t>(r) * width;
+    std::memcpy(&tile.Indices[at], rows.IndexRow(tile.Top, tile.Left, r), width * sizeof(std::int16_t));
+    std::memcpy(&tile.Pixels[at], rows.BitsRow(tile.Top, tile.Left, r), width * sizeof(std::uint32_t));
   }
-  open_step_.Tiles.push_back(std::move(tile));
+}
+
+void EditHistory::WriteTile(HistoryTarget target, const Tile& tile) {
+  const TileRows rows = RowsOf(target);
+  const std::size_t width = static_cast<std::size_t>(tile.Width);
+  for (std::int32_t r = 0; r < tile.Height; ++r) {
+    std::int16_t* cells = rows.IndexRow(tile.Top, tile.Left, r);
+    std::uint32_t* words = rows.BitsRow(tile.Top, tile.Left, r);
+    if (tile.Flat) {
+      std::fill(cells, cells + width, tile.FlatIndex);
+      std::fill(words, words + width, tile.FlatPixel);
+    } else {
+      const std::size_t at = static_cast<std::size_t>(r) * width;
+      std::memcpy(cells, &tile.Indices[at], width * sizeof(std::int16_t));
+      std::memcpy(words, &tile.Pixels[at], width * sizeof(std::uint32_t));
+    }
+  }
 }
 
 void EditHistory::KeepPoint(HistoryTarget target, std::int64_t x, std::int64_t y) {
@@ -127,17 +185,13 @@ void EditHistory::RecordPalette(HistoryTarget target) {
 }
 
 bool EditHistory::TileUnchanged(HistoryTarget target, const Tile& tile) {
-  const std::int16_t* index = target.Skin.SkinIndex.data();
-  const std::uint32_t* bits = target.Picture.Bits();
-  const std::size_t stride = static_cast<std::size_t>(target.Skin.SkinWidth);
-  const std::size_t picture_stride = static_cast<std::size_t>(target.Picture.Width());
+  if (tile.Flat) return PlaceIsFlat(target, tile, tile.FlatIndex, tile.FlatPixel);
+  const TileRows rows = RowsOf(target);
+  const std::size_t width = static_cast<std::size_t>(tile.Width);
   for (std::int32_t r = 0; r < tile.Height; ++r) {
-    const std::size_t y = static_cast<std::size_t>(tile.Top + r);
-    const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(tile.Width);
-    if (std::memcmp(&tile.Indices[at], index + y * stride + static_cast<std::size_t>(tile.Left),
-                    static_cast<std::size_t>(tile.Width) * sizeof(std::int16_t)) != 0 ||
-        std::memcmp(&tile.Pixels[at], bits + y * picture_stride + static_cast<std::size_t>(tile.Left),
-                    static_cast<std::size_t>(tile.Width) * sizeof(std::uint32_t)) != 0)
+    const std::size_t at = static_cast<std::size_t>(r) * width;
+    if (std::memcmp(&tile.Indices[at], rows.IndexRow(tile.Top, tile.Left, r), width * sizeof(std::int16_t)) != 0 ||
+        std::memcmp(&tile.Pixels[at], rows.BitsRow(tile.Top, tile.Left, r), width * sizeof(std::uint32_t)) != 0)
       return false;
   }
   return true;
@@ -194,20 +248,31 @@ bool EditHistory::End(HistoryTarget target) {
 }
 
 void EditHistory::SwapTile(HistoryTarget target, Tile& tile) {
-  std::int16_t* index = target.Skin.SkinIndex.data();
-  std::uint32_t* bits = target.Picture.Bits();
-  const std::size_t stride = static_cast<std::size_t>(target.Skin.SkinWidth);
-  const std::size_t picture_stride = static_cast<std::size_t>(target.Picture.Width());
-  for (std::int32_t r = 0; r < tile.Height; ++r) {
-    const std::size_t y = static_cast<std::size_t>(tile.Top + r);
-    const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(tile.Width);
-    std::swap_ranges(tile.Indices.begin() + static_cast<std::ptrdiff_t>(at),
-                     tile.Indices.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(tile.Width)),
-                     index + y * stride + static_cast<std::size_t>(tile.Left));
-    std::swap_ranges(tile.Pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                     tile.Pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(tile.Width)),
-                     bits + y * picture_stride + static_cast<std::size_t>(tile.Left));
+  Tile now;
+  now.Left = tile.Left;
+  now.Top = tile.Top;
+  now.Width = tile.Width;
+  now.Height = tile.Height;
+  if (!tile.Flat) {
+    // Cell by cell in place, unless the place is flat now (then two values take the tile's room).
+    const TileRows rows = RowsOf(target);
+    const std::int16_t index = *rows.IndexRow(tile.Top, tile.Left, 0);
+    const std::uint32_t pixel = *rows.BitsRow(tile.Top, tile.Left, 0);
+    if (!PlaceIsFlat(target, tile, index, pixel)) {
+      const std::size_t width = static_cast<std::size_t>(tile.Width);
+      for (std::int32_t r = 0; r < tile.Height; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r) * width;
+        std::swap_ranges(tile.Indices.begin() + static_cast<std::ptrdiff_t>(at),
+                         tile.Indices.begin() + static_cast<std::ptrdiff_t>(at + width), rows.IndexRow(tile.Top, tile.Left, r));
+        std::swap_ranges(tile.Pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                         tile.Pixels.begin() + static_cast<std::ptrdiff_t>(at + width), rows.BitsRow(tile.Top, tile.Left, r));
+      }
+      return;
+    }
   }
+  ReadTile(target, now);
+  WriteTile(target, tile);
+  tile = std::move(now);
 }
 
 void EditHistory::SwapPalette(HistoryTarget target, PaletteCopy& copy) {
@@ -246,6 +311,11 @@ bool EditHistory::Move(HistoryTarget target, std::deque<Step>& from, std::deque<
   Step step = std::move(from.back());
   from.pop_back();
   Apply(target, step, forward);
+  // A tile may have changed its form (flat or cell by cell) in the swap; the bound is checked
+  // when the next step is kept.
+  bytes_ -= step.Bytes;
+  step.Bytes = BytesOf(step);
+  bytes_ += step.Bytes;
   if (palette_changed) *palette_changed = step.Palette != nullptr;
   to.push_back(std::move(step));
   return true;

@@ -3,7 +3,8 @@
 // A step is one change a user makes: a stroke from press to release, a rectangle, an area effect,
 // Lighten Image, a mask apply, a text apply, a palette import. A step keeps only what it changed:
 // the skin is cut into tiles of kHistoryTile x kHistoryTile pixels, and a step holds, for each tile
-// it changed, that tile's palette indices (SkinIndex) and its picture1 pixels as they were before;
+// it changed, that tile's palette indices (SkinIndex) and its picture1 pixels as they were before
+// (a flat tile, one index and one picture1 word throughout, keeps only those two);
 // a palette import also holds the palette and the palette display before it. Undo swaps a step's
 // tiles with the skin's, so that the same memory then holds what Redo puts back. A small change
 // costs a few tiles, never a copy of the skin.
@@ -123,10 +124,15 @@ class EditHistory {
   void SetByteLimit(std::size_t limit);
 
  private:
+  // A tile holds its cells, or, when they all hold one index and one picture1 word (a flat area:
+  // a fill, a new skin, a rectangle), those two alone.
   struct Tile {
     std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // clipped to the skin
-    std::vector<std::int16_t> Indices;                     // Width x Height, row by row
+    std::vector<std::int16_t> Indices;                     // Width x Height, row by row; empty when flat
     std::vector<std::uint32_t> Pixels;                     // picture1's words, the same cells
+    bool Flat = false;
+    std::int16_t FlatIndex = 0;
+    std::uint32_t FlatPixel = 0;
   };
   struct Point {
     std::int32_t X = 0, Y = 0;
@@ -156,6 +162,11 @@ class EditHistory {
   }
   void KeepTile(HistoryTarget target, std::size_t t);
   static void SwapTile(HistoryTarget target, Tile& tile);
+  // The skin's cells at the tile's place: all equal to index and pixel; read into the tile (flat
+  // when they are); written from the tile.
+  static bool PlaceIsFlat(HistoryTarget target, const Tile& tile, std::int16_t index, std::uint32_t pixel);
+  static void ReadTile(HistoryTarget target, Tile& tile);
+  static void WriteTile(HistoryTarget target, const Tile& tile);
   static void SwapPalette(HistoryTarget target, PaletteCopy& copy);
   static PaletteCopy CopyPalette(HistoryTarget target);
   static bool SamePalette(HistoryTarget target, const PaletteCopy& copy);
