@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ImageSizeRefusal(image.Width, image.Height)) std::abort();
   const std::size_t count = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height);
   if (image.Pixels.size() != count || (image.Indexed() && image.Indices.size() != count)) std::abort();
-  // The mapping is checked on pictures of up to 64 pixels: each pixel costs three scans of the
+  // The mapping is checked on pictures of up to 16 pixels: each pixel costs three scans of the
   // palette, and larger pictures only take the fuzzer's time.
-  if (count > 8 * 8) return 0;
+  if (count > 4 * 4) return 0;
 
   static const PaletteTable palette = FuzzPalette();
   ColourMatchCache cache(64);

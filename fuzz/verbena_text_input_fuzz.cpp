@@ -18,11 +18,16 @@
 namespace {
 
 std::string Contents(int fd) {
-  std::string bytes;
-  char block[65536];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(n));
+  std::string bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+  if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
   return bytes;
+}
+
+// An in-memory file made once and emptied for every input (a few system calls, not a new file).
+int EmptiedMemoryFile(int& fd, const char* name) {
+  if (fd < 0) fd = ::memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) std::abort();
+  return fd;
 }
 
 // The file the reader opens is rewritten on every run: in memory (/dev/shm) where there is such a
@@ -49,9 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = (data[0] & 1) ? html : text;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    ::close(fd);
+    // Each of the two files is opened once and rewritten in place for every input.
+    static const int html_fd = ::open(html.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    static const int text_fd = ::open(text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    static const struct RemovedAtExit {
+      ~RemovedAtExit() {
+        ::unlink(html.c_str());
+        ::unlink(text.c_str());
+      }
+    } removed;
+    const int fd = (data[0] & 1) ? html_fd : text_fd;
+    if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+      std::abort();
   }
   // Every byte but CR and LF turned by a map the first byte chooses.
   std::array<unsigned char, 256> map{};
@@ -92,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : mapped) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
     return mapped;
   };
-  const int byLines = ::memfd_create("lines", MFD_CLOEXEC), byBlocks = ::memfd_create("blocks", MFD_CLOEXEC);
+  static int lines_file = -1, blocks_file = -1;
+  const int byLines = EmptiedMemoryFile(lines_file, "lines"), byBlocks = EmptiedMemoryFile(blocks_file, "blocks");
   {
     verbena::FileSink sink(byLines);
     verbena::TextOutput out(sink, false, lines.Ends());
@@ -111,7 +127,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compared = run == verbena::BlockRun::Done;
   }
   if (compared && Contents(byLines) != Contents(byBlocks)) std::abort();
-  ::close(byLines);
-  ::close(byBlocks);
   return 0;
 }
