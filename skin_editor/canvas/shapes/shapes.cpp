@@ -90,6 +90,8 @@ class Taken {
   bool Has(std::int64_t p) const { return bits_[static_cast<std::size_t>(p >> 6)] >> (p & 63) & 1; }
   // Whether the whole 64-pixel word holding p is taken (a run of taken pixels is then skipped).
   bool WordFull(std::int64_t p) const { return bits_[static_cast<std::size_t>(p >> 6)] == ~0ull; }
+  // The 64 pixels' bits of the word holding p (pixel p is bit p & 63).
+  std::uint64_t Word(std::int64_t p) const { return bits_[static_cast<std::size_t>(p >> 6)]; }
   void Mark(std::int64_t p0, std::int64_t p1) {  // p0 .. p1 inclusive
     for (std::int64_t p = p0; p <= p1;) {
       const std::int64_t bit = p & 63;
@@ -115,30 +117,62 @@ std::vector<Span> FloodRegion(std::span<const std::int16_t> index, std::int64_t 
   const std::int16_t target = grid[seed.Y * width + seed.X];
   Taken taken(width * height);
   auto open = [&](std::int64_t p) { return grid[p] == target && !taken.Has(p); };
+  // The first pixel from p on (before end) that is not open, or end. Word by word: where no pixel
+  // of a word is taken yet, only the indices are compared.
+  auto open_until = [&](std::int64_t p, std::int64_t end) {
+    while (p < end) {
+      const std::int64_t word_end = std::min(end, (p | 63) + 1);
+      const std::uint64_t bits = taken.Word(p);
+      if (bits == 0) {
+        while (p < word_end && grid[p] == target) ++p;
+      } else {
+        while (p < word_end && grid[p] == target && !(bits >> (p & 63) & 1)) ++p;
+      }
+      if (p < word_end) return p;
+    }
+    return p;
+  };
+  // The same leftwards: the first pixel from p down (not below begin) that is not open, or begin - 1.
+  auto open_down_to = [&](std::int64_t p, std::int64_t begin) {
+    while (p >= begin) {
+      const std::int64_t word_begin = std::max(begin, p & ~std::int64_t{63});
+      const std::uint64_t bits = taken.Word(p);
+      if (bits == 0) {
+        while (p >= word_begin && grid[p] == target) --p;
+      } else {
+        while (p >= word_begin && grid[p] == target && !(bits >> (p & 63) & 1)) --p;
+      }
+      if (p >= word_begin) return p;
+    }
+    return p;
+  };
   std::vector<Point> todo{seed};
   while (!todo.empty()) {
     const Point s = todo.back();
     todo.pop_back();
     const std::int64_t row = s.Y * width;
     if (!open(row + s.X)) continue;
-    std::int64_t x0 = s.X, x1 = s.X;
-    while (x0 > 0 && open(row + x0 - 1)) --x0;
-    while (x1 + 1 < width && open(row + x1 + 1)) ++x1;
+    const std::int64_t x0 = open_down_to(row + s.X - 1, row) + 1 - row;
+    const std::int64_t x1 = open_until(row + s.X + 1, row + width) - 1 - row;
     taken.Mark(row + x0, row + x1);
     out.push_back({s.Y, x0, x1});
     // One seed for each run of open pixels above and below the span.
     for (const std::int64_t y : {s.Y - 1, s.Y + 1}) {
       if (y < 0 || y >= height) continue;
       const std::int64_t other = y * width;
-      for (std::int64_t x = x0; x <= x1; ++x) {
+      for (std::int64_t x = x0; x <= x1;) {
         const std::int64_t p = other + x;
-        if ((p & 63) == 0 && taken.WordFull(p)) {  // 64 taken pixels at once
-          x += 63;
+        if (taken.WordFull(p)) {  // the rest of a word of taken pixels at once
+          x += 64 - (p & 63);
           continue;
         }
-        if (!open(p)) continue;
+        if (!open(p)) {
+          ++x;
+          continue;
+        }
         todo.push_back({x, y});
-        while (x + 1 <= x1 && open(other + x + 1)) ++x;
+        // Past the run's end, which is not open (or lies beyond the span).
+        x = open_until(p + 1, other + x1 + 1) - other + 1;
       }
     }
   }

@@ -182,7 +182,9 @@ TEST(FloodFill, RegionsMatchABreadthFirstSearchAndCoverEachPixelOnce) {
   struct Case {
     std::int64_t w, h;
     int colours;
-  } cases[] = {{1, 1, 1}, {40, 30, 2}, {40, 30, 3}, {17, 60, 2}, {64, 64, 1}, {100, 3, 2}};
+  } cases[] = {{1, 1, 1}, {40, 30, 2}, {40, 30, 3}, {17, 60, 2}, {64, 64, 1}, {100, 3, 2},
+               // rows across several 64-pixel words, in one colour and in two
+               {300, 40, 1}, {300, 40, 2}, {130, 97, 2}};
   for (const Case& c : cases) {
     std::vector<std::int16_t> g(static_cast<std::size_t>(c.w * c.h));
     for (auto& v : g) v = static_cast<std::int16_t>(rng() % c.colours * 100);
