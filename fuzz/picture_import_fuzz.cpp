@@ -42,8 +42,11 @@ PaletteTable FuzzPalette() {
 // short. The process then stays near the fuzzer's 2 GB memory limit. An allocation over 256 MB
 // (more than the largest picture the editor takes, four times over) fails here instead, as it
 // would in a process with bounded memory; libpng and Qt refuse the picture when it does.
+// Qt's readers allocate many small blocks deep in their call chains; recording 8 frames of each
+// allocation instead of 30 makes the target about three times faster, and a report still shows
+// where a block was made and freed.
 extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=256";
+  return "allocator_may_return_null=1:max_allocation_size_mb=256:malloc_context_size=8";
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
