@@ -53,8 +53,8 @@ struct TextSession {
 TEST(WindowTextTool, PressTypeEnterApplyFlipAndClose) {
   TextSession s;
   tessaly::EditorState &st = s.state();
-  // Palette entry 17 of the test palette, (17, 238, 119), as the current colour; the text tool
-  // (its tool palette button is not built yet).
+  // Palette entry 17 of the test palette, (17, 238, 119), as the current colour; the text tool,
+  // chosen directly.
   st.CurrentRed = 17;
   st.CurrentGreen = 238;
   st.CurrentBlue = 119;

@@ -169,23 +169,16 @@ TEST(WindowCanvas, PressBeforeALoadSaysImageNotLoaded) {
   EXPECT_EQ(w->state().ZoomFactor, 1);
 }
 
-TEST(WindowMenus, CommandsNotBuiltYetAreGreyedOutAndBuiltOnesWork) {
+// Every menu item gets its command when the window starts: one of each menu and of the canvas's
+// pop-up menu is enabled (an item without a command would stay greyed out).
+TEST(WindowMenus, EveryMenuHasItsCommandsBound) {
   Program program;
   auto w = openWindow(program);
-  struct Case {
-    const char *name;
-    bool enabled;
-  };
-  const Case cases[] = {
-      {"Exit", true},    {"Undo", true}, {"ri", true},     {"PALE", true},  {"ActualPixels", true},
-      {"mZoom", true},   {"zPop", true}, {"Eye", true},    {"pEdit", true}, {"Blur", true},
-      {"Pbrush", true},  {"p", true},    {"About", true},  {"ePop", true},  {"shPop", true},
-      {"ToolBar", true}, {"fil", true},  {"bcolor", true}, {"ia", true},
-  };
-  for (const Case &c : cases) {
-    QAction *a = w->menus().action(QString::fromLatin1(c.name));
-    ASSERT_NE(a, nullptr) << c.name;
-    EXPECT_EQ(a->isEnabled(), c.enabled) << c.name;
+  for (const char *name : {"Exit", "Undo", "ri", "PALE", "ActualPixels", "mZoom", "zPop", "Eye", "pEdit", "Blur",
+                           "Pbrush", "p", "About", "ePop", "shPop", "ToolBar", "fil", "bcolor", "ia"}) {
+    QAction *a = w->menus().action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_TRUE(a->isEnabled()) << name;
   }
 }
 
