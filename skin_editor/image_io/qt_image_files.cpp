@@ -58,6 +58,23 @@ ImageRaster RasterOf(const QImage& image) {
   return raster;
 }
 
+// Whether a TGA's colour map lies within the file. The header's 18 bytes give the length of the ID
+// field (byte 0), whether there is a colour map (byte 1), its number of entries (bytes 5 and 6) and
+// the bits of each entry (byte 7). Qt's reader takes a minute over a 50-byte file whose header
+// claims a map of 65,535 entries, so such a file is refused before it is decoded.
+bool TgaColourMapFits(QIODevice& device) {
+  // The reader may have read on already: the header is read from the start, and the place kept.
+  const qint64 at = device.pos();
+  QByteArray head;
+  if (device.seek(0)) head = device.read(18);
+  device.seek(at);
+  if (head.size() < 18) return true;  // the reader refuses it itself
+  const auto byte = [&head](int i) { return static_cast<std::int64_t>(static_cast<unsigned char>(head[i])); };
+  if (byte(1) == 0) return true;
+  const std::int64_t entries = byte(5) | (byte(6) << 8), entry_bytes = (byte(7) + 7) / 8;
+  return device.size() >= 18 + byte(0) + entries * entry_bytes;
+}
+
 // Decodes the picture the device holds. The guess (the file name's suffix) picks the reader
 // tried first; when that reader cannot read the data, the content picks one, so a PNG named .jpg
 // still reads.
@@ -75,6 +92,8 @@ ImageFileRead DecodePicture(QIODevice& device, const QByteArray& guess) {
   const QByteArray format = reader.canRead() ? reader.format().toLower() : QByteArray();
   if (format != "png" && format != "tga" && format != "bmp" && format != "jpeg" && format != "jpg")
     return Refused("It is not a picture the editor can read (PNG, TGA, BMP or JPEG).");
+  if (format == "tga" && !TgaColourMapFits(device))
+    return Refused("The picture data is damaged (its colour map runs past the end of the file).");
   const QSize size = reader.size();
   if (size.isValid())
     if (const std::optional<std::string> refusal = ImageSizeRefusal(size.width(), size.height()))
