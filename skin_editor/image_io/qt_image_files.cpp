@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -60,8 +61,9 @@ ImageRaster RasterOf(const QImage& image) {
 
 // Whether a TGA's colour map lies within the file. The header's 18 bytes give the length of the ID
 // field (byte 0), whether there is a colour map (byte 1), its number of entries (bytes 5 and 6) and
-// the bits of each entry (byte 7). Qt's reader takes a minute over a 50-byte file whose header
-// claims a map of 65,535 entries, so such a file is refused before it is decoded.
+// the bits of each entry (byte 7). Qt's reader passes over a map that runs past the file's end at
+// about half a millisecond an entry, whatever their bits say (35 s for a 50-byte file claiming
+// 65,280 entries), so such a file is refused before it is decoded; an entry counts at least a byte.
 bool TgaColourMapFits(QIODevice& device) {
   // The reader may have read on already: the header is read from the start, and the place kept.
   const qint64 at = device.pos();
@@ -71,7 +73,8 @@ bool TgaColourMapFits(QIODevice& device) {
   if (head.size() < 18) return true;  // the reader refuses it itself
   const auto byte = [&head](int i) { return static_cast<std::int64_t>(static_cast<unsigned char>(head[i])); };
   if (byte(1) == 0) return true;
-  const std::int64_t entries = byte(5) | (byte(6) << 8), entry_bytes = (byte(7) + 7) / 8;
+  const std::int64_t entries = byte(5) | (byte(6) << 8);
+  const std::int64_t entry_bytes = std::max<std::int64_t>(1, (byte(7) + 7) / 8);
   return device.size() >= 18 + byte(0) + entries * entry_bytes;
 }
 

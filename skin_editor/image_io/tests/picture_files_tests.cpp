@@ -118,9 +118,9 @@ TEST(QtPictureFiles, BytesInMemoryReadAsTheirFileDoes) {
 TEST(QtPictureFiles, ATgaWhoseColourMapRunsPastItsEndIsRefused) {
   // True colour, 1 x 1 pixel of 24 bits, after a colour map of 24-bit entries whose number is at
   // bytes 5 and 6 (a true-colour picture may carry one; the readers pass over it).
-  auto tga = [](std::uint16_t entries) {
+  auto tga = [](std::uint16_t entries, std::uint8_t entry_bits = 24) {
     fixtures::Bytes b = {0, 1, 2, 0, 0, static_cast<std::uint8_t>(entries & 255), static_cast<std::uint8_t>(entries >> 8),
-                         24, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20};
+                         entry_bits, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20};
     for (const std::uint8_t v : {0x30, 0x20, 0x10, 0x13, 0x12, 0x11}) b.push_back(v);  // two entries
     for (const std::uint8_t v : {0x03, 0x02, 0x01}) b.push_back(v);  // the pixel, blue first
     b.resize(b.size() + 8, 0);  // the footer Qt's reader asks for
@@ -131,9 +131,11 @@ TEST(QtPictureFiles, ATgaWhoseColourMapRunsPastItsEndIsRefused) {
   const ImageFileRead whole = ReadImageFromBytes(tga(2), "tga");
   ASSERT_TRUE(whole.Image) << whole.Error;
   EXPECT_EQ(whole.Image->Pixels.size(), 1u);
-  for (const std::uint16_t entries : {std::uint16_t{100}, std::uint16_t{65535}}) {
-    const ImageFileRead read = ReadImageFromBytes(tga(entries), "tga");
-    EXPECT_FALSE(read.Image) << entries;
+  // Too many entries for the file, of 24 bits, or of 0 bits (which Qt's reader passes over as
+  // slowly).
+  for (const auto& [entries, bits] : {std::pair<std::uint16_t, std::uint8_t>{100, 24}, {65535, 24}, {65280, 0}}) {
+    const ImageFileRead read = ReadImageFromBytes(tga(entries, bits), "tga");
+    EXPECT_FALSE(read.Image) << entries << " entries of " << int{bits} << " bits";
     EXPECT_EQ(read.Error, "The picture data is damaged (its colour map runs past the end of the file).") << entries;
   }
 }
