@@ -21,7 +21,7 @@ namespace {
 
 using verbena::CodePage;
 
-class CodePagesTest : public ::testing::Test {
+class CodePagesTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
@@ -35,21 +35,6 @@ protected:
         box.WriteStore(set);
     }
 
-    std::unique_ptr<TMainWin> Open()
-    {
-        auto win = std::make_unique<TMainWin>(*box.settings, box.location, dialogs);
-        win->show();
-        return win;
-    }
-
-    void Select(TMainWin& win, const QStringList& names)
-    {
-        for (int r = 0; r < win.FileList->count(); ++r)
-            win.FileList->item(r)->setSelected(names.contains(win.FileList->item(r)->text()));
-    }
-
-    Sandbox box;
-    FakeDialogs dialogs;
 };
 
 TEST_F(CodePagesTest, TheEditorShowsAndKeepsEachTablesCodePages)

@@ -1,12 +1,17 @@
 #pragma once
-// What the window tests share: a scripted stand-in for the message boxes and dialogs, and a
-// temporary settings file, table store and working directory.
+// What the window tests share: a scripted stand-in for the message boxes and dialogs, a
+// temporary settings file, table store and working directory, and a test of the main window over
+// them.
 #include "dialogs.h"
+#include "file_controls.h"
+#include "main_window.h"
 #include "settings.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QStringList>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <deque>
@@ -146,6 +151,27 @@ private:
 };
 
 // Names and pairs of a set, for comparing whole sets.
+// A test of the main window in a sandbox: SetUp writes the store it needs, Open shows a window on
+// it, Select picks files in its list by name.
+class MainWindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TMainWin> Open()
+    {
+        auto win = std::make_unique<TMainWin>(*box.settings, box.location, dialogs);
+        win->show();
+        return win;
+    }
+
+    void Select(TMainWin& win, const QStringList& names)
+    {
+        for (int r = 0; r < win.FileList->count(); ++r)
+            win.FileList->item(r)->setSelected(names.contains(win.FileList->item(r)->text()));
+    }
+
+    Sandbox box;
+    FakeDialogs dialogs;
+};
+
 inline std::vector<std::pair<std::string, std::vector<verbena::T_KonS>>>
 Contents(const verbena::T_Konv& set)
 {

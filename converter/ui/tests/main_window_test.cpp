@@ -38,7 +38,7 @@ namespace {
 // The tables that come with the program, listed after the stored ones.
 constexpr int kBuiltinTables = 2;
 
-class MainWinTest : public ::testing::Test {
+class MainWinTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
@@ -48,19 +48,6 @@ protected:
         set.AddNew("Polskie"); // id 2: ą (Windows-1250) -> ą (ISO-8859-2)
         set.FindById(2)->AddPair("\xB9", "\xB1");
         box.WriteStore(set);
-    }
-
-    std::unique_ptr<TMainWin> Open()
-    {
-        auto win = std::make_unique<TMainWin>(*box.settings, box.location, dialogs);
-        win->show();
-        return win;
-    }
-
-    void Select(TMainWin& win, const QStringList& names)
-    {
-        for (int r = 0; r < win.FileList->count(); ++r)
-            win.FileList->item(r)->setSelected(names.contains(win.FileList->item(r)->text()));
     }
 
     // Drops files as a file manager does: the events reach the window's native window at a point
@@ -107,8 +94,6 @@ protected:
         win.Wzorzec->setText(pattern);
     }
 
-    Sandbox box;
-    FakeDialogs dialogs;
 };
 
 } // namespace
