@@ -76,10 +76,9 @@ struct Editor {
 // 100 pencil moves of one stroke on a 1024 x 1024 skin, each with its repaint.
 // range(0) = zoom, range(1) = 1 repaints the whole view after every move (what
 // a repaint without damage costs).
-void BM_PencilStroke(benchmark::State &st) {
-  Editor e(1024, static_cast<int>(st.range(0)));
-  const bool whole = st.range(1) != 0;
-  e.s.CurrentTool = ToolMode::Draw;
+// The press and, per iteration, 100 moves of one stroke with the current tool, each followed by
+// the repaint of the view (whole, or what the move changed).
+void Stroke100Moves(benchmark::State &st, Editor &e, bool whole) {
   Picture7_MouseDown(e.s, e.host, kLeftButton, 0, e.X(0, 100), e.Y(0, 100));
   for (auto _ : st) {
     for (int i = 0; i < 100; ++i) {
@@ -92,6 +91,12 @@ void BM_PencilStroke(benchmark::State &st) {
                                                benchmark::Counter::kIsRate |
                                                    benchmark::Counter::kInvert);
 }
+
+void BM_PencilStroke(benchmark::State &st) {
+  Editor e(1024, static_cast<int>(st.range(0)));
+  e.s.CurrentTool = ToolMode::Draw;
+  Stroke100Moves(st, e, st.range(1) != 0);
+}
 BENCHMARK(BM_PencilStroke)
     ->ArgsProduct({{1, 8, 64}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
@@ -103,17 +108,7 @@ void BM_BrushStroke(benchmark::State &st) {
   Editor e(1024, 8);
   e.s.CurrentTool = st.range(0) == 0 ? ToolMode::Blur : ToolMode::Air;
   e.s.OneDabPerEvent = st.range(1) != 0;
-  Picture7_MouseDown(e.s, e.host, kLeftButton, 0, e.X(0, 100), e.Y(0, 100));
-  for (auto _ : st) {
-    for (int i = 0; i < 100; ++i) {
-      Picture7_MouseMove(e.s, e.host, kLeftButton, 0, e.X(i, 100), e.Y(i, 100));
-      e.Repaint(false);
-    }
-  }
-  st.SetItemsProcessed(st.iterations() * 100);
-  st.counters["per_move"] = benchmark::Counter(st.iterations() * 100,
-                                               benchmark::Counter::kIsRate |
-                                                   benchmark::Counter::kInvert);
+  Stroke100Moves(st, e, false);
 }
 BENCHMARK(BM_BrushStroke)
     ->ArgsProduct({{0, 1}, {1, 0}})
