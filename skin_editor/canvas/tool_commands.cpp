@@ -73,32 +73,35 @@ void bcolor_Click(EditorState& state, Host& host) {
   if (state.Tools.DrawFrame) state.Tools.DrawFrame(state, host);
 }
 
+namespace {
+
+// The colour becomes the current one as the palette holds it (Temp_Color_Check): shown in the
+// swatch and the R/G/B fields, and its palette cell marked.
+void Take_Colour(EditorState& state, Host& host, RgbColor colour) {
+  state.WorkColor = colour;
+  Temp_Color_Check(state);
+  state.CurrentColor = state.WorkColor;
+  host.SetControlColor(Picture::Swatch, state.CurrentColor);
+  RGB_Color(state, host);
+  if (state.Tools.MarkPaletteCell) state.Tools.MarkPaletteCell(state, host);
+}
+
+}  // namespace
+
 void Picture2_MouseDown(EditorState& state, Host& host, int button, int, double x, double y) {
   host.RefreshControl(Picture::PaletteDisplay);
   RgbColor shown = state.Picture2.Point(x, y);
   if (shown == kNoPixel) return;
   // The same floor the read used, so the marker test looks at the pixel that was read.
   if (OnMarker(state, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)))) shown ^= 0xFFFFFF;
-  state.CurrentColor = shown;
-  state.WorkColor = shown;
-  Temp_Color_Check(state);
-  state.CurrentColor = state.WorkColor;
-  host.SetControlColor(Picture::Swatch, state.CurrentColor);
-  RGB_Color(state, host);
-  if (state.Tools.MarkPaletteCell) state.Tools.MarkPaletteCell(state, host);
+  Take_Colour(state, host, shown);
   state.Picture2.Visible = true;
   host.RefreshControl(Picture::PaletteDisplay);
   if (button == kRightButton && state.Tools.ToggleProtectedColour) state.Tools.ToggleProtectedColour(state, host);
 }
 
 void Colour_Fields_Entered(EditorState& state, Host& host, int red, int green, int blue) {
-  const RgbColor typed = MakeRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
-  state.WorkColor = typed;
-  Temp_Color_Check(state);
-  state.CurrentColor = state.WorkColor;
-  host.SetControlColor(Picture::Swatch, state.CurrentColor);
-  RGB_Color(state, host);
-  if (state.Tools.MarkPaletteCell) state.Tools.MarkPaletteCell(state, host);
+  Take_Colour(state, host, MakeRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)));
   host.RefreshControl(Picture::PaletteDisplay);
 }
 
