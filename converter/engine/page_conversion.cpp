@@ -15,6 +15,7 @@
 
 #include "engine/byte_lookup.h"
 #include "engine/declarations.h"
+#include "engine/page_examination.h"
 #include "engine/text_output.h"
 
 namespace verbena {
@@ -23,13 +24,6 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
-// A block no larger than the file needs (one byte more, to meet its end): a tree of small files
-// is not paid for in fresh pages.
-std::size_t BlockFor(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_size < 0) return kBlock;
-  return std::min<std::size_t>(kBlock, static_cast<std::size_t>(st.st_size) + 1);
-}
 
 // The characters of a file on their way into the sink.
 class CharacterConverter {
@@ -270,7 +264,7 @@ std::optional<FileError> WritePage(int fd, const std::string& path, const T_KArr
     rewriter = std::make_unique<DeclarationRewriter>(plan.Source, plan.Target, markup, put);
   }
   auto* const inPlace = rewriter ? nullptr : dynamic_cast<MapConverter*>(converter.get());
-  const std::size_t blockSize = BlockFor(fd);
+  const std::size_t blockSize = ReadBlockFor(fd, kBlock);
   if (inPlace) {
     // Each block read into the sink's own buffer, converted there and written from there.
     for (off_t offset = 0;;) {

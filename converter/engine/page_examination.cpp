@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 18;
 
-// A block no larger than the file needs (one byte more, to meet its end): a tree of small files
-// is not paid for in fresh pages.
-std::size_t BlockFor(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_size < 0) return kBlock;
-  return std::min<std::size_t>(kBlock, static_cast<std::size_t>(st.st_size) + 1);
-}
 // Once this many bytes that are no UTF-8 outnumber its sequences four to one, the file is no
 // UTF-8, damaged or not, whatever follows.
 constexpr std::uint64_t kStraysSeen = 1024;
@@ -205,7 +198,7 @@ Examination PageExaminer::Finish() {
 
 std::optional<Examination> ExamineFile(int fd, bool html) {
   PageExaminer examiner(html);
-  std::string block(BlockFor(fd), '\0');
+  std::string block(ReadBlockFor(fd, kBlock), '\0');
   for (off_t offset = 0;;) {
     const ssize_t got = ::pread(fd, block.data(), block.size(), offset);
     if (got < 0 && errno == EINTR) continue;
@@ -267,6 +260,12 @@ Verdict Decide(const Examination& e, CodePage source, CodePage target, bool forc
       return {};
   }
   return {};
+}
+
+std::size_t ReadBlockFor(int fd, std::size_t most) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) return most;
+  return std::min<std::size_t>(most, static_cast<std::size_t>(st.st_size) + 1);
 }
 
 }  // namespace verbena

@@ -84,4 +84,9 @@ struct Verdict {
 // file of plain ASCII (the same in every code page). `force` converts all.
 Verdict Decide(const Examination& examination, CodePage source, CodePage target, bool force);
 
+// The size of block to read the open file in: its size and one byte more (to meet its end), at
+// most `most`, so that a tree of small files is not paid for in fresh pages; `most` when its size
+// is unknown.
+std::size_t ReadBlockFor(int fd, std::size_t most);
+
 }  // namespace verbena
